@@ -1,0 +1,68 @@
+#pragma once
+// The one process-wide record of the editor. Every handler of every window reads
+// and writes these fields directly; nothing observes them, so a handler that
+// changes what is shown calls the matching repaint or highlight routine itself.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "Rect.h"
+
+
+namespace platform {
+class SurfaceLayer;
+class Surface;
+class Clipper;
+class SurfacePalette;
+}
+
+struct EditorState {
+    int tool = 0;             // 0 DOT .. 8 SHIFT, the order of tool1 .. tool9
+    int operation = -1;       // -1 none, 0..4 tool operations, 100 region selection
+    int command = 0;          // highlighted command label; always EDIT
+    int bank = 0;             // current bank; the source bank in the bank copy window
+    int copyTargetBank = 0;   // target bank of the bank copy window; follows `bank`
+    int colorIndex = 0;       // colour within the chosen block, 0..15
+    int paletteBase = 0;      // first colour of the chosen block, 0, 16, .., 240
+    int zoom = 2;             // 0 "x1", 1 "x2", 2 "x4"
+    int zoomGrid = 1;
+    int overviewGrid = 1;
+    int anchorX = -6000;      // below -5000 counts as no anchor
+    int anchorY = -6000;
+    int anchorViewX = -6000;
+    int anchorViewY = -6000;
+    int previousTool = 0;
+    std::uint8_t* pickPixel = nullptr;
+    std::unique_ptr<std::uint8_t[]> grabBuffer;  // COPY tool's last grab
+    int undoCount = 0;
+    std::uint8_t* canvas = nullptr;              // set by start-up
+    Rect view{0, 0, 32, 32};
+    Rect region{0, 0, 32, 32};
+    std::array<int, 3> zoomScale{2, 4, 8};
+    std::array<Rect, 8> bankRects{{{0, 0, 128, 128},
+                                   {128, 0, 256, 128},
+                                   {256, 0, 384, 128},
+                                   {384, 0, 512, 128},
+                                   {0, 128, 128, 256},
+                                   {128, 128, 256, 256},
+                                   {256, 128, 384, 256},
+                                   {384, 128, 512, 256}}};
+    int buttons = 0;          // bit 0 left, bit 1 right
+    int blinkIndex = -1;
+    int blinkTicks = 0;
+    std::uint8_t trackSilent = 0;
+    // Animated preview; the objects are owned by the preview module.
+    platform::SurfaceLayer* directDraw = nullptr;
+    platform::Surface* primarySurface = nullptr;
+    platform::Surface* backBuffer = nullptr;
+    platform::Clipper* clipper = nullptr;
+    platform::Surface* spriteSurface = nullptr;
+    platform::SurfacePalette* previewPalette = nullptr;
+    platform::Surface* backgroundSurface = nullptr;
+    int spriteY = 0;
+    int spriteStep = 1;
+    int scrollX = 0;
+};
+
+extern EditorState editor;

@@ -1,0 +1,415 @@
+#include "Unit1.h"
+
+#include "CbbCodec.h"
+#include "EditorState.h"
+#include "Editing.h"
+#include "FileIo.h"
+#include "FormSetup.h"
+#include "GcbCodec.h"
+#include "MainWindowParts.h"
+#include "Messages.h"
+#include "Palette.h"
+#include "Panes.h"
+#include "PictureCanvas.h"
+#include "Preview.h"
+#include "Printing.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "ui_Unit1.h"
+
+#include <QDesktopServices>
+#include <QPainter>
+#include <QSettings>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The start-up buffer holds one sample file at a time; a longer file gives its
+// first SAMPLE_BUFFER_SIZE bytes.
+constexpr std::size_t SAMPLE_BUFFER_SIZE = 20480;
+
+const QString kDefaultSupportAddress = QStringLiteral("https://pixoria.example.org/support/");
+
+// Position of `sender` in an ordered row of controls, or -1.
+template <typename Row>
+int IndexOf(const Row& row, const QObject* sender)
+{
+    const auto it = std::find(row.begin(), row.end(), sender);
+    return it == row.end() ? -1 : static_cast<int>(it - row.begin());
+}
+
+MouseButton ToMouseButton(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton) return MouseButton::Left;
+    if (button == Qt::RightButton) return MouseButton::Right;
+    return MouseButton::Middle;
+}
+
+}  // namespace
+
+QString SupportPageAddress()
+{
+    return QSettings().value(QStringLiteral("supportUrl"), kDefaultSupportAddress).toString();
+}
+
+bool IsOpenableSupportAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm1>())
+{
+    // 1. The window from its form definition.
+    SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single);
+    ui_->GoHP->setText(QStringLiteral("サポート ") + SupportPageAddress());
+    Timer1.setInterval(100);
+    Timer2.setInterval(100);
+    fillMainWindowParts();
+    wireEvents();
+
+    // 2. The animated preview.
+    if (!InitPreview(this)) {
+        platform::ShowMessage(QStringLiteral(
+            "DirectXの初期化に失敗しました。\nDirectXのバージョンが古いかも知れません。"));
+        requestEnd();
+    }
+    // 3. The caption with its version.
+    setWindowTitle(windowTitle() + QLatin1String(kVersionSuffix));
+    // 4. Pictures of each image's own size.
+    for (platform::ImageControl* image : {ui_->Image1, ui_->Image2, ui_->Image3, ui_->Image4, ui_->tempLeft,
+                                          ui_->tempRight})
+        image->makePicture();
+    // 5. Label rows.
+    HighlightZoom();
+    HighlightTool();
+    HighlightCommand();
+    HighlightBank();
+    HighlightPaletteBlock();
+    // 6, 7, 8. Palette and canvas.
+    WriteDefaultPalette();
+    if (!AllocatePictureCanvas()) {
+        platform::ShowMessage(QStringLiteral(
+            "Pixoriaはグローバルメモリーの取得に失敗しました。\n"
+            "他のアプリケーションを終了するなどして使用できるメモリーを増やして下さい。\n"
+            "Pixoriaは起動を取止めます。"));
+        requestEnd();
+        return;
+    }
+    // 9, 10. Sample palette and tiles.
+    loadSampleFiles();
+    // 11. Both panes and the strip; the sliders stay at 0.
+    RepaintPanes();
+    PaintPaletteStrip();
+    if (!startupFailed_) Timer2.start();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    Timer1.stop();
+    Timer2.stop();
+    ReleasePreview();
+    Form1 = MainWindowParts{};
+}
+
+void TForm1::fillMainWindowParts()
+{
+    Ui::TForm1& u = *ui_;
+    Form1.form = this;
+    Form1.Image1 = u.Image1;
+    Form1.Image2 = u.Image2;
+    Form1.Image3 = u.Image3;
+    Form1.tempLeft = u.tempLeft;
+    Form1.tempRight = u.tempRight;
+    Form1.zoomLabels = {u.Label40, u.Label39, u.Label38};
+    Form1.toolLabels = {u.tool1, u.tool2, u.tool3, u.tool4, u.tool5, u.tool6, u.tool7, u.tool8, u.tool9};
+    Form1.commandLabels = {u.com1, u.com2, u.com3, u.com4};
+    Form1.bankLabels = {u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7};
+    Form1.blockLabels = {u.Label11, u.Label12, u.Label13, u.Label14, u.Label15, u.Label16, u.Label17, u.Label18,
+                         u.Label19, u.Label20, u.Label21, u.Label22, u.Label23, u.Label24, u.Label25, u.Label26};
+    Form1.trackBars = {u.TrackBar1, u.TrackBar2, u.TrackBar3};
+    Form1.trackReadouts = {u.rval, u.gval, u.bval};
+    Form1.posx = u.posx;
+    Form1.posy = u.posy;
+    Form1.palno = u.palno;
+    Form1.Timer1 = &Timer1;
+    Form1.Panel1 = u.Panel1;
+    Form1.Panel2 = u.Panel2;
+}
+
+void TForm1::wireEvents()
+{
+    using platform::ClickLabel;
+    using platform::ImageControl;
+    Ui::TForm1& u = *ui_;
+    // Rows of like controls share one handler that finds the sender's position.
+    auto onMouseDown = [this](ClickLabel* label, void (TForm1::*handler)(QObject*)) {
+        connect(label, &ClickLabel::mouseDown, this, [this, label, handler] { (this->*handler)(label); });
+    };
+    for (ClickLabel* label : Form1.bankLabels) onMouseDown(label, &TForm1::bank0MouseDown);
+    for (ClickLabel* label : Form1.zoomLabels) onMouseDown(label, &TForm1::Label40MouseDown);
+    for (ClickLabel* label : Form1.toolLabels) onMouseDown(label, &TForm1::tool1MouseDown);
+    onMouseDown(u.Label34, &TForm1::tool1MouseDown);
+    onMouseDown(u.Label35, &TForm1::tool1MouseDown);
+    for (ClickLabel* label : Form1.blockLabels) onMouseDown(label, &TForm1::Label11MouseDown);
+    connect(u.Label28, &ClickLabel::mouseDown, this, &TForm1::Label28MouseDown);
+    connect(u.Label41, &ClickLabel::mouseDown, this, &TForm1::Label41MouseDown);
+
+    connect(u.Label9, &ClickLabel::clicked, this, &TForm1::Label9Click);
+    connect(u.Label10, &ClickLabel::clicked, this, &TForm1::Label10Click);
+    connect(u.com3, &ClickLabel::clicked, this, &TForm1::com3Click);
+    connect(u.GoHP, &ClickLabel::clicked, this, &TForm1::GoHPClick);
+    connect(u.Label29, &ClickLabel::clicked, this, &TForm1::Label29Click);
+    connect(u.Label1, &ClickLabel::clicked, this, &TForm1::Label1Click);
+
+    connect(u.Image3, &ImageControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { Image3MouseDown(button, y); });
+    for (QSlider* bar : Form1.trackBars)
+        connect(bar, &QSlider::valueChanged, this, [this, bar] { TrackBar1Change(bar); });
+    // The hidden pane images pass their events on in window coordinates.
+    for (ImageControl* image : {u.Image1, u.Image2}) {
+        connect(image, &ImageControl::mouseDown, this, [this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+            FormMouseDown(b, x + image->x(), y + image->y());
+        });
+        connect(image, &ImageControl::mouseMove, this, [this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+            FormMouseMove(x + image->x(), y + image->y());
+        });
+        connect(image, &ImageControl::mouseUp, this, [this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+            FormMouseUp(b, x + image->x(), y + image->y());
+        });
+    }
+
+    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(&Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    connect(u.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(u.Button6, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(u.Button8, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(u.Button14, &QPushButton::clicked, this, &TForm1::Button1Click);
+    for (QPushButton* button : {u.Button2, u.Button3, u.Button4, u.Button5, u.Button10, u.Button11, u.Button12,
+                                u.Button13, u.Button15, u.Button16, u.Button17, u.Button18})
+        connect(button, &QPushButton::clicked, this, [this, button] { Button2Click(button); });
+    connect(u.Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(u.Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
+}
+
+void TForm1::requestEnd()
+{
+    startupFailed_ = true;
+    // Takes effect once the message loop runs.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
+void TForm1::loadSampleFiles()
+{
+    // A palette file shorter than 512 bytes leaves the default palette.
+    if (const auto palette = platform::ReadFileBounded(QStringLiteral("sample.gcb"), SAMPLE_BUFFER_SIZE);
+        palette && static_cast<std::size_t>(palette->size()) >= kGcbFileBytes) {
+        DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(
+            reinterpret_cast<const std::uint8_t*>(palette->constData()), kGcbFileBytes));
+    }
+    // A shorter tile file is padded with zero bytes, read as zero bit planes.
+    if (const auto tiles = platform::ReadFileBounded(QStringLiteral("sample.cbb"), SAMPLE_BUFFER_SIZE)) {
+        std::array<std::uint8_t, SAMPLE_BUFFER_SIZE> buffer{};
+        std::memcpy(buffer.data(), tiles->constData(), static_cast<std::size_t>(tiles->size()));
+        DecodeCbbBank(0, 0, std::span<const std::uint8_t, kCbbFileBytes>(buffer.data(), kCbbFileBytes));
+    }
+}
+
+void TForm1::FormActivate()
+{
+    if (!editor.canvas) return;
+    RenderOverviewPane();
+    RenderZoomPane();
+    HighlightBank();
+}
+
+void TForm1::FormPaint()
+{
+    if (!editor.canvas) return;
+    QPainter painter(&canvas());
+    painter.drawImage(ui_->Image1->pos(), ui_->tempRight->picture());
+    painter.drawImage(ui_->Image2->pos(), ui_->tempLeft->picture());
+    painter.end();
+    flush(QRect(ui_->Image1->pos(), ui_->Image1->size()));
+    flush(QRect(ui_->Image2->pos(), ui_->Image2->size()));
+    RenderPreviewFrame(this, ui_->Image4);
+}
+
+void TForm1::FormDestroy()
+{
+    ReleasePictureCanvas();
+}
+
+void TForm1::handOverTo(platform::Form* other)
+{
+    other->move(x(), other->y());
+    other->move(other->x(), y());
+    hide();
+    other->showModal();
+    move(other->pos());
+    show();
+    RepaintPanes();
+    PaintPaletteStrip();
+}
+
+void TForm1::Label9Click()
+{
+    handOverTo(Form2);
+}
+
+void TForm1::Label10Click()
+{
+    handOverTo(Form4);
+}
+
+void TForm1::com3Click()
+{
+    hide();
+    Form3->move(Form3->x(), y());
+    Form3->move(x(), Form3->y());
+    Form3->show();
+    Form3->activateWindow();
+    Form3->setFocus();
+}
+
+void TForm1::GoHPClick()
+{
+    const QString address = SupportPageAddress();
+    if (IsOpenableSupportAddress(address)) QDesktopServices::openUrl(QUrl(address));
+}
+
+void TForm1::Label29Click()
+{
+    UndoLastOperation();
+}
+
+void TForm1::Label1Click()
+{
+    PrintMainWindow(*this, ui_->Label1->pos());
+}
+
+void TForm1::bank0MouseDown(QObject* sender)
+{
+    const int index = IndexOf(Form1.bankLabels, sender);
+    if (index < 0) return;
+    editor.bank = index;
+    HighlightBank();
+    RepaintPanes();
+}
+
+void TForm1::Label40MouseDown(QObject* sender)
+{
+    const int index = IndexOf(Form1.zoomLabels, sender);
+    if (index >= 0) editor.zoom = index;
+    HighlightZoom();
+    // Recentre on the old centre with the new size, inside the bank.
+    const int cx = (editor.view.left + editor.view.right) / 2;
+    const int cy = (editor.view.top + editor.view.bottom) / 2;
+    const int size = kPaneSide / editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    const int half = size / 2;
+    editor.view = {cx - half, cy - half, cx - half + size, cy - half + size};
+    FitRectIntoBank(editor.view);
+    editor.region = editor.view;
+    RepaintPanes();
+}
+
+void TForm1::Label28MouseDown()
+{
+    editor.overviewGrid ^= 1;
+    RenderOverviewPane();
+}
+
+void TForm1::Label41MouseDown()
+{
+    editor.zoomGrid ^= 1;
+    RenderZoomPane();
+}
+
+void TForm1::tool1MouseDown(QObject* sender)
+{
+    ChooseTool(IndexOf(Form1.toolLabels, sender));
+}
+
+void TForm1::Label11MouseDown(QObject* sender)
+{
+    ChoosePaletteBlock(IndexOf(Form1.blockLabels, sender));
+}
+
+void TForm1::Image3MouseDown(Qt::MouseButton button, int y)
+{
+    PressPaletteStrip(button == Qt::RightButton, y);
+}
+
+void TForm1::TrackBar1Change(QObject* sender)
+{
+    TrackBarChanged(IndexOf(Form1.trackBars, sender));
+}
+
+void TForm1::Timer1Timer()
+{
+    BlinkTick();
+}
+
+void TForm1::Timer2Timer()
+{
+    RenderPreviewFrame(this, ui_->Image4);
+}
+
+void TForm1::Button1Click()
+{
+    EndToolPanel();
+}
+
+void TForm1::Button2Click(QObject* sender)
+{
+    const Ui::TForm1& u = *ui_;
+    const std::array<QObject*, 4> shiftButtons{u.Button2, u.Button3, u.Button4, u.Button5};
+    ShiftRegion(IndexOf(shiftButtons, sender));
+}
+
+void TForm1::Button7Click()
+{
+    FlipRegionLeftRight();
+}
+
+void TForm1::Button9Click()
+{
+    FlipRegionTopBottom();
+}
+
+void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y)
+{
+    PointerDown(ToMouseButton(button), x, y);
+}
+
+void TForm1::FormMouseMove(int x, int y)
+{
+    PointerMove(x, y);
+}
+
+void TForm1::FormMouseUp(Qt::MouseButton button, int x, int y)
+{
+    PointerUp(ToMouseButton(button), x, y);
+}
+
+void TForm1::formMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+{
+    FormMouseDown(button, x, y);
+}
+
+void TForm1::formMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
+{
+    FormMouseMove(x, y);
+}
+
+void TForm1::formMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+{
+    FormMouseUp(button, x, y);
+}

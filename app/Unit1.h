@@ -1,0 +1,82 @@
+#pragma once
+// The main window: the panes, the palette column, the tool and command labels,
+// and the hand-over to the load, save and bank copy windows.
+
+#include "Form.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+// The version suffix that construction appends to the caption.
+inline constexpr const char* kVersionSuffix = "   Version 0.14  [ Mar 31 2000 ]";
+
+class TForm1 : public platform::Form {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1& ui() { return *ui_; }
+    // True when construction could not set the editor up and the program ends.
+    bool startupFailed() const { return startupFailed_; }
+
+    QTimer Timer1;  // colour blink
+    QTimer Timer2;  // preview frames
+
+    void FormActivate();
+    void FormPaint();
+    void FormDestroy();
+    void FormMouseDown(Qt::MouseButton button, int x, int y);
+    void FormMouseMove(int x, int y);
+    void FormMouseUp(Qt::MouseButton button, int x, int y);
+
+    void Label9Click();   // LOAD
+    void Label10Click();  // SAVE
+    void com3Click();     // COPY
+    void GoHPClick();     // support link
+    void Label29Click();  // UNDO
+    void Label1Click();   // PRINT
+
+    void bank0MouseDown(QObject* sender);
+    void Label40MouseDown(QObject* sender);
+    void Label28MouseDown();
+    void Label41MouseDown();
+    void tool1MouseDown(QObject* sender);
+    void Label11MouseDown(QObject* sender);
+    void Image3MouseDown(Qt::MouseButton button, int y);
+    void TrackBar1Change(QObject* sender);
+    void Timer1Timer();
+    void Timer2Timer();
+    void Button1Click();
+    void Button2Click(QObject* sender);
+    void Button7Click();
+    void Button9Click();
+
+protected:
+    void formPaint() override { FormPaint(); }
+    void formActivate() override { FormActivate(); }
+    void formMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
+    void formMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) override;
+    void formMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
+
+private:
+    void wireEvents();
+    void fillMainWindowParts();
+    void loadSampleFiles();
+    void handOverTo(platform::Form* other);
+    void requestEnd();
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    bool startupFailed_ = false;
+};
+
+// The support page address: the setting "supportUrl", or our default.
+QString SupportPageAddress();
+// Whether the shell may be asked to open `address`: only http and https.
+bool IsOpenableSupportAddress(const QString& address);

@@ -1,0 +1,23 @@
+#pragma once
+// Pointer handling, tools, flip and shift, and undo: the entry points that the
+// main window's handlers call.
+
+enum class MouseButton { Left, Right, Middle };
+
+// Form mouse events, in main window client coordinates.
+void PointerDown(MouseButton button, int x, int y);
+void PointerMove(int x, int y);
+void PointerUp(MouseButton button, int x, int y);
+
+// `index` is the sender's position in tool1 .. tool9, or -1 for the struck-out
+// PAINT and PALETTE labels.
+void ChooseTool(int index);
+// END of the FLIP and SHIFT panels.
+void EndToolPanel();
+
+// 0 left, 1 right, 2 up, 3 down; -1 for a sender outside the table.
+void ShiftRegion(int direction);
+void FlipRegionLeftRight();
+void FlipRegionTopBottom();
+
+void UndoLastOperation();

@@ -1,0 +1,11 @@
+#pragma once
+// The one way from the canvas to the screen: paints a canvas rectangle,
+// stretched, into an image through the current colour table.
+
+#include "Rect.h"
+
+class QImage;
+
+// `dest` in the image's pixels, `src` in canvas coordinates. Shows "DIB copy
+// Error" when the rectangles cannot be painted.
+void BlitPicture(QImage& image, const Rect& dest, const Rect& src);

@@ -1,0 +1,114 @@
+#include "Form.h"
+
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWindow>
+
+namespace platform {
+
+Form::Form(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setMouseTracking(true);
+}
+
+Form::~Form() = default;
+
+void Form::flush(const QRect& rect)
+{
+    update(rect);
+}
+
+void Form::showModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    activateWindow();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (isVisible()) loop.exec();
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
+}
+
+void Form::watchExposure()
+{
+    if (watching_ || !windowHandle()) return;
+    windowHandle()->installEventFilter(this);
+    watching_ = true;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window system asks for a paint when the window is shown or
+    // uncovered; the form's paint handler runs before the backing is shown.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) formPaint();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) watchExposure();
+    if (event->type() == QEvent::WindowActivate) formActivate();
+    return QWidget::event(event);
+}
+
+void Form::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), backing_, event->rect());
+}
+
+void Form::setClientSize(QSize client, bool fixed)
+{
+    if (fixed)
+        setFixedSize(client);
+    else
+        resize(client);
+    fitBacking(client);
+}
+
+void Form::fitBacking(QSize client)
+{
+    if (backing_.size() == client) return;
+    QImage fitted(client, QImage::Format_RGB32);
+    fitted.fill(palette().color(QPalette::Window));
+    QPainter painter(&fitted);
+    painter.drawImage(0, 0, backing_);
+    painter.end();
+    backing_ = std::move(fitted);
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    fitBacking(size());
+    QWidget::resizeEvent(event);
+}
+
+void Form::hideEvent(QHideEvent* event)
+{
+    if (modalLoop_) modalLoop_->quit();
+    QWidget::hideEvent(event);
+}
+
+void Form::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    formMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void Form::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    formMouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+}
+
+void Form::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    formMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+}  // namespace platform

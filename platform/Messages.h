@@ -1,0 +1,65 @@
+#pragma once
+// Every message box, question and file dialog of the program goes through one
+// responder. The program installs the Qt dialogs; window tests install a
+// scripted responder, so no test ever waits on a modal dialog.
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+enum class Answer { Yes, No, Cancel };
+
+class DialogResponder {
+public:
+    virtual ~DialogResponder() = default;
+    // A plain message box captioned with the application title.
+    virtual void ShowMessage(const QString& text) = 0;
+    // A Yes / No / Cancel question with its top-left corner at `topLeft`.
+    virtual Answer AskYesNoCancel(const QString& text, const QString& caption, QPoint topLeft) = 0;
+    // A file name, or an empty string when the dialog was cancelled.
+    virtual QString AskOpenFileName(const QString& filter) = 0;
+    virtual QString AskSaveFileName(const QString& filter) = 0;
+};
+
+// The responder in force; the previous one is returned so tests can restore it.
+DialogResponder* InstallResponder(DialogResponder* responder);
+DialogResponder& Dialogs();
+
+// Installs a responder for the life of the scope.
+class ResponderScope {
+public:
+    explicit ResponderScope(DialogResponder* responder) : previous_(InstallResponder(responder)) {}
+    ~ResponderScope() { InstallResponder(previous_); }
+    ResponderScope(const ResponderScope&) = delete;
+    ResponderScope& operator=(const ResponderScope&) = delete;
+
+private:
+    DialogResponder* previous_;
+};
+
+void ShowMessage(const QString& text);
+
+// Answers from a script and records what was shown: for tests.
+class ScriptedResponder : public DialogResponder {
+public:
+    void ShowMessage(const QString& text) override { shown.append(text); }
+    Answer AskYesNoCancel(const QString& text, const QString&, QPoint topLeft) override
+    {
+        questions.append(text);
+        lastQuestionAt = topLeft;
+        return answer;
+    }
+    QString AskOpenFileName(const QString&) override { return openName; }
+    QString AskSaveFileName(const QString&) override { return saveName; }
+
+    QStringList shown;
+    QStringList questions;
+    QPoint lastQuestionAt;
+    Answer answer = Answer::Cancel;
+    QString openName;
+    QString saveName;
+};
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "Surfaces.h"
+
+#include "Form.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+
+bool Inside(const Rect& r, const QImage& image)
+{
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= image.width() &&
+           r.bottom <= image.height();
+}
+
+}  // namespace
+
+Surface::Surface(int width, int height, bool primary)
+    : image_(primary ? QImage() : QImage(width, height, QImage::Format_RGB32)), primary_(primary)
+{
+    if (!image_.isNull()) image_.fill(Qt::black);
+}
+
+bool Surface::Blt(const Rect& dest, const Surface& source, const Rect& src, bool useColorKey)
+{
+    if (src.width() != dest.width() || src.height() != dest.height()) return false;
+    if (!Inside(src, source.image_)) return false;
+    if (src.width() == 0 || src.height() == 0) return true;
+    if (primary_) return BltToWindow(dest, source, src);
+    if (!Inside(dest, image_)) return false;
+    if (!useColorKey || !source.colorKey_) {
+        QPainter painter(&image_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(dest.left, dest.top), source.image_,
+                          QRect(src.left, src.top, src.width(), src.height()));
+        return true;
+    }
+    const std::uint32_t key = *source.colorKey_;
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source.image_.constScanLine(src.top + y)) + src.left;
+        auto* out = reinterpret_cast<std::uint32_t*>(image_.scanLine(dest.top + y)) + dest.left;
+        for (int x = 0; x < src.width(); ++x) {
+            if (in[x] != key) out[x] = in[x];
+        }
+    }
+    return true;
+}
+
+bool Surface::BltToWindow(const Rect& dest, const Surface& source, const Rect& src)
+{
+    Form* window = clipper_ ? clipper_->window() : nullptr;
+    if (!window || !window->isVisible() || window->isMinimized()) return false;
+    // Screen coordinates to the window's client area, clipped to it.
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const QRect target = QRect(dest.left - origin.x(), dest.top - origin.y(), dest.width(), dest.height());
+    const QRect visible = target.intersected(window->canvas().rect());
+    if (visible.isEmpty()) return true;
+    const QRect from = visible.translated(src.left - target.left(), src.top - target.top());
+    QPainter painter(&window->canvas());
+    painter.drawImage(visible.topLeft(), source.image_, from);
+    painter.end();
+    window->flush(visible);
+    return true;
+}
+
+std::unique_ptr<SurfaceLayer> SurfaceLayer::Create()
+{
+    if (!QGuiApplication::primaryScreen()) return nullptr;
+    return std::unique_ptr<SurfaceLayer>(new SurfaceLayer());
+}
+
+Surface* SurfaceLayer::CreatePrimarySurface()
+{
+    surfaces_.push_back(std::make_unique<Surface>(0, 0, true));
+    return surfaces_.back().get();
+}
+
+Surface* SurfaceLayer::CreateSurface(int width, int height)
+{
+    if (width <= 0 || height <= 0) return nullptr;
+    surfaces_.push_back(std::make_unique<Surface>(width, height, false));
+    return surfaces_.back().get();
+}
+
+Clipper* SurfaceLayer::CreateClipper()
+{
+    clippers_.push_back(std::make_unique<Clipper>());
+    return clippers_.back().get();
+}
+
+SurfacePalette* SurfaceLayer::CreatePalette(const std::array<QRgb, 256>& entries)
+{
+    palettes_.push_back(std::make_unique<SurfacePalette>());
+    palettes_.back()->entries = entries;
+    return palettes_.back().get();
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "Panes.h"
+
+#include "BlitPicture.h"
+#include "ClickLabel.h"
+#include "EditorState.h"
+#include "Form.h"
+#include "GridLines.h"
+#include "ImageControl.h"
+#include "MainWindowParts.h"
+
+#include <QPainter>
+
+MainWindowParts Form1;
+
+namespace {
+
+const QColor kClWhite(0xFF, 0xFF, 0xFF);
+const QColor kClSilver(0xC0, 0xC0, 0xC0);
+const QColor kClRed(0xFF, 0x00, 0x00);
+const QColor kClBlack(0x00, 0x00, 0x00);
+const QColor kClGreen(0x00, 0x80, 0x00);
+
+// Copies an off-screen pane image onto the main window at the place of `marker`.
+void CopyPaneToWindow(platform::ImageControl* pane, const platform::ImageControl* marker)
+{
+    const QRect place(marker->pos(), QSize(kPaneSide, kPaneSide));
+    QPainter painter(&Form1.form->canvas());
+    painter.drawImage(place.topLeft(), pane->picture());
+    painter.end();
+    Form1.form->flush(place);
+}
+
+template <std::size_t N>
+void ColourFonts(const std::array<platform::ClickLabel*, N>& labels, int current, const QColor& on,
+                 const QColor& off)
+{
+    for (std::size_t i = 0; i < N; ++i) labels[i]->setFontColor(static_cast<int>(i) == current ? on : off);
+}
+
+}  // namespace
+
+void RepaintPanes()
+{
+    RenderOverviewPane();
+    RenderZoomPane();
+}
+
+void RenderOverviewPane()
+{
+    QImage& image = Form1.tempLeft->picture();
+    BlitPicture(image, {0, 0, kPaneSide, kPaneSide}, editor.bankRects[static_cast<std::size_t>(editor.bank)]);
+    DrawViewFrame();
+    if (editor.overviewGrid != 0) DrawBankGrid(image);
+    CopyPaneToWindow(Form1.tempLeft, Form1.Image2);
+}
+
+void RenderZoomPane()
+{
+    const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
+    const Rect& view = editor.view;
+    BlitPicture(Form1.tempRight->picture(), {0, 0, kPaneSide, kPaneSide},
+                {bank.left + view.left, bank.top + view.top, bank.left + view.right, bank.top + view.bottom});
+    DrawZoomGrid();
+    CopyPaneToWindow(Form1.tempRight, Form1.Image1);
+}
+
+void DrawViewFrame()
+{
+    QImage& image = Form1.tempLeft->picture();
+    const int left = 2 * editor.view.left;
+    const int top = 2 * editor.view.top;
+    const int right = 2 * editor.view.right - 1;
+    const int bottom = 2 * editor.view.bottom - 1;
+    // Each side includes its start and excludes its end, so the four sides
+    // make the one-pixel outline of the area the view covers.
+    DrawHorizontalLine(image, top, left, right, PenStyle::Solid);
+    DrawVerticalLine(image, right, top, bottom, PenStyle::Solid);
+    DrawHorizontalLine(image, bottom, left + 1, right + 1, PenStyle::Solid);
+    DrawVerticalLine(image, left, top + 1, bottom + 1, PenStyle::Solid);
+}
+
+void DrawBankGrid(QImage& image)
+{
+    for (int o = 16; o < kPaneSide; o += 16) DrawVerticalLine(image, o, 0, kPaneSide, GridStyleForTile(o / 16));
+    for (int o = 16; o < kPaneSide; o += 16) DrawHorizontalLine(image, o, 0, kPaneSide, GridStyleForTile(o / 16));
+}
+
+void DrawZoomGrid()
+{
+    if (editor.zoomGrid == 0) return;
+    QImage& image = Form1.tempRight->picture();
+    const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    const Rect& view = editor.view;
+    // The first tile boundary at or right of (below) the view's edge.
+    for (int x = s * ((8 - view.left % 8) % 8), i = (view.left + 7) / 8; x < kPaneSide; x += 8 * s, ++i)
+        DrawVerticalLine(image, x, 0, kPaneSide, GridStyleForTile(i));
+    for (int y = s * ((8 - view.top % 8) % 8), j = (view.top + 7) / 8; y < kPaneSide; y += 8 * s, ++j)
+        DrawHorizontalLine(image, y, 0, kPaneSide, GridStyleForTile(j));
+    if (editor.zoom != 2) return;
+    // At the highest zoom a white dot marks the top-left corner of every pixel
+    // that no grid line passes.
+    for (int y = 8; y < kPaneSide; y += 8) {
+        if ((view.top + y / 8) % 8 == 0) continue;
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 8; x < kPaneSide; x += 8) {
+            if ((view.left + x / 8) % 8 != 0) row[x] = 0xFFFFFFFF;
+        }
+    }
+}
+
+void FitRectIntoBank(Rect& rect)
+{
+    if (rect.left < 0) {
+        rect.right -= rect.left;
+        rect.left = 0;
+    }
+    if (rect.top < 0) {
+        rect.bottom -= rect.top;
+        rect.top = 0;
+    }
+    if (rect.right > 128) {
+        rect.left -= rect.right - 128;
+        rect.right = 128;
+    }
+    if (rect.bottom > 128) {
+        rect.top -= rect.bottom - 128;
+        rect.bottom = 128;
+    }
+}
+
+void HighlightZoom()
+{
+    for (std::size_t i = 0; i < Form1.zoomLabels.size(); ++i)
+        Form1.zoomLabels[i]->setBackColor(static_cast<int>(i) == editor.zoom ? kClWhite : kClSilver);
+}
+
+void HighlightTool()
+{
+    ColourFonts(Form1.toolLabels, editor.tool, kClRed, kClBlack);
+}
+
+void HighlightCommand()
+{
+    ColourFonts(Form1.commandLabels, editor.command, kClWhite, kClBlack);
+}
+
+void HighlightBank()
+{
+    ColourFonts(Form1.bankLabels, editor.bank, kClGreen, kClBlack);
+}

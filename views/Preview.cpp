@@ -1,0 +1,120 @@
+#include "Preview.h"
+
+#include "EditorState.h"
+#include "Form.h"
+#include "Surfaces.h"
+
+#include <QImageReader>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<platform::SurfaceLayer> layer;
+
+// The pictures are read with a size limit, so a huge file cannot exhaust memory.
+QImage ReadBitmap(const QString& name)
+{
+    QImageReader reader(name);
+    reader.setAllocationLimit(64);  // megabytes
+    return reader.read();
+}
+
+}  // namespace
+
+bool InitPreview(platform::Form* window)
+{
+    layer = platform::SurfaceLayer::Create();
+    if (!layer) return false;
+    editor.directDraw = layer.get();
+    editor.primarySurface = layer->CreatePrimarySurface();
+    editor.backBuffer = layer->CreateSurface(640, 480);
+    editor.clipper = layer->CreateClipper();
+    editor.clipper->SetHWnd(window);
+    editor.primarySurface->SetClipper(editor.clipper);
+    editor.previewPalette = LoadBitmapPalette(layer.get(), QStringLiteral("sample.bmp"));
+    editor.primarySurface->SetPalette(editor.previewPalette);
+    editor.spriteSurface = LoadBitmapSurface(layer.get(), QStringLiteral("sample.bmp"));
+    editor.backgroundSurface = LoadBitmapSurface(layer.get(), QStringLiteral("back.bmp"));
+    // A missing picture is simply not drawn.
+    if (editor.spriteSurface) editor.spriteSurface->SetColorKey(MatchSurfaceColor(editor.spriteSurface, 0x0000FF00));
+    return true;
+}
+
+void ReleasePreview()
+{
+    editor.directDraw = nullptr;
+    editor.primarySurface = nullptr;
+    editor.backBuffer = nullptr;
+    editor.clipper = nullptr;
+    editor.spriteSurface = nullptr;
+    editor.previewPalette = nullptr;
+    editor.backgroundSurface = nullptr;
+    layer.reset();
+}
+
+void RenderPreviewFrame(platform::Form* window, QWidget* box)
+{
+    const Rect r{0, 0, box->width(), box->height()};
+    if (!editor.backBuffer) return;
+    platform::Surface& back = *editor.backBuffer;
+
+    const int x = editor.scrollX;
+    if (editor.backgroundSurface) {
+        back.Blt({0, 0, 640 - x, 480}, *editor.backgroundSurface, {x, 0, 640, 480}, false);
+        back.Blt({640 - x, 0, 640, 480}, *editor.backgroundSurface, {0, 0, x, 480}, false);
+    }
+    editor.scrollX = x + 1 >= 640 ? 0 : x + 1;
+
+    const int y = editor.spriteY;
+    const Rect spriteDest{0, 0, 600, 480};
+    const Rect spriteSrc{0, y, 600, y + 480};
+    editor.spriteY = y + editor.spriteStep;
+    if (editor.spriteY > 320) {
+        editor.spriteY = 320;
+        editor.spriteStep = -1;
+    } else if (editor.spriteY < 0) {
+        editor.spriteY = 0;
+        editor.spriteStep = 1;
+    }
+    if (editor.spriteSurface) back.Blt(spriteDest, *editor.spriteSurface, spriteSrc, true);
+
+    const QPoint p = window->mapToGlobal(QPoint(0, 0)) + box->pos();
+    editor.primarySurface->Blt({p.x() + r.left, p.y() + r.top, p.x() + r.right, p.y() + r.bottom}, back,
+                               {0, 0, r.width(), r.height()}, false);
+}
+
+platform::Surface* LoadBitmapSurface(platform::SurfaceLayer* surfaces, const QString& name)
+{
+    const QImage bitmap = ReadBitmap(name);
+    if (bitmap.isNull()) return nullptr;
+    platform::Surface* surface = surfaces->CreateSurface(bitmap.width(), bitmap.height());
+    if (surface) surface->image() = bitmap.convertToFormat(QImage::Format_RGB32);
+    return surface;
+}
+
+platform::SurfacePalette* LoadBitmapPalette(platform::SurfaceLayer* surfaces, const QString& name)
+{
+    const QImage bitmap = ReadBitmap(name);
+    if (bitmap.isNull()) return nullptr;
+    std::array<QRgb, 256> entries{};
+    const QList<QRgb> table = bitmap.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < 256; ++i) entries[static_cast<std::size_t>(i)] = table[i];
+    return surfaces->CreatePalette(entries);
+}
+
+std::uint32_t MatchSurfaceColor(platform::Surface* surface, std::uint32_t color)
+{
+    QImage& image = surface->image();
+    if (image.isNull()) return 0;
+    // Let the surface store the colour in its own format, then read the raw value.
+    const QRgb remembered = image.pixel(0, 0);
+    image.setPixel(0, 0, qRgb(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
+                              static_cast<int>(color >> 16 & 0xFF)));
+    std::uint32_t value = *surface->Lock();
+    surface->Unlock();
+    if (surface->bitCount() < 32) value &= (1u << surface->bitCount()) - 1;
+    image.setPixel(0, 0, remembered);
+    return value;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The animated preview box: a background that scrolls left one pixel per frame
+// under a colour-keyed sprite layer sliding up and down, composed off screen
+// and shown in the box at the top left of the main window.
+
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace platform {
+class Form;
+class Surface;
+class SurfaceLayer;
+class SurfacePalette;
+}
+
+// Sets up the surfaces for `window`; false when there is no screen to draw on.
+bool InitPreview(platform::Form* window);
+// Composes one frame, shows its top-left part in `box` and advances the animation.
+void RenderPreviewFrame(platform::Form* window, QWidget* box);
+
+platform::Surface* LoadBitmapSurface(platform::SurfaceLayer* layer, const QString& name);
+platform::SurfacePalette* LoadBitmapPalette(platform::SurfaceLayer* layer, const QString& name);
+// The surface's pixel value for a colour 0x00BBGGRR.
+std::uint32_t MatchSurfaceColor(platform::Surface* surface, std::uint32_t color);
+
+// Releases the surface layer; for tests that build the main window again.
+void ReleasePreview();
