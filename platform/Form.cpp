@@ -8,7 +8,11 @@
 
 namespace platform {
 
-Form::Form(QWidget* parent) : QWidget(parent)
+namespace {
+int formsCreated = 0;
+}
+
+Form::Form(QWidget* parent) : QWidget(parent), creationSerial_(++formsCreated)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMouseTracking(true);

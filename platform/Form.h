@@ -29,6 +29,9 @@ public:
     // Shows the window and returns when it has been closed or hidden.
     void showModal();
 
+    // Forms are numbered in the order they were created.
+    int creationSerial() const { return creationSerial_; }
+
 protected:
     virtual void formPaint() {}
     virtual void formMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
@@ -53,6 +56,7 @@ private:
     QImage backing_;
     QEventLoop* modalLoop_ = nullptr;
     bool watching_ = false;
+    int creationSerial_;
 };
 
 }  // namespace platform

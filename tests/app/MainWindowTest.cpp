@@ -1,0 +1,197 @@
+#include "Application.h"
+#include "Form.h"
+#include "MainWindowFixture.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "ui_Unit3.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+using MainWindow = MainWindowFixture;
+
+TEST_F(MainWindow, ControlsStandWhereTheFormDefinesThem)
+{
+    Start();
+    const struct {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+    } cases[] = {
+        {"bank0", {224, 3, 37, 12}, "BANK0"},      {"bank7", {224, 115, 37, 12}, "BANK7"},
+        {"Label7", {319, 9, 17, 27}, "R"},         {"rval", {340, 21, 12, 12}, "00"},
+        {"TrackBar2", {354, 35, 278, 33}, nullptr}, {"posx", {544, 104, 12, 12}, "--"},
+        {"palno", {584, 117, 16, 16}, "--"},       {"Label41", {302, 123, 64, 12}, "LINE On/Off"},
+        {"Label38", {448, 120, 20, 12}, "×４"},    {"Image3", {584, 136, 16, 256}, nullptr},
+        {"Label20", {617, 284, 6, 12}, "9"},       {"Label25", {615, 364, 7, 12}, "E"},
+        {"com3", {128, 400, 30, 12}, "COPY"},      {"Label29", {272, 400, 32, 12}, "UNDO"},
+        {"tool4", {368, 400, 40, 12}, "CIRCLE"},   {"tool9", {424, 432, 32, 12}, "SHIFT"},
+        {"Label1", {252, 440, 33, 12}, "PRINT"},   {"Panel1", {312, 400, 217, 49}, nullptr},
+        {"Image4", {80, 3, 128, 128}, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto* control = form().findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        // Labels may only grow to fit their caption in the substitute font.
+        EXPECT_EQ(control->pos(), c.geometry.topLeft()) << c.name;
+        EXPECT_EQ(control->height(), c.geometry.height()) << c.name;
+        EXPECT_GE(control->width(), c.geometry.width()) << c.name;
+        if (auto* label = qobject_cast<QLabel*>(control); label && c.caption) {
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.caption)) << c.name;
+        }
+    }
+    for (QWidget* hidden : std::initializer_list<QWidget*>{ui().Image1, ui().Image2, ui().tempLeft, ui().tempRight,
+                                                           ui().Panel1, ui().Panel2, ui().Panel3, ui().Panel4})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    for (QLabel* struck : {ui().com4, ui().com2, ui().Label35, ui().tool6, ui().tool7, ui().Label34, ui().Label4})
+        EXPECT_TRUE(struck->font().strikeOut()) << struck->objectName().toStdString();
+    EXPECT_FALSE(ui().tool1->font().strikeOut());
+    EXPECT_EQ(ui().Label7->font().pixelSize(), 27);
+    EXPECT_EQ(ui().bank0->font().pixelSize(), 12);
+    EXPECT_TRUE(ui().rval->font().families().contains(QStringLiteral("ＭＳ ゴシック")));
+}
+
+TEST_F(MainWindow, StartStateHighlights)
+{
+    Start();
+    EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 128, 0));
+    EXPECT_EQ(ui().bank1->fontColor(), QColor(0, 0, 0));
+    EXPECT_EQ(ui().Label38->backColor(), QColor(255, 255, 255));  // x4
+    EXPECT_EQ(ui().Label40->backColor(), QColor(192, 192, 192));
+    EXPECT_EQ(ui().tool1->fontColor(), QColor(255, 0, 0));
+    EXPECT_EQ(ui().tool2->fontColor(), QColor(0, 0, 0));
+    EXPECT_EQ(ui().com1->fontColor(), QColor(255, 255, 255));
+    EXPECT_EQ(ui().Label11->backColor(), QColor(255, 255, 255));
+    EXPECT_EQ(ui().Label12->backColor(), QColor(192, 192, 192));
+    EXPECT_EQ(ui().GoHP->fontColor(), QColor(128, 0, 0));
+}
+
+TEST_F(MainWindow, LoadAndSaveReturnWhereTheOtherWindowWasLeft)
+{
+    Start();
+    for (QWidget* label : {static_cast<QWidget*>(ui().Label9), static_cast<QWidget*>(ui().Label10)}) {
+        platform::Form* other = label == ui().Label9 ? static_cast<platform::Form*>(Form2)
+                                                     : static_cast<platform::Form*>(Form4);
+        form().move(120, 90);
+        bool sawHandOver = false;
+        QTimer::singleShot(0, other, [&] {
+            sawHandOver = other->isVisible() && !form().isVisible() && other->pos() == QPoint(120, 90);
+            other->move(333, 222);
+            other->close();
+        });
+        pointer->click(Qt::LeftButton, At(label));
+        EXPECT_TRUE(sawHandOver) << label->objectName().toStdString();
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_FALSE(other->isVisible());
+        EXPECT_EQ(form().pos(), QPoint(333, 222));
+    }
+}
+
+TEST_F(MainWindow, CopyHandsOverToTheBankCopyWindowAndEditComesBack)
+{
+    Start();
+    form().move(150, 60);
+    pointer->click(Qt::LeftButton, At(ui().com3));
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_EQ(Form3->pos(), QPoint(150, 60));
+
+    // A bank chosen there shows when the main window is active again.
+    Form3->move(170, 75);
+    editor.bank = 3;
+    platform::PointerDriver copyPointer(*Form3);
+    copyPointer.click(Qt::LeftButton, Form3->ui().com1->pos() + QPoint(2, 2));
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(form().pos(), QPoint(170, 75));
+    form().FormActivate();
+    EXPECT_EQ(ui().bank3->fontColor(), QColor(0, 128, 0));
+    EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 0, 0));
+}
+
+TEST_F(MainWindow, PaintHandlerRunsOnRealPaintRequestsOnly)
+{
+    Start();
+    form().Timer2.stop();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    QCoreApplication::processEvents();
+    const int frames = editor.scrollX;
+
+    // The program's own drawing and its flush are no paint request.
+    QPainter painter(&form().canvas());
+    painter.fillRect(QRect(304, 136, 16, 16), Qt::red);
+    painter.end();
+    form().flush(QRect(304, 136, 16, 16));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.scrollX, frames);
+    EXPECT_EQ(WindowPixel({310, 140}), 0xFF0000u);
+
+    // Showing the window again is one: the panes come back from their images.
+    form().hide();
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    QCoreApplication::processEvents();
+    EXPECT_GT(editor.scrollX, frames);
+    EXPECT_EQ(WindowPixel({310, 140}), 0x000000u);
+}
+
+TEST_F(MainWindow, PreviewShowsTheTopLeftOfEachFrameInTheBox)
+{
+    QImage back(640, 480, QImage::Format_RGB32);
+    for (int x = 0; x < 640; ++x)
+        for (int y = 0; y < 480; ++y) back.setPixel(x, y, qRgb(x % 256, x / 256 * 60, 10));
+    ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("back.bmp")), "BMP"));
+    Start();
+    form().Timer2.stop();
+    editor.scrollX = 5;
+    form().Timer2Timer();
+    // The background is shifted left by the scroll offset.
+    EXPECT_EQ(WindowPixel({80, 3}), 0x05000Au);
+    EXPECT_EQ(WindowPixel({80 + 127, 3 + 50}), 0x84000Au);
+    EXPECT_EQ(editor.scrollX, 6);
+}
+
+TEST(SupportLink, OnlyWebAddressesAreHandedToTheShell)
+{
+    const struct {
+        const char* address;
+        bool openable;
+    } cases[] = {
+        {"https://pixoria.example.org/support/", true},
+        {"http://example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsOpenableSupportAddress(QString::fromLatin1(c.address)), c.openable) << c.address;
+}
+
+// An error escaping an event handler is shown with its own text, and the
+// program goes on.
+TEST(ErrorReport, EscapingErrorIsShownAndTheLoopGoesOn)
+{
+    class Throwing : public QObject {
+    public:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User) throw std::runtime_error("書き込めませんでした");
+            return QObject::event(e);
+        }
+    };
+    platform::ScriptedResponder dialogs;
+    const platform::ResponderScope scope(&dialogs);
+    Throwing target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QApplication::sendEvent(&target, &event));
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("書き込めませんでした")});
+}
+
+}  // namespace

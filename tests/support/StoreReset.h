@@ -1,0 +1,12 @@
+#pragma once
+// Puts the editor record and the stores back to their state at process start.
+
+#include "EditorState.h"
+#include "PictureCanvas.h"
+
+inline void ResetEditorStores()
+{
+    ReleasePictureCanvas();
+    editor = EditorState{};
+    ColorTable.fill(0);
+}
