@@ -1,0 +1,46 @@
+# Shared by the run and test commands: installs the Debian packages that are
+# missing and builds with a CMake preset.
+
+set -euo pipefail
+
+PIXORIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Everything the build, the program and the tests need.
+PIXORIA_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-ipafont-gothic
+  xvfb xauth xdotool imagemagick
+)
+
+install_missing_packages() {
+  local missing=()
+  local package
+  for package in "${PIXORIA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
+      missing+=("$package")
+    fi
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Pixoria needs these packages and root rights to install them: ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds one preset ("release" or "sanitize").
+build_preset() {
+  local preset="$1"
+  cmake --preset "$preset" -S "$PIXORIA_ROOT" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
+}
