@@ -3,6 +3,10 @@
 #include "EditorState.h"
 #include "PictureCanvas.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 
 namespace {
 
@@ -56,7 +60,7 @@ std::size_t RowOffset(int n, int r)
 
 }  // namespace
 
-void DecodeCbbBank(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> bytes)
+void DecodeCbbBankPortable(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> bytes)
 {
     const std::uint8_t* in = bytes.data();
     for (int ty = 0; ty < 16; ++ty) {
@@ -75,7 +79,7 @@ void DecodeCbbBank(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> 
     }
 }
 
-void EncodeCbbBank(int x0, int y0, std::span<std::uint8_t, kCbbFileBytes> bytes)
+void EncodeCbbBankPortable(int x0, int y0, std::span<std::uint8_t, kCbbFileBytes> bytes)
 {
     std::uint8_t* out = bytes.data();
     for (int ty = 0; ty < 16; ++ty) {
@@ -96,4 +100,105 @@ void EncodeCbbBank(int x0, int y0, std::span<std::uint8_t, kCbbFileBytes> bytes)
             }
         }
     }
+}
+
+namespace {
+
+#if defined(__x86_64__)
+
+// The same conversion a tile at a time, on processors with the Galois-field
+// affine instruction: with a tile row's planes as the bit matrix and one
+// selector bit per pixel, GF2P8AFFINEQB gathers a pixel's eight plane bits in
+// one step. The conversion is its own inverse, so encoding uses it too.
+
+// Byte c selects bit 7 - c of each matrix byte: pixel c of a tile row.
+constexpr long long kPixelSelectors = 0x0102040810204080LL;
+
+__attribute__((target("ssse3,gfni"))) void DecodeTiles(int x0, int y0, const std::uint8_t* in)
+{
+    const __m128i selectors = _mm_set1_epi64x(kPixelSelectors);
+    // Planes 0..7 of a row stand in bytes 0..7 after the unpacks; the matrix
+    // wants plane k in byte 7 - k.
+    const __m128i reverse = _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    for (int n = 0; n < 256; ++n) {
+        const std::uint8_t* lo = in + RowOffset(n, 0);
+        const __m128i p01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo));
+        const __m128i p23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 16));
+        const __m128i p45 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + kHighHalf));
+        const __m128i p67 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + kHighHalf + 16));
+        const __m128i lowPlanes[2] = {_mm_unpacklo_epi16(p01, p23), _mm_unpackhi_epi16(p01, p23)};
+        const __m128i highPlanes[2] = {_mm_unpacklo_epi16(p45, p67), _mm_unpackhi_epi16(p45, p67)};
+        std::uint8_t* row = &CanvasPixel(editor.canvas, x0 + 8 * (n % 16), y0 + 8 * (n / 16));
+        for (int half = 0; half < 2; ++half) {
+            const __m128i rowPairs[2] = {_mm_unpacklo_epi32(lowPlanes[half], highPlanes[half]),
+                                         _mm_unpackhi_epi32(lowPlanes[half], highPlanes[half])};
+            for (const __m128i& planes : rowPairs) {
+                const __m128i pixels =
+                    _mm_gf2p8affine_epi64_epi8(selectors, _mm_shuffle_epi8(planes, reverse), 0);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row), pixels);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + kCanvasSide), _mm_unpackhi_epi64(pixels, pixels));
+                row += 2 * kCanvasSide;
+            }
+        }
+    }
+}
+
+__attribute__((target("ssse3,gfni"))) void EncodeTiles(int x0, int y0, std::uint8_t* out)
+{
+    const __m128i selectors = _mm_set1_epi64x(kPixelSelectors);
+    // From plane k in byte 7 - k of each row to the file's pairs: planes 0-1,
+    // 2-3, 4-5, 6-7 of the two rows, each pair in 32 bits.
+    const __m128i toPairs = _mm_setr_epi8(7, 6, 15, 14, 5, 4, 13, 12, 3, 2, 11, 10, 1, 0, 9, 8);
+    for (int n = 0; n < 256; ++n) {
+        const std::uint8_t* row = &CanvasPixel(editor.canvas, x0 + 8 * (n % 16), y0 + 8 * (n / 16));
+        __m128i pairs[4];
+        for (__m128i& pair : pairs) {
+            const __m128i pixels =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + kCanvasSide)));
+            pair = _mm_shuffle_epi8(_mm_gf2p8affine_epi64_epi8(selectors, pixels, 0), toPairs);
+            row += 2 * kCanvasSide;
+        }
+        const __m128i rows03Low = _mm_unpacklo_epi32(pairs[0], pairs[1]);   // p01 r0-3, p23 r0-3
+        const __m128i rows03High = _mm_unpackhi_epi32(pairs[0], pairs[1]);  // p45 r0-3, p67 r0-3
+        const __m128i rows47Low = _mm_unpacklo_epi32(pairs[2], pairs[3]);
+        const __m128i rows47High = _mm_unpackhi_epi32(pairs[2], pairs[3]);
+        std::uint8_t* lo = out + RowOffset(n, 0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), _mm_unpacklo_epi64(rows03Low, rows47Low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + 16), _mm_unpackhi_epi64(rows03Low, rows47Low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + kHighHalf), _mm_unpacklo_epi64(rows03High, rows47High));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + kHighHalf + 16), _mm_unpackhi_epi64(rows03High, rows47High));
+    }
+}
+
+bool HasTileInstructions()
+{
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("gfni");
+    return has;
+}
+
+#else
+
+bool HasTileInstructions() { return false; }
+void DecodeTiles(int, int, const std::uint8_t*) {}
+void EncodeTiles(int, int, std::uint8_t*) {}
+
+#endif
+
+}  // namespace
+
+void DecodeCbbBank(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> bytes)
+{
+    if (HasTileInstructions())
+        DecodeTiles(x0, y0, bytes.data());
+    else
+        DecodeCbbBankPortable(x0, y0, bytes);
+}
+
+void EncodeCbbBank(int x0, int y0, std::span<std::uint8_t, kCbbFileBytes> bytes)
+{
+    if (HasTileInstructions())
+        EncodeTiles(x0, y0, bytes.data());
+    else
+        EncodeCbbBankPortable(x0, y0, bytes);
 }

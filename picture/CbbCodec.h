@@ -14,3 +14,9 @@ void DecodeCbbBank(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> 
 
 // Fills all 16384 bytes of `bytes` from the bank at (x0, y0).
 void EncodeCbbBank(int x0, int y0, std::span<std::uint8_t, kCbbFileBytes> bytes);
+
+// The conversions written for any processor. DecodeCbbBank and EncodeCbbBank
+// use a faster form where the processor has the instructions for it; both
+// forms give the same result.
+void DecodeCbbBankPortable(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> bytes);
+void EncodeCbbBankPortable(int x0, int y0, std::span<std::uint8_t, kCbbFileBytes> bytes);

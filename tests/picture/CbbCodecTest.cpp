@@ -96,6 +96,23 @@ TEST_F(CbbCodec, AnyBankEncodesAndDecodesBackToItself)
     EXPECT_TRUE(std::equal(before.begin(), before.end(), editor.canvas));
 }
 
+TEST_F(CbbCodec, FastAndPortableFormsAgree)
+{
+    std::mt19937 random(11);
+    CbbImage image;
+    for (auto& b : image) b = static_cast<std::uint8_t>(random());
+    DecodeCbbBank(0, 128, image);
+    DecodeCbbBankPortable(256, 128, image);
+    for (int y = 128; y < 256; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(CanvasPixel(editor.canvas, x, y), CanvasPixel(editor.canvas, 256 + x, y)) << x << ", " << y;
+    CbbImage fast, portable;
+    EncodeCbbBank(0, 128, fast);
+    EncodeCbbBankPortable(0, 128, portable);
+    EXPECT_EQ(fast, portable);
+    EXPECT_EQ(fast, image);
+}
+
 TEST_F(CbbCodec, DecodingIntoBankFiveTouchesOnlyItsArea)
 {
     std::fill_n(editor.canvas, kCanvasBytes, 0x77);

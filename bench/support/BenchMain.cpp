@@ -1,0 +1,84 @@
+// Runs the benchmarks, then prints the ratios that the bench files state.
+
+#include "Ratios.h"
+
+#ifdef PIXORIA_BENCH_WITH_WINDOWS
+#include <QApplication>
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+struct Ratio {
+    std::string measured;
+    std::string floor;
+    double limit;
+};
+
+std::vector<Ratio>& Ratios()
+{
+    static std::vector<Ratio> ratios;
+    return ratios;
+}
+
+// Keeps the time per iteration of every benchmark run besides printing it.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int RegisterRatio(const char* measured, const char* floor, double limit)
+{
+    Ratios().push_back({measured, floor, limit});
+    return static_cast<int>(Ratios().size());
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+#ifdef PIXORIA_BENCH_WITH_WINDOWS
+    // These benchmarks build the real windows, on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#endif
+    bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    int failures = 0;
+    std::printf("\nRatios (measured in this run):\n");
+    for (const auto& ratio : bench::Ratios()) {
+        const auto m = reporter.times.find(ratio.measured);
+        const auto f = reporter.times.find(ratio.floor);
+        if (m == reporter.times.end() || f == reporter.times.end() || f->second <= 0) continue;
+        const double value = m->second / f->second;
+        const bool holds = ratio.limit <= 0 || value <= ratio.limit;
+        if (!holds) ++failures;
+        if (ratio.limit > 0)
+            std::printf("  %-44s / %-34s = %7.2fx  (limit %.1fx) %s\n", ratio.measured.c_str(), ratio.floor.c_str(),
+                        value, ratio.limit, holds ? "holds" : "EXCEEDED");
+        else
+            std::printf("  %-44s / %-34s = %7.2fx\n", ratio.measured.c_str(), ratio.floor.c_str(), value);
+    }
+    benchmark::Shutdown();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,119 @@
+// RepaintPanes at each zoom with both grids on, against a floor of two plain
+// lookup-table stretches of the same sizes and two 256x256 image copies; and
+// one blink tick, which repaints both panes.
+
+#include "EditorState.h"
+#include "MainWindowParts.h"
+#include "Palette.h"
+#include "Panes.h"
+#include "PictureCanvas.h"
+#include "Ratios.h"
+#include "Unit1.h"
+#include "Windows.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace {
+
+// The real main window, built once in an empty folder with random tiles.
+TForm1& MainWindow()
+{
+    static QTemporaryDir dir;
+    static std::unique_ptr<ProgramWindows> windows = [] {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        auto made = std::make_unique<ProgramWindows>();
+        QDir::setCurrent(previous);
+        made->form1->Timer2.stop();
+        std::mt19937 random(3);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 512; ++x) CanvasPixel(editor.canvas, x, y) = static_cast<std::uint8_t>(random());
+        return made;
+    }();
+    return *windows->form1;
+}
+
+void SetZoom(int zoom)
+{
+    editor.zoom = zoom;
+    const int size = 256 / editor.zoomScale[static_cast<std::size_t>(zoom)];
+    editor.view = {16, 16, 16 + size, 16 + size};
+    FitRectIntoBank(editor.view);
+    editor.zoomGrid = 1;
+    editor.overviewGrid = 1;
+}
+
+void BM_RepaintPanes(benchmark::State& state)
+{
+    MainWindow();
+    SetZoom(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        RepaintPanes();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintPanes)->Arg(0)->Arg(1)->Arg(2);
+
+void Stretch(const std::uint32_t (&lut)[256], const Rect& src, QImage& image)
+{
+    const int sw = src.width(), sh = src.height();
+    for (int dy = 0; dy < 256; ++dy) {
+        const std::uint8_t* row = editor.canvas + (src.top + dy * sh / 256) * kCanvasSide + src.left;
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(dy));
+        for (int dx = 0; dx < 256; ++dx) out[dx] = lut[row[dx * sw / 256]];
+    }
+}
+
+void Copy(const QImage& from, QImage& to)
+{
+    for (int y = 0; y < 256; ++y) std::memcpy(to.scanLine(y), from.constScanLine(y), 256 * 4);
+}
+
+// Two plain stretches (the bank, and the view) and two 256x256 copies.
+void BM_TwoStretchesAndCopies(benchmark::State& state)
+{
+    MainWindow();
+    SetZoom(static_cast<int>(state.range(0)));
+    std::uint32_t lut[256];
+    for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ColorTable[static_cast<std::size_t>(i)];
+    QImage left(256, 256, QImage::Format_RGB32), right(256, 256, QImage::Format_RGB32);
+    QImage windowLeft(256, 256, QImage::Format_RGB32), windowRight(256, 256, QImage::Format_RGB32);
+    const Rect view = editor.view;
+    for (auto _ : state) {
+        Stretch(lut, {0, 0, 128, 128}, left);
+        Copy(left, windowLeft);
+        Stretch(lut, view, right);
+        Copy(right, windowRight);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TwoStretchesAndCopies)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_BlinkTick(benchmark::State& state)
+{
+    MainWindow();
+    SetZoom(2);
+    for (auto _ : state) {
+        StartBlink();
+        BlinkTick();
+        benchmark::ClobberMemory();
+    }
+    Form1.Timer1->stop();
+    editor.blinkIndex = -1;
+}
+BENCHMARK(BM_BlinkTick);
+
+PIXORIA_RATIO("BM_RepaintPanes/0", "BM_TwoStretchesAndCopies/0", 4.0);
+PIXORIA_RATIO("BM_RepaintPanes/1", "BM_TwoStretchesAndCopies/1", 4.0);
+PIXORIA_RATIO("BM_RepaintPanes/2", "BM_TwoStretchesAndCopies/2", 4.0);
+PIXORIA_RATIO("BM_BlinkTick", "BM_RepaintPanes/2", 0);
+
+}  // namespace
