@@ -1,1 +1,134 @@
-// Palette tests.
+#include "MainWindowFixture.h"
+#include "MainWindowParts.h"
+#include "Palette.h"
+
+#include <QSlider>
+
+namespace {
+
+constexpr QPoint kStrip{584, 136};
+constexpr QPoint kZoomPane{304, 136};
+
+class PaletteColumn : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        Start();
+        form().Timer2.stop();
+    }
+
+    void PressStrip(Qt::MouseButton button, int y) { pointer->click(button, kStrip + QPoint(8, y)); }
+    void PressBlock(int block) { pointer->click(Qt::LeftButton, At(Form1.blockLabels[static_cast<std::size_t>(block)], {1, 2})); }
+
+    QString Readouts() { return ui().rval->text() + " " + ui().gval->text() + " " + ui().bval->text(); }
+    QRgb StripCell(int i) { return ui().Image3->picture().pixel(8, 16 * i + 8) & 0xFFFFFF; }
+};
+
+TEST_F(PaletteColumn, BlockLabelMovesTheSelectionToTheSamePlaceInTheBlock)
+{
+    ColorTable[163] = 0x00112233;
+    PressStrip(Qt::LeftButton, 3 * 16 + 5);
+    EXPECT_EQ(editor.colorIndex, 3);
+    PressBlock(10);  // "A"
+    EXPECT_EQ(editor.paletteBase, 160);
+    EXPECT_EQ(editor.colorIndex, 3);
+    EXPECT_EQ(ui().TrackBar1->value(), 0x33);
+    EXPECT_EQ(ui().TrackBar2->value(), 0x22);
+    EXPECT_EQ(ui().TrackBar3->value(), 0x11);
+    EXPECT_EQ(Readouts(), QStringLiteral("33 22 11"));
+    EXPECT_EQ(StripCell(3), 0x332211u);
+    EXPECT_EQ(ui().Label21->backColor(), QColor(255, 255, 255));
+    EXPECT_EQ(ui().Label11->backColor(), QColor(192, 192, 192));
+    EXPECT_EQ(ColorTable[163], 0x00112233u);
+}
+
+TEST_F(PaletteColumn, StripPressChoosesTheCellUnderThePointer)
+{
+    const struct {
+        int y;
+        int index;
+    } cases[] = {{0, 0}, {15, 0}, {16, 1}, {100, 6}, {240, 15}, {255, 15}};
+    for (const auto& c : cases) {
+        PressStrip(Qt::LeftButton, c.y);
+        EXPECT_EQ(editor.colorIndex, c.index) << "y " << c.y;
+        EXPECT_FALSE(Form1.Timer1->isActive());
+    }
+}
+
+TEST_F(PaletteColumn, SliderEditsOneChannelOfTheChosenColour)
+{
+    ColorTable[0] = 0x00112233;
+    CanvasPixel(editor.canvas, 0, 0) = 0;
+    const struct {
+        QSlider* bar;
+        int position;
+        std::uint32_t stored;
+        QString readouts;
+    } cases[] = {
+        {ui().TrackBar2, 128, 0x00118033, QStringLiteral("00 80 00")},
+        {ui().TrackBar1, 10, 0x0011800A, QStringLiteral("0A 80 00")},
+        {ui().TrackBar3, 255, 0x00FF800A, QStringLiteral("0A 80 FF")},
+    };
+    for (const auto& c : cases) {
+        c.bar->setValue(c.position);
+        EXPECT_EQ(ColorTable[0], c.stored);
+        EXPECT_EQ(Readouts(), c.readouts);
+        const QRgb shown = (c.stored & 0xFF) << 16 | (c.stored & 0xFF00) | (c.stored >> 16 & 0xFF);
+        EXPECT_EQ(StripCell(0), shown);
+        EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), shown);  // the panes follow at once
+    }
+}
+
+TEST_F(PaletteColumn, SyncingTheSlidersNeverEditsTheTable)
+{
+    ColorTable[5] = 0x00400000;  // red 0, as TrackBar1 stands now
+    const auto before = ColorTable;
+    ui().rval->setText(QStringLiteral("zz"));
+    PressStrip(Qt::LeftButton, 5 * 16);
+    EXPECT_EQ(ColorTable, before);
+    EXPECT_EQ(ui().rval->text(), QStringLiteral("zz"));  // an unmoved slider raises no change
+    EXPECT_EQ(ui().bval->text(), QStringLiteral("40"));
+    EXPECT_EQ(editor.trackSilent, 0);
+}
+
+TEST_F(PaletteColumn, RightPressBlinksThePanesForEightTicks)
+{
+    CanvasPixel(editor.canvas, 0, 0) = 3;  // yellow
+    PressStrip(Qt::RightButton, 3 * 16 + 1);
+    EXPECT_TRUE(Form1.Timer1->isActive());
+    EXPECT_EQ(editor.blinkIndex, 3);
+    Form1.Timer1->stop();  // the ticks are driven by hand
+    const struct {
+        std::uint32_t override;
+        QRgb shown;
+    } ticks[] = {{0x00FFFFFF, 0xFFFFFF}, {0xFFFFFFFF, 0xFFFF00}, {0x00000000, 0x000000}, {0xFFFFFFFF, 0xFFFF00},
+                 {0x00FFFFFF, 0xFFFFFF}, {0xFFFFFFFF, 0xFFFF00}, {0x00000000, 0x000000}, {0xFFFFFFFF, 0xFFFF00}};
+    for (int i = 0; i < 8; ++i) {
+        form().Timer1Timer();
+        EXPECT_EQ(ColorTable[256], ticks[i].override) << "tick " << i + 1;
+        EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), ticks[i].shown) << "tick " << i + 1;
+        EXPECT_EQ(StripCell(3), 0xFFFF00u) << "the strip keeps the true colour";
+    }
+    EXPECT_EQ(editor.blinkIndex, -1);
+    EXPECT_FALSE(Form1.Timer1->isActive());
+}
+
+TEST_F(PaletteColumn, SecondRightPressRestartsOnTheNewColour)
+{
+    CanvasPixel(editor.canvas, 0, 0) = 3;
+    CanvasPixel(editor.canvas, 1, 0) = 6;
+    PressStrip(Qt::RightButton, 3 * 16);
+    form().Timer1Timer();
+    form().Timer1Timer();
+    form().Timer1Timer();  // index 3 shows black
+    PressStrip(Qt::RightButton, 6 * 16);
+    EXPECT_EQ(editor.blinkIndex, 6);
+    EXPECT_EQ(editor.blinkTicks, 8);
+    form().Timer1Timer();
+    EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), 0xFFFF00u);   // the first colour stopped
+    EXPECT_EQ(WindowPixel(kZoomPane + QPoint(12, 4)), 0xFFFFFFu);  // the new one is white
+    Form1.Timer1->stop();
+}
+
+}  // namespace

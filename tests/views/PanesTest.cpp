@@ -1,1 +1,178 @@
-// Pane tests.
+#include "MainWindowFixture.h"
+#include "Panes.h"
+#include "Printers.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr QPoint kZoomPane{304, 136};
+constexpr QPoint kOverviewPane{8, 136};
+
+// Rows 1..15 of one column of a pane image over a black bank, as '#' (white)
+// and '.' (black): enough to tell the three line styles apart.
+std::string ColumnPattern(const QImage& pane, int x)
+{
+    std::string pattern;
+    for (int y = 1; y < 16; ++y) pattern += (pane.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF ? '#' : '.';
+    return pattern;
+}
+
+const std::string kSolid = "###############";
+const std::string kDotted = "##...###...###.";        // 3 on, 3 off, from row 0
+const std::string kDashDotDot = "########...###.";    // 9 on, 3 off, 3 on, 3 off, ...
+const std::string kNone = "...............";
+
+struct GridLine {
+    int x;
+    const std::string* style;
+};
+
+class Panes : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        Start();
+        form().Timer2.stop();
+    }
+
+    void Press(QWidget* label) { pointer->click(Qt::LeftButton, At(label)); }
+
+    const QImage& ZoomImage() { return ui().tempRight->picture(); }
+    const QImage& OverviewImage() { return ui().tempLeft->picture(); }
+
+    // Every column of the zoom pane: a line of the listed style or no line.
+    void ExpectZoomColumns(const std::vector<GridLine>& lines)
+    {
+        for (int x = 0; x < 256; ++x) {
+            const std::string* expected = &kNone;
+            for (const GridLine& line : lines)
+                if (line.x == x) expected = line.style;
+            // Columns of pixel-corner dots are checked separately.
+            if (expected == &kNone && editor.zoom == 2 && x % 8 == 0) continue;
+            EXPECT_EQ(ColumnPattern(ZoomImage(), x), *expected) << "pane column " << x;
+        }
+    }
+};
+
+TEST_F(Panes, ZoomGridFollowsTheBankAtEachZoom)
+{
+    // Start: x4 with the view at (0, 0, 32, 32).
+    ExpectZoomColumns({{0, &kDashDotDot}, {64, &kDotted}, {128, &kDashDotDot}, {192, &kDotted}});
+    // x2 from there recentres on (16, 16) and fits (0, 0, 64, 64): a line every 32.
+    Press(ui().Label39);
+    EXPECT_EQ(editor.view, (Rect{0, 0, 64, 64}));
+    ExpectZoomColumns({{0, &kDashDotDot}, {32, &kDotted}, {64, &kDashDotDot}, {96, &kDotted},
+                       {128, &kDashDotDot}, {160, &kDotted}, {192, &kDashDotDot}, {224, &kDotted}});
+    // x1 shows the whole bank: a line every 16, solid in the middle.
+    Press(ui().Label40);
+    EXPECT_EQ(editor.view, (Rect{0, 0, 128, 128}));
+    std::vector<GridLine> bank;
+    for (int i = 0; i < 16; ++i) bank.push_back({16 * i, i == 8 ? &kSolid : i % 2 ? &kDotted : &kDashDotDot});
+    ExpectZoomColumns(bank);
+    // The zoom pane then equals the overview pane but for the lines at 0 and the
+    // frame along the overview's edges.
+    for (int y = 1; y < 255; ++y)
+        for (int x = 1; x < 255; ++x)
+            ASSERT_EQ(ZoomImage().pixel(x, y), OverviewImage().pixel(x, y)) << x << ", " << y;
+    // x4 from x1 recentres on (64, 64): the solid line falls at 128.
+    Press(ui().Label38);
+    EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80}));
+    ExpectZoomColumns({{0, &kDashDotDot}, {64, &kDotted}, {128, &kSolid}, {192, &kDotted}});
+    // A view starting at bank column 3: the first line is bank column 8, at pane x 40.
+    editor.view = {3, 0, 35, 32};
+    RenderZoomPane();
+    ExpectZoomColumns({{40, &kDotted}, {104, &kDashDotDot}, {168, &kDotted}, {232, &kDashDotDot}});
+}
+
+TEST_F(Panes, DotsMarkPixelCornersOnlyAtTheHighestZoom)
+{
+    const struct {
+        QPoint at;
+        bool white;
+    } start[] = {
+        {{8, 8}, true},    {{16, 24}, true}, {{248, 248}, true}, {{56, 8}, true},
+        {{9, 8}, false},   {{4, 4}, false},  {{8, 9}, false},    {{60, 60}, false},
+    };
+    for (const auto& c : start)
+        EXPECT_EQ((ZoomImage().pixel(c.at) & 0xFFFFFF) == 0xFFFFFF, c.white) << "x4 " << c.at.x() << ", " << c.at.y();
+    Press(ui().Label39);
+    EXPECT_EQ(ZoomImage().pixel(8, 8) & 0xFFFFFF, 0u) << "no dots at x2";
+    EXPECT_EQ(ZoomImage().pixel(16, 24) & 0xFFFFFF, 0u);
+}
+
+TEST_F(Panes, OverviewFrameOutlinesTheView)
+{
+    Press(ui().Label28);  // grid off, so only the frame is white
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const bool frame = (x <= 63 && y <= 63) && (x == 0 || x == 63 || y == 0 || y == 63);
+            ASSERT_EQ((OverviewImage().pixel(x, y) & 0xFFFFFF) == 0xFFFFFF, frame) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(WindowPixel(kOverviewPane + QPoint(63, 63)), 0xFFFFFFu);
+}
+
+TEST_F(Panes, GridTogglesAffectOnlyTheirOwnPane)
+{
+    const QImage overviewBefore = OverviewImage().copy();
+    Press(ui().Label41);
+    EXPECT_EQ(editor.zoomGrid, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(ZoomImage().pixel(x, y) & 0xFFFFFF, 0u) << x << ", " << y;
+    EXPECT_EQ(OverviewImage(), overviewBefore);
+
+    const QImage zoomBefore = ZoomImage().copy();
+    Press(ui().Label28);
+    EXPECT_EQ(editor.overviewGrid, 0);
+    EXPECT_EQ(ColumnPattern(OverviewImage(), 128), kNone);
+    EXPECT_EQ(ZoomImage(), zoomBefore);
+    Press(ui().Label41);
+    EXPECT_EQ(ColumnPattern(ZoomImage(), 64), kDotted);
+}
+
+TEST_F(Panes, FitRectIntoBankKeepsTheSize)
+{
+    const struct {
+        Rect in;
+        Rect out;
+    } cases[] = {
+        {{-16, -16, 48, 48}, {0, 0, 64, 64}},   {{100, 100, 164, 164}, {64, 64, 128, 128}},
+        {{-5, 120, 27, 152}, {0, 96, 32, 128}}, {{10, 20, 42, 52}, {10, 20, 42, 52}},
+        {{-64, 0, 64, 128}, {0, 0, 128, 128}},
+    };
+    for (const auto& c : cases) {
+        Rect r = c.in;
+        FitRectIntoBank(r);
+        EXPECT_EQ(r, c.out);
+    }
+}
+
+TEST_F(Panes, ZoomPressResetsTheRegionEvenWithoutAChange)
+{
+    editor.region = {2, 3, 5, 9};
+    Press(ui().Label38);
+    EXPECT_EQ(editor.view, (Rect{0, 0, 32, 32}));
+    EXPECT_EQ(editor.region, editor.view);
+    EXPECT_EQ(ui().Label38->backColor(), QColor(255, 255, 255));
+}
+
+TEST_F(Panes, BankChangeKeepsViewAndRegion)
+{
+    Press(ui().Label40);
+    Press(ui().Label38);  // view (48, 48, 80, 80)
+    editor.region = {50, 50, 60, 60};
+    CanvasPixel(editor.canvas, 128 + 48, 128 + 48) = 1;  // bank 5, bank pixel (48, 48): red
+    CanvasPixel(editor.canvas, 48, 48) = 2;              // bank 0, same place: green
+    Press(ui().bank5);
+    EXPECT_EQ(editor.bank, 5);
+    EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80}));
+    EXPECT_EQ(editor.region, (Rect{50, 50, 60, 60}));
+    EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), 0xFF0000u);
+    EXPECT_EQ(ui().bank5->fontColor(), QColor(0, 128, 0));
+    EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 0, 0));
+}
+
+}  // namespace
