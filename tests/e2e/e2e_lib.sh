@@ -23,7 +23,9 @@ trap e2e_cleanup EXIT
 
 # Starts Xvfb on a free display and the program in a folder with the samples.
 e2e_start() {
-  local program="$1" samples="$2"
+  local program samples
+  program="$(readlink -f "$1")"
+  samples="$(readlink -f "$2")"
   E2E_WORK="$(mktemp -d)"
   cp "$samples"/sample.gcb "$samples"/sample.cbb "$samples"/sample.bmp "$samples"/back.bmp "$E2E_WORK"/
   exec 9>"$E2E_WORK/display"
