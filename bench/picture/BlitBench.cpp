@@ -4,6 +4,7 @@
 #include "BlitPicture.h"
 #include "EditorState.h"
 #include "PictureCanvas.h"
+#include "PlainStretch.h"
 #include "Ratios.h"
 
 #include <QImage>
@@ -21,17 +22,6 @@ void PrepareCanvas()
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 512; ++x) CanvasPixel(editor.canvas, x, y) = static_cast<std::uint8_t>(random());
     WriteDefaultPalette();
-}
-
-// The floor: the simplest stretch there is, with a table built once.
-void PlainLookupStretch(const std::uint32_t (&lut)[256], const Rect& src, QImage& image)
-{
-    const int sw = src.width(), sh = src.height();
-    for (int dy = 0; dy < 256; ++dy) {
-        const std::uint8_t* row = editor.canvas + (src.top + dy * sh / 256) * kCanvasSide + src.left;
-        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(dy));
-        for (int dx = 0; dx < 256; ++dx) out[dx] = lut[row[dx * sw / 256]];
-    }
 }
 
 void BM_BlitPicture(benchmark::State& state)
@@ -53,10 +43,10 @@ void BM_PlainLookupStretch(benchmark::State& state)
     const int side = static_cast<int>(state.range(0));
     QImage image(256, 256, QImage::Format_RGB32);
     std::uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ColorTable[static_cast<std::size_t>(i)];
+    bench::MakePlainLookupTable(lut);
     const Rect src{128, 128, 128 + side, 128 + side};
     for (auto _ : state) {
-        PlainLookupStretch(lut, src, image);
+        bench::PlainLookupStretch(lut, src, image);
         benchmark::ClobberMemory();
     }
 }

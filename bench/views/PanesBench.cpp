@@ -7,6 +7,7 @@
 #include "Palette.h"
 #include "Panes.h"
 #include "PictureCanvas.h"
+#include "PlainStretch.h"
 #include "Ratios.h"
 #include "Unit1.h"
 #include "Windows.h"
@@ -62,16 +63,6 @@ void BM_RepaintPanes(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintPanes)->Arg(0)->Arg(1)->Arg(2);
 
-void Stretch(const std::uint32_t (&lut)[256], const Rect& src, QImage& image)
-{
-    const int sw = src.width(), sh = src.height();
-    for (int dy = 0; dy < 256; ++dy) {
-        const std::uint8_t* row = editor.canvas + (src.top + dy * sh / 256) * kCanvasSide + src.left;
-        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(dy));
-        for (int dx = 0; dx < 256; ++dx) out[dx] = lut[row[dx * sw / 256]];
-    }
-}
-
 void Copy(const QImage& from, QImage& to)
 {
     for (int y = 0; y < 256; ++y) std::memcpy(to.scanLine(y), from.constScanLine(y), 256 * 4);
@@ -83,14 +74,14 @@ void BM_TwoStretchesAndCopies(benchmark::State& state)
     MainWindow();
     SetZoom(static_cast<int>(state.range(0)));
     std::uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ColorTable[static_cast<std::size_t>(i)];
+    bench::MakePlainLookupTable(lut);
     QImage left(256, 256, QImage::Format_RGB32), right(256, 256, QImage::Format_RGB32);
     QImage windowLeft(256, 256, QImage::Format_RGB32), windowRight(256, 256, QImage::Format_RGB32);
     const Rect view = editor.view;
     for (auto _ : state) {
-        Stretch(lut, {0, 0, 128, 128}, left);
+        bench::PlainLookupStretch(lut, {0, 0, 128, 128}, left);
         Copy(left, windowLeft);
-        Stretch(lut, view, right);
+        bench::PlainLookupStretch(lut, view, right);
         Copy(right, windowRight);
         benchmark::ClobberMemory();
     }
