@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Application.h"
 #include "CbbCodec.h"
 #include "EditorState.h"
 #include "Editing.h"
@@ -147,10 +148,15 @@ void TForm1::wireEvents()
 {
     using platform::ClickLabel;
     using platform::ImageControl;
+    using platform::Reported;
     Ui::TForm1& u = *ui_;
-    // Rows of like controls share one handler that finds the sender's position.
+    // Every handler runs through the error report. Rows of like controls share
+    // one handler that finds the sender's position in its row.
     auto onMouseDown = [this](ClickLabel* label, void (TForm1::*handler)(QObject*)) {
-        connect(label, &ClickLabel::mouseDown, this, [this, label, handler] { (this->*handler)(label); });
+        connect(label, &ClickLabel::mouseDown, this, Reported([this, label, handler] { (this->*handler)(label); }));
+    };
+    auto onClick = [this](auto* control, auto signal, void (TForm1::*handler)()) {
+        connect(control, signal, this, Reported([this, handler] { (this->*handler)(); }));
     };
     for (ClickLabel* label : Form1.bankLabels) onMouseDown(label, &TForm1::bank0MouseDown);
     for (ClickLabel* label : Form1.zoomLabels) onMouseDown(label, &TForm1::Label40MouseDown);
@@ -158,45 +164,46 @@ void TForm1::wireEvents()
     onMouseDown(u.Label34, &TForm1::tool1MouseDown);
     onMouseDown(u.Label35, &TForm1::tool1MouseDown);
     for (ClickLabel* label : Form1.blockLabels) onMouseDown(label, &TForm1::Label11MouseDown);
-    connect(u.Label28, &ClickLabel::mouseDown, this, &TForm1::Label28MouseDown);
-    connect(u.Label41, &ClickLabel::mouseDown, this, &TForm1::Label41MouseDown);
+    onClick(u.Label28, &ClickLabel::mouseDown, &TForm1::Label28MouseDown);
+    onClick(u.Label41, &ClickLabel::mouseDown, &TForm1::Label41MouseDown);
 
-    connect(u.Label9, &ClickLabel::clicked, this, &TForm1::Label9Click);
-    connect(u.Label10, &ClickLabel::clicked, this, &TForm1::Label10Click);
-    connect(u.com3, &ClickLabel::clicked, this, &TForm1::com3Click);
-    connect(u.GoHP, &ClickLabel::clicked, this, &TForm1::GoHPClick);
-    connect(u.Label29, &ClickLabel::clicked, this, &TForm1::Label29Click);
-    connect(u.Label1, &ClickLabel::clicked, this, &TForm1::Label1Click);
+    onClick(u.Label9, &ClickLabel::clicked, &TForm1::Label9Click);
+    onClick(u.Label10, &ClickLabel::clicked, &TForm1::Label10Click);
+    onClick(u.com3, &ClickLabel::clicked, &TForm1::com3Click);
+    onClick(u.GoHP, &ClickLabel::clicked, &TForm1::GoHPClick);
+    onClick(u.Label29, &ClickLabel::clicked, &TForm1::Label29Click);
+    onClick(u.Label1, &ClickLabel::clicked, &TForm1::Label1Click);
 
     connect(u.Image3, &ImageControl::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { Image3MouseDown(button, y); });
+            Reported([this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { Image3MouseDown(button, y); }));
     for (QSlider* bar : Form1.trackBars)
-        connect(bar, &QSlider::valueChanged, this, [this, bar] { TrackBar1Change(bar); });
+        connect(bar, &QSlider::valueChanged, this, Reported([this, bar](int) { TrackBar1Change(bar); }));
     // The hidden pane images pass their events on in window coordinates.
     for (ImageControl* image : {u.Image1, u.Image2}) {
-        connect(image, &ImageControl::mouseDown, this, [this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-            FormMouseDown(b, x + image->x(), y + image->y());
-        });
-        connect(image, &ImageControl::mouseMove, this, [this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
-            FormMouseMove(x + image->x(), y + image->y());
-        });
-        connect(image, &ImageControl::mouseUp, this, [this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-            FormMouseUp(b, x + image->x(), y + image->y());
-        });
+        connect(image, &ImageControl::mouseDown, this,
+                Reported([this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+                    FormMouseDown(b, x + image->x(), y + image->y());
+                }));
+        connect(image, &ImageControl::mouseMove, this,
+                Reported([this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+                    FormMouseMove(x + image->x(), y + image->y());
+                }));
+        connect(image, &ImageControl::mouseUp, this,
+                Reported([this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+                    FormMouseUp(b, x + image->x(), y + image->y());
+                }));
     }
 
-    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(&Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    onClick(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+    onClick(&Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
 
-    connect(u.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(u.Button6, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(u.Button8, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(u.Button14, &QPushButton::clicked, this, &TForm1::Button1Click);
+    for (QPushButton* end : {u.Button1, u.Button6, u.Button8, u.Button14})
+        onClick(end, &QPushButton::clicked, &TForm1::Button1Click);
     for (QPushButton* button : {u.Button2, u.Button3, u.Button4, u.Button5, u.Button10, u.Button11, u.Button12,
                                 u.Button13, u.Button15, u.Button16, u.Button17, u.Button18})
-        connect(button, &QPushButton::clicked, this, [this, button] { Button2Click(button); });
-    connect(u.Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
-    connect(u.Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
+        connect(button, &QPushButton::clicked, this, Reported([this, button] { Button2Click(button); }));
+    onClick(u.Button7, &QPushButton::clicked, &TForm1::Button7Click);
+    onClick(u.Button9, &QPushButton::clicked, &TForm1::Button9Click);
 }
 
 void TForm1::requestEnd()

@@ -1,9 +1,12 @@
 #pragma once
-// The application object: it reports an error that escapes an event handler in
-// a message box with the error's own text and lets the program go on, so no
-// exception ever crosses Qt's event loop.
+// The program's general error report: an error that escapes an event handler is
+// shown in a message box with its own text, and the program goes on. Handlers
+// run through RunReported, so no exception unwinds through Qt's code; the
+// application object catches at its event dispatch as a last resort.
 
 #include <QApplication>
+
+#include <type_traits>
 
 namespace platform {
 
@@ -15,5 +18,31 @@ public:
 
 // Shows the text of the exception in flight in a message box.
 void ReportCurrentException();
+
+// Runs one event handler; an error it raises is reported and goes no further.
+template <typename Handler>
+void RunReported(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ReportCurrentException();
+    }
+}
+
+// Wraps a handler for a signal connection so that it runs through RunReported.
+// The handler takes the signal's arguments, or none.
+template <typename Handler>
+auto Reported(Handler handler)
+{
+    return [handler](auto&&... args) {
+        RunReported([&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
+    };
+}
 
 }  // namespace platform

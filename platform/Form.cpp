@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "Application.h"
+
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,14 +50,15 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     // The window system asks for a paint when the window is shown or
     // uncovered; the form's paint handler runs before the backing is shown.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) formPaint();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        RunReported([this] { formPaint(); });
     return QWidget::eventFilter(watched, event);
 }
 
 bool Form::event(QEvent* event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) watchExposure();
-    if (event->type() == QEvent::WindowActivate) formActivate();
+    if (event->type() == QEvent::WindowActivate) RunReported([this] { formActivate(); });
     return QWidget::event(event);
 }
 
@@ -100,19 +103,19 @@ void Form::hideEvent(QHideEvent* event)
 void Form::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    formMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    RunReported([&] { formMouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void Form::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    formMouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+    RunReported([&] { formMouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void Form::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    formMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+    RunReported([&] { formMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 }  // namespace platform
