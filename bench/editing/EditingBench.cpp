@@ -1,0 +1,138 @@
+// What a pointer move costs while drawing, against one RepaintPanes at the
+// same zoom in the same run: a LINE preview move across the zoom pane at x4
+// (restore the pane, paint the preview) and a DOT stroke move of one 32-pixel
+// segment (paint, log, write) must each cost less than a repaint; the
+// committed CIRCLE with a = b = 60 at x1 is reported beside it.
+
+#include "DrawingPrimitives.h"
+#include "Editing.h"
+#include "EditorState.h"
+#include "Panes.h"
+#include "PictureCanvas.h"
+#include "Ratios.h"
+#include "Unit1.h"
+#include "Windows.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+// The real main window, built once in an empty folder with random tiles.
+void MainWindow()
+{
+    static QTemporaryDir dir;
+    static std::unique_ptr<ProgramWindows> windows = [] {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        auto made = std::make_unique<ProgramWindows>();
+        QDir::setCurrent(previous);
+        made->form1->Timer2.stop();
+        std::mt19937 random(3);
+        for (int y = 0; y < kBankAreaHeight; ++y)
+            for (int x = 0; x < kBankAreaWidth; ++x)
+                CanvasPixel(editor.canvas, x, y) = static_cast<std::uint8_t>(random());
+        return made;
+    }();
+}
+
+// Zoom, tool and colour; the view at the bank's top-left corner, the panes rendered.
+void Prepare(int zoom, int tool)
+{
+    MainWindow();
+    editor.zoom = zoom;
+    const int size = 256 / editor.zoomScale[static_cast<std::size_t>(zoom)];
+    editor.view = {0, 0, size, size};
+    editor.region = editor.view;
+    editor.tool = tool;
+    editor.paletteBase = 0;
+    editor.colorIndex = 5;
+    editor.zoomGrid = 1;
+    editor.overviewGrid = 1;
+    editor.undoCount = 0;
+    RepaintPanes();
+}
+
+// A window point in zoom-pane cell (vx, vy) at the current zoom.
+int CellX(int vx)
+{
+    const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    return 304 + s * vx + s / 2;
+}
+int CellY(int vy)
+{
+    const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    return 136 + s * vy + s / 2;
+}
+
+void BM_EditingRepaintPanes(benchmark::State& state)
+{
+    Prepare(static_cast<int>(state.range(0)), 0);
+    for (auto _ : state) {
+        RepaintPanes();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_EditingRepaintPanes)->Arg(0)->Arg(2);
+
+// LINE at x4, from the pane's top-left cell to its bottom-right one (and the
+// cell above it, so each move paints a line anew).
+void BM_LinePreviewMove(benchmark::State& state)
+{
+    Prepare(2, 1);
+    PointerDown(MouseButton::Left, CellX(0), CellY(0));
+    int last = 31;
+    for (auto _ : state) {
+        PointerMove(CellX(31), CellY(last));
+        last = 61 - last;
+        benchmark::ClobberMemory();
+    }
+    PointerUp(MouseButton::Left, CellX(0), CellY(0));
+    editor.undoCount = 0;
+}
+BENCHMARK(BM_LinePreviewMove);
+
+// DOT at x4: each move commits a segment of 32 pixels across the pane.
+void BM_DotStrokeMove(benchmark::State& state)
+{
+    Prepare(2, 0);
+    PointerDown(MouseButton::Left, CellX(0), CellY(7));
+    int end = 31;
+    for (auto _ : state) {
+        PointerMove(CellX(end), CellY(7));
+        end = 31 - end;
+        // Keeps every move logging, as it does until a stroke fills the log.
+        editor.undoCount = 0;
+        benchmark::ClobberMemory();
+    }
+    PointerUp(MouseButton::Left, CellX(0), CellY(7));
+    editor.undoCount = 0;
+}
+BENCHMARK(BM_DotStrokeMove);
+
+// CIRCLE with a = b = 60 at x1, committed: painted, logged and written.
+void BM_CircleCommit(benchmark::State& state)
+{
+    Prepare(0, 3);
+    editor.anchorX = 64;
+    editor.anchorY = 64;
+    for (auto _ : state) {
+        DrawCircle(124, 124, editor.canvas);
+        editor.undoCount = 0;
+        benchmark::ClobberMemory();
+    }
+    editor.anchorX = -6000;
+    editor.anchorY = -6000;
+}
+BENCHMARK(BM_CircleCommit);
+
+PIXORIA_RATIO("BM_LinePreviewMove", "BM_EditingRepaintPanes/2", 1.0);
+PIXORIA_RATIO("BM_DotStrokeMove", "BM_EditingRepaintPanes/2", 1.0);
+PIXORIA_RATIO("BM_CircleCommit", "BM_EditingRepaintPanes/0", 0);
+
+}  // namespace

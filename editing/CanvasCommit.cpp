@@ -1,0 +1,30 @@
+#include "CanvasCommit.h"
+
+#include "EditorState.h"
+#include "PictureCanvas.h"
+#include "UndoLog.h"
+
+ClipWindow ViewClipWindow()
+{
+    const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
+    const Rect& view = editor.view;
+    return {bank.left + view.left, bank.top + view.top, view.width(), view.height()};
+}
+
+std::uint8_t DrawingValue()
+{
+    return static_cast<std::uint8_t>(editor.paletteBase + editor.colorIndex);
+}
+
+void CommitPixel(std::uint8_t* target, int x, int y, std::uint8_t value)
+{
+    LogPixel(x, y);
+    CanvasPixel(target, x, y) = value;
+}
+
+bool RegionHasPixels()
+{
+    const Rect& r = editor.region;
+    return editor.canvas && r.width() > 0 && r.height() > 0 && r.left >= 0 && r.top >= 0 && r.right <= kBankSide &&
+           r.bottom <= kBankSide;
+}

@@ -1,0 +1,64 @@
+// The tool labels, the END buttons of the FLIP and SHIFT panels, the SHIFT
+// and FLIP buttons, and UNDO.
+
+#include "Editing.h"
+
+#include "CanvasCommit.h"
+#include "EditorState.h"
+#include "FlipShift.h"
+#include "MainWindowParts.h"
+#include "Panes.h"
+#include "UndoLog.h"
+
+#include <QWidget>
+
+namespace {
+constexpr int kFlip = 7;
+constexpr int kShift = 8;
+}
+
+void ChooseTool(int index)
+{
+    // Every press on a tool label empties the log and remembers the tool
+    // before it, also on PAINT and PALETTE, which choose nothing.
+    editor.undoCount = 0;
+    editor.previousTool = editor.tool;
+    if (index >= 0 && index <= kShift) editor.tool = index;
+    HighlightTool();
+    // The panels lie over the tool labels, so no other tool can be chosen
+    // until END.
+    if (editor.tool == kShift) Form1.Panel1->show();
+    if (editor.tool == kFlip) Form1.Panel2->show();
+}
+
+void EndToolPanel()
+{
+    Form1.Panel1->hide();
+    Form1.Panel2->hide();
+    editor.tool = editor.previousTool;
+    HighlightTool();
+}
+
+void ShiftRegion(int direction)
+{
+    if (!RegionHasPixels()) return;
+    if (direction >= 0 && direction <= 3) ShiftRegionPixels(static_cast<ShiftDirection>(direction));
+    RepaintPanes();
+}
+
+void FlipRegionLeftRight()
+{
+    if (FlipRegionPixelsLeftRight()) RepaintPanes();
+}
+
+void FlipRegionTopBottom()
+{
+    if (FlipRegionPixelsTopBottom()) RepaintPanes();
+}
+
+void UndoLastOperation()
+{
+    if (editor.undoCount == 0) return;
+    RestoreLoggedPixels();
+    RepaintPanes();
+}

@@ -1,0 +1,264 @@
+// The pointer state machine over the two panes of the main window: press,
+// move and release of the left and right buttons, kept in editor.buttons,
+// editor.operation and the anchors. All positions are window client
+// coordinates.
+
+#include "Editing.h"
+
+#include "DrawingPrimitives.h"
+#include "EditorState.h"
+#include "GrabBlock.h"
+#include "ImageControl.h"
+#include "MainWindowParts.h"
+#include "Palette.h"
+#include "Panes.h"
+#include "PictureCanvas.h"
+#include "Shapes.h"
+#include "ZoomPaneFeedback.h"
+
+#include <QLabel>
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLeftHeld = 1;
+constexpr int kRightHeld = 2;
+constexpr int kNoAnchor = -6000;
+constexpr int kAnchorUnsetBelow = -5000;
+constexpr int kRegionSelection = 100;
+constexpr int kCopy = 4;
+constexpr std::uint32_t kFrameWhite = 0x00FFFFFF;
+
+// A window position mapped through the zoom pane: view cell, bank and canvas
+// coordinates, and whether it lies inside the pane. The division truncates
+// toward zero, so a position less than one cell left of or above the pane
+// still maps to column or row 0.
+struct ZoomPoint {
+    bool inside;
+    int vx, vy;
+    int bx, by;
+    int cx, cy;
+};
+
+int ZoomScale()
+{
+    return editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+}
+
+const Rect& CurrentBank()
+{
+    return editor.bankRects[static_cast<std::size_t>(editor.bank)];
+}
+
+ZoomPoint MapZoomPane(int x, int y)
+{
+    const int s = ZoomScale();
+    const int px = x - Form1.Image1->x();
+    const int py = y - Form1.Image1->y();
+    ZoomPoint p{};
+    p.inside = PointInRect({0, 0, kPaneSide, kPaneSide}, px, py);
+    p.vx = px / s;
+    p.vy = py / s;
+    p.bx = p.vx + editor.view.left;
+    p.by = p.vy + editor.view.top;
+    p.cx = p.bx + CurrentBank().left;
+    p.cy = p.by + CurrentBank().top;
+    return p;
+}
+
+bool LeftHeld()
+{
+    return (editor.buttons & kLeftHeld) != 0;
+}
+
+QString Readout(bool inside, int value)
+{
+    return inside ? TwoHexDigits(value) : QStringLiteral("--");
+}
+
+// Centres the view on overview pixel (qx, qy) as far as the bank's edges allow.
+void CentreViewOn(int qx, int qy)
+{
+    const int size = kPaneSide / ZoomScale();
+    Rect& view = editor.view;
+    view.left = qx - size / 2;
+    view.top = qy - size / 2;
+    view.right = view.left + size;
+    view.bottom = view.top + size;
+    FitRectIntoBank(view);
+    editor.region = view;
+    RepaintPanes();
+}
+
+// The white frame from the top-left corner of the anchor cell to that of the
+// pointer cell: it encloses the cells that the release will put into region.
+void DrawSelectionFrame(const ZoomPoint& p)
+{
+    RestoreZoomPane();
+    const int s = ZoomScale();
+    const int left = Form1.Image1->x();
+    const int top = Form1.Image1->y();
+    const int ax = left + s * editor.anchorViewX;
+    const int ay = top + s * editor.anchorViewY;
+    const int bx = left + s * p.vx;
+    const int by = top + s * p.vy;
+    FrameWindowRect({std::max(std::min(ax, bx), left), std::max(std::min(ay, by), top),
+                     std::min(std::max(ax, bx), left + kPaneSide), std::min(std::max(ay, by), top + kPaneSide)},
+                    kFrameWhite);
+}
+
+// The cells between the anchor and the release point, both clamped to the
+// view with its right and bottom edges included, become the region.
+void SelectRegion(const ZoomPoint& p)
+{
+    const Rect& view = editor.view;
+    const int bx = std::clamp(p.bx, view.left, view.right);
+    const int by = std::clamp(p.by, view.top, view.bottom);
+    // The anchor comes from a press in the zoom pane and lies in the view,
+    // except after a right click with COPY and a left press elsewhere, when it
+    // is left over from an earlier press, perhaps at another zoom or never
+    // made. Clamped like the release point, the region stays in the view.
+    const int ax = std::clamp(editor.anchorViewX + view.left, view.left, view.right);
+    const int ay = std::clamp(editor.anchorViewY + view.top, view.top, view.bottom);
+    editor.region = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
+// COPY: a click within the pressed cell stamps the last grab there, cut off at
+// the view's right and bottom edges; a drag grabs the selected region.
+void FinishCopy(const ZoomPoint& p)
+{
+    if (p.cx == editor.anchorX && p.cy == editor.anchorY) {
+        StampBlock(editor.anchorX, editor.anchorY, CurrentBank().left + editor.view.right,
+                   CurrentBank().top + editor.view.bottom, editor.canvas);
+    } else {
+        GrabRegion();
+    }
+}
+
+void PickColour(std::uint8_t value)
+{
+    editor.paletteBase = value & 0xF0;
+    editor.colorIndex = value & 0x0F;
+    HighlightPaletteBlock();
+    SyncTrackBars();
+    PaintPaletteStrip();
+}
+
+}  // namespace
+
+void PointerDown(MouseButton button, int x, int y)
+{
+    if (!editor.canvas) return;  // start-up failed; the program is ending
+    if (button == MouseButton::Left) editor.buttons |= kLeftHeld;
+    if (button == MouseButton::Right) editor.buttons |= kRightHeld;
+    const ZoomPoint p = MapZoomPane(x, y);
+    if (button == MouseButton::Right && editor.operation < 0 && p.inside) {
+        editor.pickPixel = &CanvasPixel(editor.canvas, p.cx, p.cy);
+        if (editor.tool == kCopy) editor.operation = kCopy;
+    }
+    if (button == MouseButton::Left && p.inside) {
+        editor.anchorViewX = p.vx;
+        editor.anchorViewY = p.vy;
+        editor.anchorX = p.cx;
+        editor.anchorY = p.cy;
+        if (editor.tool <= kCopy) {
+            // DOT, LINE, BOX, CIRCLE and COPY start a new undoable operation.
+            editor.operation = editor.tool;
+            editor.undoCount = 0;
+        } else {
+            editor.operation = kRegionSelection;
+        }
+    }
+    PointerMove(x, y);
+}
+
+void PointerMove(int x, int y)
+{
+    if (!editor.canvas) return;
+    const ZoomPoint p = MapZoomPane(x, y);
+    Form1.posx->setText(Readout(p.inside, p.bx));
+    Form1.posy->setText(Readout(p.inside, p.by));
+    // While a button is held the colour read-out keeps its text.
+    if (editor.buttons == 0)
+        Form1.palno->setText(p.inside ? TwoHexDigits(CanvasPixel(editor.canvas, p.cx, p.cy)) : QStringLiteral("--"));
+
+    const int overviewX = x - Form1.Image2->x();
+    const int overviewY = y - Form1.Image2->y();
+    if (editor.operation < 0 && LeftHeld() && PointInRect({0, 0, kPaneSide, kPaneSide}, overviewX, overviewY))
+        CentreViewOn(overviewX / 2, overviewY / 2);
+
+    if (!LeftHeld()) return;
+    switch (editor.operation) {
+    case 0:
+        // DOT commits a segment from the last point to this one on every move.
+        if (editor.anchorX < kAnchorUnsetBelow) editor.anchorX = p.cx;
+        if (editor.anchorY < kAnchorUnsetBelow) editor.anchorY = p.cy;
+        DrawLine(p.cx, p.cy, editor.canvas);
+        editor.anchorX = p.cx;
+        editor.anchorY = p.cy;
+        return;
+    case 1:
+        RestoreZoomPane();
+        DrawLine(p.cx, p.cy, nullptr);
+        return;
+    case 2:
+        RestoreZoomPane();
+        DrawBox(p.cx, p.cy, nullptr);
+        return;
+    case 3:
+        RestoreZoomPane();
+        DrawCircle(p.cx, p.cy, nullptr);
+        return;
+    case kCopy:
+        // A COPY started by a right click shows no frame until there is a grab.
+        if ((editor.buttons & kRightHeld) != 0 && !editor.grabBuffer) return;
+        DrawSelectionFrame(p);
+        return;
+    case kRegionSelection:
+        DrawSelectionFrame(p);
+        return;
+    default:
+        return;
+    }
+}
+
+void PointerUp(MouseButton button, int x, int y)
+{
+    if (!editor.canvas) return;
+    if (button == MouseButton::Left) editor.buttons &= ~kLeftHeld;
+    if (button == MouseButton::Right) editor.buttons &= ~kRightHeld;
+    const ZoomPoint p = MapZoomPane(x, y);
+
+    if (button == MouseButton::Left) {
+        if (p.inside) RepaintPanes();
+        if (editor.operation >= 0) {
+            switch (editor.operation) {
+            case 1: DrawLine(p.cx, p.cy, editor.canvas); break;
+            case 2: DrawBox(p.cx, p.cy, editor.canvas); break;
+            case 3: DrawCircle(p.cx, p.cy, editor.canvas); break;
+            case kCopy:
+                SelectRegion(p);
+                FinishCopy(p);
+                break;
+            case kRegionSelection: SelectRegion(p); break;
+            default: break;  // DOT is committed already
+            }
+            RepaintPanes();
+        }
+        editor.anchorX = kNoAnchor;
+        editor.anchorY = kNoAnchor;
+        editor.operation = -1;
+    }
+
+    if (button == MouseButton::Right) {
+        if (p.inside) {
+            // A right click with COPY picks no colour.
+            if (editor.operation == kCopy) editor.pickPixel = nullptr;
+            // Press and release on the same canvas pixel pick its value.
+            if (&CanvasPixel(editor.canvas, p.cx, p.cy) == editor.pickPixel) PickColour(*editor.pickPixel);
+        }
+        editor.pickPixel = nullptr;
+    }
+}

@@ -1,0 +1,207 @@
+// LINE, BOX, CIRCLE and COPY driven with the pointer on the real main window.
+#include "EditingWindowFixture.h"
+#include "GlobalBlock.h"
+#include "GrabBlock.h"
+
+#include <set>
+#include <utility>
+
+namespace {
+
+using DrawingTools = EditingWindow;
+using Cells = std::set<std::pair<int, int>>;
+
+// The view cells of the current bank that hold `value`.
+Cells CellsHolding(std::uint8_t value)
+{
+    Cells cells;
+    const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
+    for (int vy = 0; vy < editor.view.height(); ++vy)
+        for (int vx = 0; vx < editor.view.width(); ++vx)
+            if (CanvasPixel(editor.canvas, bank.left + editor.view.left + vx, bank.top + editor.view.top + vy) == value)
+                cells.insert({vx, vy});
+    return cells;
+}
+
+TEST_F(DrawingTools, LinePixelsDependOnTheDirection)
+{
+    Click(ui().tool2);
+    ChooseColour(0, 1);
+    const struct {
+        QPoint from, to;
+        Cells cells;
+    } cases[] = {
+        {{10, 10}, {12, 11}, {{10, 10}, {11, 11}, {12, 11}}},
+        {{12, 11}, {10, 10}, {{12, 11}, {11, 10}, {10, 10}}},
+        {{20, 4}, {20, 4}, {{20, 4}}},
+    };
+    for (const auto& c : cases) {
+        std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
+        Drag(Qt::LeftButton, Cell(c.from.x(), c.from.y()), Cell(c.to.x(), c.to.y()));
+        EXPECT_EQ(CellsHolding(1), c.cells) << "from " << ::testing::PrintToString(c.from);
+        EXPECT_EQ(editor.undoCount, static_cast<int>(c.cells.size()));
+        EXPECT_EQ(WindowPixel(Cell(c.from.x(), c.from.y())), ScreenColour(1));
+    }
+}
+
+TEST_F(DrawingTools, BoxLeavesOutThePointersColumnAndRowOnlyRightOfAndBelowTheAnchor)
+{
+    Click(ui().tool3);
+    ChooseColour(0, 2);
+    const struct {
+        int toX, toY;
+        int left, right, top, bottom;  // inclusive cells
+    } cases[] = {
+        {8, 8, 5, 7, 5, 7},
+        {2, 2, 2, 5, 2, 5},
+        {5, 5, 5, 5, 5, 5},
+        {8, 2, 5, 7, 2, 5},
+    };
+    for (const auto& c : cases) {
+        std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
+        Drag(Qt::LeftButton, Cell(5, 5), Cell(c.toX, c.toY));
+        Cells expected;
+        for (int y = c.top; y <= c.bottom; ++y)
+            for (int x = c.left; x <= c.right; ++x) expected.insert({x, y});
+        EXPECT_EQ(CellsHolding(2), expected) << "to " << c.toX << "," << c.toY;
+        EXPECT_EQ(editor.undoCount, static_cast<int>(expected.size()));
+    }
+}
+
+TEST_F(DrawingTools, EllipsesGiveTheirPixelsAndLogEveryCommitStep)
+{
+    Click(ui().tool4);
+    ChooseColour(0, 3);
+    const struct {
+        int a, b;
+        Cells offsets;
+        int records;
+    } cases[] = {
+        {1, 1, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 16},
+        {3, 3, {{3, 0}, {-3, 0}, {3, 1}, {-3, 1}, {3, -1}, {-3, -1}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2},
+                {0, 3}, {0, -3}, {1, 3}, {-1, 3}, {1, -3}, {-1, -3}}, 32},
+        {4, 2, {{4, 0}, {-4, 0}, {3, 1}, {-3, 1}, {3, -1}, {-3, -1}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2},
+                {1, 2}, {-1, 2}, {1, -2}, {-1, -2}, {0, 2}, {0, -2}}, 32},
+        {0, 4, {}, 0},
+        {4, 0, {}, 0},
+    };
+    for (const auto& c : cases) {
+        std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
+        // The pointer at either corner of the bounding box draws the same.
+        for (const int sign : {1, -1}) {
+            Drag(Qt::LeftButton, Cell(16, 16), Cell(16 + sign * c.a, 16 - sign * c.b));
+            Cells expected;
+            for (const auto& [x, y] : c.offsets) expected.insert({16 + x, 16 + y});
+            EXPECT_EQ(CellsHolding(3), expected) << "a " << c.a << ", b " << c.b;
+            EXPECT_EQ(editor.undoCount, c.records) << "a " << c.a << ", b " << c.b;
+        }
+    }
+}
+
+TEST_F(DrawingTools, ShapesReachingOutOfThePaneAreCutOffAtTheView)
+{
+    // View (48, 48, 80, 80) of bank 5, so there are bank pixels all round it.
+    Click(ui().bank5);
+    pointer->click(Qt::LeftButton, Overview(64, 64));
+    ASSERT_EQ(editor.view, (Rect{48, 48, 80, 80}));
+    const QPoint outside[] = {{304 + 300, 136 + 40}, {304 - 50, 136 + 300}, {250, 90}, {620, 440}};
+    int colour = 1;
+    for (QWidget* tool : {static_cast<QWidget*>(ui().tool1), static_cast<QWidget*>(ui().tool2),
+                          static_cast<QWidget*>(ui().tool3), static_cast<QWidget*>(ui().tool4)}) {
+        Click(tool);
+        for (const QPoint to : outside) {
+            ChooseColour(0, colour++);
+            const auto before = Canvas();
+            Drag(Qt::LeftButton, Cell(28, 3), to);
+            const auto after = Canvas();
+            int changed = 0;
+            for (int y = 0; y < kCanvasSide; ++y) {
+                for (int x = 0; x < kCanvasSide; ++x) {
+                    const auto i = static_cast<std::size_t>(y) * kCanvasSide + static_cast<std::size_t>(x);
+                    if (after[i] == before[i]) continue;
+                    ++changed;
+                    ASSERT_TRUE((Rect{128 + 48, 128 + 48, 128 + 80, 128 + 80}.contains(x, y)))
+                        << tool->objectName().toStdString() << " to " << ::testing::PrintToString(to) << " changed "
+                        << x << "," << y;
+                }
+            }
+            // The anchor's pixel at least is drawn, but for the ellipse, whose
+            // centre is not.
+            if (tool != ui().tool4) {
+                EXPECT_GT(changed, 0) << tool->objectName().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(DrawingTools, CopyGrabsInOneBankAndStampsInAnotherCutOffAtTheView)
+{
+    // A 10 x 10 block at bank 0 (2..11, 3..12).
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) Pixel(2 + x, 3 + y) = static_cast<std::uint8_t>(1 + 10 * y + x);
+    Click(ui().tool5);
+    Drag(Qt::LeftButton, Cell(2, 3), Cell(12, 13));
+    EXPECT_EQ(editor.region, (Rect{2, 3, 12, 13}));
+    ASSERT_NE(editor.grabBuffer, nullptr);
+    EXPECT_EQ(GrabWidth(editor.grabBuffer.get()), 10);
+    EXPECT_EQ(GrabHeight(editor.grabBuffer.get()), 10);
+    EXPECT_EQ(editor.undoCount, 0);
+
+    // Bank 6, a click 4 columns left of the view's right edge and 6 rows
+    // above its bottom edge.
+    Click(ui().bank6);
+    pointer->click(Qt::LeftButton, Cell(28, 26));
+    const Rect bank6 = editor.bankRects[6];
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const bool stamped = x >= 28 && x < 32 && y >= 26 && y < 32;
+            ASSERT_EQ(Pixel(bank6.left + x, bank6.top + y), stamped ? 1 + 10 * (y - 26) + (x - 28) : 0) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(editor.undoCount, 4 * 6);
+    EXPECT_EQ(WindowPixel(Cell(28, 26)), ScreenColour(1));
+    // The block stays for the next stamp; UNDO takes this one back.
+    Click(ui().Label29);
+    EXPECT_EQ(Pixel(bank6.left + 28, bank6.top + 26), 0);
+    EXPECT_EQ(GrabWidth(editor.grabBuffer.get()), 10);
+}
+
+TEST_F(DrawingTools, CopyClickWithNothingGrabbedLeavesAnEmptyRegionThatFlipIgnores)
+{
+    for (int x = 0; x < 32; ++x) Pixel(x, 7) = static_cast<std::uint8_t>(x);
+    const auto before = Canvas();
+    Click(ui().tool5);
+    pointer->click(Qt::LeftButton, Cell(6, 7));
+    EXPECT_TRUE(Canvas() == before);
+    EXPECT_EQ(editor.region, (Rect{6, 7, 6, 7}));
+    EXPECT_EQ(editor.undoCount, 0);
+
+    Click(ui().tool8);
+    MarkZoomPane();
+    Click(ui().Button7);
+    Click(ui().Button9);
+    EXPECT_TRUE(Canvas() == before);
+    EXPECT_TRUE(ZoomPaneMarked()) << "an empty region repaints nothing";
+}
+
+TEST_F(DrawingTools, AGrabThatCannotBeAllocatedKeepsThePreviousGrab)
+{
+    Pixel(0, 0) = 9;
+    Click(ui().tool5);
+    Drag(Qt::LeftButton, Cell(0, 0), Cell(2, 2));
+    const std::uint8_t* previous = editor.grabBuffer.get();
+    ASSERT_NE(previous, nullptr);
+
+    FailNextBlockAllocations(1);
+    Drag(Qt::LeftButton, Cell(4, 4), Cell(9, 9));
+    EXPECT_EQ(editor.region, (Rect{4, 4, 9, 9}));
+    ASSERT_EQ(editor.grabBuffer.get(), previous);
+
+    // The old grab still stamps.
+    pointer->click(Qt::LeftButton, Cell(20, 20));
+    EXPECT_EQ(CellPixel(20, 20), 9);
+    EXPECT_EQ(CellPixel(21, 21), 0);
+    EXPECT_EQ(CellPixel(22, 20), 0);
+}
+
+}  // namespace

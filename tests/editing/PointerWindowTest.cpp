@@ -1,0 +1,250 @@
+// The pointer over the panes of the real main window: mapping, read-outs,
+// the view drag, the selection and the colour pick.
+#include "EditingWindowFixture.h"
+
+#include <QLabel>
+#include <QSlider>
+
+namespace {
+
+using PointerHandling = EditingWindow;
+
+TEST_F(PointerHandling, OverviewPressAndDragCentreTheViewInsideTheBank)
+{
+    const struct {
+        QWidget* zoomLabel;
+        QPoint pressed;  // bank pixel
+        Rect view;
+    } cases[] = {
+        {ui().Label38, {3, 120}, {0, 96, 32, 128}},   // x4
+        {ui().Label38, {64, 64}, {48, 48, 80, 80}},
+        {ui().Label39, {100, 10}, {64, 0, 128, 64}},  // x2
+        {ui().Label40, {5, 70}, {0, 0, 128, 128}},    // x1
+    };
+    for (const auto& c : cases) {
+        Click(c.zoomLabel);
+        pointer->click(Qt::LeftButton, Overview(c.pressed.x(), c.pressed.y()));
+        EXPECT_EQ(editor.view, c.view) << ::testing::PrintToString(c.pressed);
+        EXPECT_EQ(editor.region, c.view) << ::testing::PrintToString(c.pressed);
+    }
+    // The view follows the pointer while the button is held.
+    Click(ui().Label38);
+    pointer->press(Qt::LeftButton, Overview(3, 120));
+    pointer->move(Overview(64, 64));
+    EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80}));
+    pointer->release(Qt::LeftButton, Overview(64, 64));
+}
+
+TEST_F(PointerHandling, ReadoutsShowBankCoordinatesAndTheValueUnderThePointer)
+{
+    Click(ui().bank5);
+    pointer->click(Qt::LeftButton, Overview(127, 0));
+    ASSERT_EQ(editor.view, (Rect{96, 0, 128, 32}));
+    Pixel(128 + 127, 128 + 0) = 0xAB;
+    Pixel(128 + 126, 128 + 0) = 0x0C;
+
+    pointer->move(Cell(31, 0));
+    EXPECT_EQ(ui().posx->text(), QStringLiteral("7F"));
+    EXPECT_EQ(ui().posy->text(), QStringLiteral("00"));
+    EXPECT_EQ(ui().palno->text(), QStringLiteral("AB"));
+
+    // While a button is held the colour read-out keeps its text.
+    Click(ui().tool6);  // ELASTIC: a drag only selects
+    pointer->press(Qt::LeftButton, Cell(31, 0));
+    pointer->move(Cell(30, 0));
+    EXPECT_EQ(ui().posx->text(), QStringLiteral("7E"));
+    EXPECT_EQ(ui().palno->text(), QStringLiteral("AB"));
+    pointer->release(Qt::LeftButton, Cell(30, 0));
+    pointer->move(Cell(30, 0));
+    EXPECT_EQ(ui().palno->text(), QStringLiteral("0C"));
+
+    pointer->move({303, 140});
+    for (QLabel* readout : {ui().posx, ui().posy, static_cast<QLabel*>(ui().palno)})
+        EXPECT_EQ(readout->text(), QStringLiteral("--")) << readout->objectName().toStdString();
+}
+
+TEST_F(PointerHandling, APointerLessThanOneCellOutsideThePaneStillMapsToTheFirstColumnOrRow)
+{
+    Click(ui().tool1);
+    ChooseColour(0, 1);
+    for (QWidget* zoomLabel : {ui().Label40, ui().Label39, ui().Label38}) {
+        Click(zoomLabel);
+        const int s = Scale();
+        for (int off = 1; off <= s; ++off) {
+            const bool mapsInside = off < s;
+            const struct {
+                QPoint pressed, outside;
+                int vx, vy;  // the cell that only the truncated mapping reaches
+            } strokes[] = {
+                {Cell(0, 2), {304 - off, Cell(0, 6).y()}, 0, 6},
+                {Cell(2, 0), {Cell(6, 0).x(), 136 - off}, 6, 0},
+            };
+            for (const auto& stroke : strokes) {
+                std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
+                pointer->press(Qt::LeftButton, stroke.pressed);
+                pointer->move(stroke.outside);
+                EXPECT_EQ(ui().posx->text(), QStringLiteral("--"));
+                EXPECT_EQ(ui().posy->text(), QStringLiteral("--"));
+                pointer->release(Qt::LeftButton, stroke.outside);
+                EXPECT_EQ(CellPixel(stroke.vx, stroke.vy), mapsInside ? 1 : 0)
+                    << "scale " << s << ", " << off << " pixels out at " << ::testing::PrintToString(stroke.outside);
+            }
+        }
+    }
+}
+
+TEST_F(PointerHandling, SelectionIsClampedToTheViewAndFramedInWhite)
+{
+    Click(ui().tool6);
+    pointer->click(Qt::LeftButton, Overview(40, 50));
+    ASSERT_EQ(editor.view, (Rect{24, 34, 56, 66}));
+    const struct {
+        QPoint from, to;
+        Rect region;  // in view cells
+    } cases[] = {
+        {Cell(2, 3), {304 + 256 + 40, Cell(0, 7).y()}, {2, 3, 32, 7}},
+        {Cell(2, 3), {Cell(5, 0).x(), 136 + 256 + 30}, {2, 3, 5, 32}},
+        {Cell(2, 3), {200, Cell(0, 9).y()}, {0, 3, 2, 9}},
+        {Cell(2, 3), {Cell(9, 0).x(), 60}, {2, 0, 9, 3}},
+        {Cell(2, 3), Cell(5, 6), {2, 3, 5, 6}},
+        {Cell(5, 6), Cell(2, 3), {2, 3, 5, 6}},
+        {Cell(4, 4), Cell(4, 4), {4, 4, 4, 4}},
+    };
+    for (const auto& c : cases) {
+        Drag(Qt::LeftButton, c.from, c.to);
+        EXPECT_EQ(editor.region, (Rect{24 + c.region.left, 34 + c.region.top, 24 + c.region.right, 34 + c.region.bottom}))
+            << ::testing::PrintToString(c.from) << " to " << ::testing::PrintToString(c.to);
+    }
+    EXPECT_EQ(editor.undoCount, 0);
+
+    // The frame runs along the top-left corners of the anchor and pointer cells.
+    pointer->press(Qt::LeftButton, Cell(5, 6));
+    pointer->move(Cell(2, 3));
+    for (const QPoint on : {QPoint{304 + 16, 136 + 30}, QPoint{304 + 39, 136 + 30}, QPoint{304 + 30, 136 + 24},
+                            QPoint{304 + 30, 136 + 47}})
+        EXPECT_EQ(WindowPixel(on), 0xFFFFFFu) << ::testing::PrintToString(on);
+    EXPECT_NE(WindowPixel({304 + 30, 136 + 30}), 0xFFFFFFu);
+    pointer->release(Qt::LeftButton, Cell(2, 3));
+    EXPECT_NE(WindowPixel({304 + 16, 136 + 30}), 0xFFFFFFu) << "the release repaints the pane";
+}
+
+TEST_F(PointerHandling, PreviewsArePaintedOverARestoredPaneAndTheCanvasWaitsForTheRelease)
+{
+    ChooseColour(0, 1);
+    const QRgb red = ScreenColour(1);
+    const struct {
+        QWidget* tool;
+        QPoint shown;  // a cell of the shape from (10, 10) to (20, 12)
+    } cases[] = {
+        {ui().tool2, {20, 12}},
+        {ui().tool3, {19, 11}},
+        {ui().tool4, {20, 10}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.tool->objectName().toStdString();
+        Click(c.tool);
+        const auto before = Canvas();
+        pointer->press(Qt::LeftButton, Cell(10, 10));
+        pointer->move(Cell(20, 12));
+        EXPECT_EQ(WindowPixel(Cell(c.shown.x(), c.shown.y())), red) << name;
+        pointer->move(Cell(10, 20));
+        EXPECT_NE(WindowPixel(Cell(c.shown.x(), c.shown.y())), red) << name << ": the old preview is gone";
+        EXPECT_TRUE(Canvas() == before) << name;
+        pointer->release(Qt::LeftButton, Cell(20, 12));
+        EXPECT_EQ(CellPixel(c.shown.x(), c.shown.y()), 1) << name;
+        Click(ui().Label29);
+    }
+}
+
+TEST_F(PointerHandling, MiddleButtonOnlyRunsTheMoveHandling)
+{
+    ChooseColour(0, 1);
+    Click(ui().tool2);
+    pointer->press(Qt::LeftButton, Cell(1, 1));
+    pointer->press(Qt::MiddleButton, Cell(5, 1));
+    EXPECT_EQ(ui().posx->text(), QStringLiteral("05"));
+    EXPECT_EQ(WindowPixel(Cell(4, 1)), ScreenColour(1)) << "the held left button's preview follows";
+    EXPECT_EQ(editor.buttons, 1);
+    pointer->release(Qt::MiddleButton, Cell(9, 9));
+    EXPECT_EQ(ui().posx->text(), QStringLiteral("05"));
+    EXPECT_EQ(editor.operation, 1);
+    EXPECT_EQ(CellPixel(4, 1), 0);
+    pointer->release(Qt::LeftButton, Cell(5, 1));
+    EXPECT_EQ(CellPixel(4, 1), 1);
+}
+
+TEST_F(PointerHandling, RightClickOnOnePixelPicksItsColour)
+{
+    CellPixel(4, 4) = 0x5A;
+    CellPixel(5, 4) = 0x33;
+    const struct {
+        QWidget* tool;
+        QPoint pressed, released;
+        bool picks;
+    } cases[] = {
+        {ui().tool1, Cell(4, 4), Cell(4, 4), true},
+        {ui().tool1, Cell(4, 4) + QPoint(-3, 3), Cell(4, 4) + QPoint(2, -3), true},  // one canvas pixel
+        {ui().tool1, Cell(4, 4), Cell(5, 4), false},
+        {ui().tool4, Cell(4, 4), Cell(4, 4), true},
+        {ui().tool5, Cell(4, 4), Cell(4, 4), false},  // COPY picks no colour
+    };
+    for (const auto& c : cases) {
+        ChooseColour(0, 0);
+        Click(c.tool);
+        pointer->press(Qt::RightButton, c.pressed);
+        pointer->release(Qt::RightButton, c.released);
+        EXPECT_EQ(editor.paletteBase, c.picks ? 0x50 : 0) << c.tool->objectName().toStdString();
+        EXPECT_EQ(editor.colorIndex, c.picks ? 10 : 0) << c.tool->objectName().toStdString();
+        EXPECT_EQ(ui().Label16->backColor(), c.picks ? QColor(255, 255, 255) : QColor(192, 192, 192));
+        EXPECT_EQ(editor.pickPixel, nullptr);
+        EXPECT_EQ(editor.blinkIndex, -1);
+    }
+    EXPECT_EQ(editor.operation, 4) << "a right click with COPY starts a COPY";
+}
+
+TEST_F(PointerHandling, PickFollowsWithTheBlockLabelsAndSliders)
+{
+    CellPixel(4, 4) = 0x5A;  // the default palette makes it pure green
+    pointer->click(Qt::RightButton, Cell(4, 4));
+    EXPECT_EQ(Form1.trackBars[0]->value(), 0);
+    EXPECT_EQ(Form1.trackBars[1]->value(), 255);
+    EXPECT_EQ(Form1.trackBars[2]->value(), 0);
+    EXPECT_EQ(ui().Label11->backColor(), QColor(192, 192, 192));
+}
+
+// A right click with COPY starts a COPY that the next left release finishes,
+// also when the left press was outside the zoom pane. The anchor cell is then
+// left over from an earlier press, here at another zoom, and is held inside
+// the view like the release point, so the region and the grab stay in the bank.
+TEST_F(PointerHandling, ACopyFinishedWithoutAPressInTheZoomPaneStaysInTheView)
+{
+    Click(ui().Label40);
+    Click(ui().tool6);
+    pointer->click(Qt::LeftButton, Cell(120, 100));
+    Click(ui().Label38);
+    ASSERT_EQ(editor.view, (Rect{48, 48, 80, 80}));
+    Click(ui().tool5);
+    pointer->click(Qt::RightButton, Cell(3, 3));
+    ASSERT_EQ(editor.operation, 4);
+
+    Drag(Qt::LeftButton, Overview(10, 10), Cell(12, 6));
+    EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80})) << "no view drag while COPY is in progress";
+    EXPECT_EQ(editor.region, (Rect{60, 54, 80, 80}));
+    EXPECT_EQ(editor.operation, -1);
+
+    for (int i = 0; i < 512 * 256; ++i) Pixel(i % 512, i / 512) = static_cast<std::uint8_t>(i * 7);
+    const auto before = Canvas();
+    Click(ui().tool8);
+    Click(ui().Button9);
+    const auto after = Canvas();
+    for (int y = 0; y < kCanvasSide; ++y) {
+        for (int x = 0; x < kCanvasSide; ++x) {
+            const auto i = static_cast<std::size_t>(y * kCanvasSide + x);
+            if (!(Rect{60, 54, 80, 80}.contains(x, y))) {
+                ASSERT_EQ(after[i], before[i]) << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
