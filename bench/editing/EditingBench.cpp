@@ -4,6 +4,7 @@
 // segment (paint, log, write) must each cost less than a repaint; the
 // committed CIRCLE with a = b = 60 at x1 is reported beside it.
 
+#include "BenchWindow.h"
 #include "DrawingPrimitives.h"
 #include "Editing.h"
 #include "EditorState.h"
@@ -23,28 +24,10 @@
 
 namespace {
 
-// The real main window, built once in an empty folder with random tiles.
-void MainWindow()
-{
-    static QTemporaryDir dir;
-    static std::unique_ptr<ProgramWindows> windows = [] {
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        auto made = std::make_unique<ProgramWindows>();
-        QDir::setCurrent(previous);
-        made->form1->Timer2.stop();
-        std::mt19937 random(3);
-        for (int y = 0; y < kBankAreaHeight; ++y)
-            for (int x = 0; x < kBankAreaWidth; ++x)
-                CanvasPixel(editor.canvas, x, y) = static_cast<std::uint8_t>(random());
-        return made;
-    }();
-}
-
 // Zoom, tool and colour; the view at the bank's top-left corner, the panes rendered.
 void Prepare(int zoom, int tool)
 {
-    MainWindow();
+    bench::MainWindow();
     editor.zoom = zoom;
     const int size = 256 / editor.zoomScale[static_cast<std::size_t>(zoom)];
     editor.view = {0, 0, size, size};

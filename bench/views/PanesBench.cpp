@@ -6,6 +6,7 @@
 #include "MainWindowParts.h"
 #include "Palette.h"
 #include "Panes.h"
+#include "BenchWindow.h"
 #include "PictureCanvas.h"
 #include "PlainStretch.h"
 #include "Ratios.h"
@@ -24,24 +25,6 @@
 
 namespace {
 
-// The real main window, built once in an empty folder with random tiles.
-TForm1& MainWindow()
-{
-    static QTemporaryDir dir;
-    static std::unique_ptr<ProgramWindows> windows = [] {
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        auto made = std::make_unique<ProgramWindows>();
-        QDir::setCurrent(previous);
-        made->form1->Timer2.stop();
-        std::mt19937 random(3);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 512; ++x) CanvasPixel(editor.canvas, x, y) = static_cast<std::uint8_t>(random());
-        return made;
-    }();
-    return *windows->form1;
-}
-
 void SetZoom(int zoom)
 {
     editor.zoom = zoom;
@@ -54,7 +37,7 @@ void SetZoom(int zoom)
 
 void BM_RepaintPanes(benchmark::State& state)
 {
-    MainWindow();
+    bench::MainWindow();
     SetZoom(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         RepaintPanes();
@@ -71,7 +54,7 @@ void Copy(const QImage& from, QImage& to)
 // Two plain stretches (the bank, and the view) and two 256x256 copies.
 void BM_TwoStretchesAndCopies(benchmark::State& state)
 {
-    MainWindow();
+    bench::MainWindow();
     SetZoom(static_cast<int>(state.range(0)));
     std::uint32_t lut[256];
     bench::MakePlainLookupTable(lut);
@@ -90,7 +73,7 @@ BENCHMARK(BM_TwoStretchesAndCopies)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_BlinkTick(benchmark::State& state)
 {
-    MainWindow();
+    bench::MainWindow();
     SetZoom(2);
     for (auto _ : state) {
         StartBlink();

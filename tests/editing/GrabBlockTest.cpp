@@ -1,24 +1,14 @@
 // The COPY tool's grab and stamp, without a window.
 #include "GlobalBlock.h"
 #include "GrabBlock.h"
-#include "StoreReset.h"
+#include "CanvasFixture.h"
 #include "UndoLog.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class GrabBlockTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetEditorStores();
-        ASSERT_TRUE(AllocatePictureCanvas());
-    }
-    void TearDown() override { ResetEditorStores(); }
-
-    std::uint8_t& Pixel(int x, int y) { return CanvasPixel(editor.canvas, x, y); }
-};
+using GrabBlockTest = CanvasFixture;
 
 TEST_F(GrabBlockTest, GrabHoldsTheRegionOfTheCurrentBankRowByRow)
 {

@@ -1,6 +1,6 @@
 // The undo log and the commit step, without a window.
 #include "CanvasCommit.h"
-#include "StoreReset.h"
+#include "CanvasFixture.h"
 #include "UndoLog.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,7 @@
 
 namespace {
 
-class UndoLogTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetEditorStores();
-        ASSERT_TRUE(AllocatePictureCanvas());
-    }
-    void TearDown() override { ResetEditorStores(); }
-
-    std::uint8_t& Pixel(int x, int y) { return CanvasPixel(editor.canvas, x, y); }
-};
+using UndoLogTest = CanvasFixture;
 
 TEST_F(UndoLogTest, APixelCommittedThreeTimesGetsItsFirstValueBack)
 {

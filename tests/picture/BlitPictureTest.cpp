@@ -1,7 +1,7 @@
 #include "BlitPicture.h"
 #include "Messages.h"
 #include "Printers.h"
-#include "StoreReset.h"
+#include "CanvasFixture.h"
 
 #include <QImage>
 
@@ -9,16 +9,14 @@
 
 namespace {
 
-class BlitPictureTest : public ::testing::Test {
+class BlitPictureTest : public CanvasFixture {
 protected:
     void SetUp() override
     {
-        ResetEditorStores();
-        ASSERT_TRUE(AllocatePictureCanvas());
+        CanvasFixture::SetUp();
         WriteDefaultPalette();
         image.fill(0xFF123456);
     }
-    void TearDown() override { ResetEditorStores(); }
 
     QRgb Shown(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
 

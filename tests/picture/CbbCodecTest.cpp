@@ -1,6 +1,6 @@
 #include "CbbCodec.h"
 #include "Printers.h"
-#include "StoreReset.h"
+#include "CanvasFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,8 @@ namespace {
 
 using CbbImage = std::array<std::uint8_t, kCbbFileBytes>;
 
-class CbbCodec : public ::testing::Test {
+class CbbCodec : public CanvasFixture {
 protected:
-    void SetUp() override
-    {
-        ResetEditorStores();
-        ASSERT_TRUE(AllocatePictureCanvas());
-    }
-    void TearDown() override { ResetEditorStores(); }
-
     CbbImage EncodeBank0()
     {
         CbbImage bytes;
