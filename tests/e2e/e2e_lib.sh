@@ -43,14 +43,14 @@ e2e_start() {
   E2E_X=$X
   E2E_Y=$Y
   E2E_WINDOW=$window
-  sleep 0.5
+  sleep 1
 }
 
 # Pointer actions at client coordinates of the main window.
 e2e_move() { xdotool mousemove $((E2E_X + $1)) $((E2E_Y + $2)); sleep 0.05; }
-e2e_click() { e2e_move "$1" "$2"; xdotool click "${3:-1}"; sleep 0.3; }
+e2e_click() { e2e_move "$1" "$2"; xdotool click "${3:-1}"; sleep 0.5; }
 e2e_press() { e2e_move "$1" "$2"; xdotool mousedown "${3:-1}"; sleep 0.1; }
-e2e_release() { e2e_move "$1" "$2"; xdotool mouseup "${3:-1}"; sleep 0.3; }
+e2e_release() { e2e_move "$1" "$2"; xdotool mouseup "${3:-1}"; sleep 0.5; }
 
 # Takes a screenshot of the whole screen into $E2E_WORK/shot.png.
 e2e_shot() { import -window root "$E2E_WORK/shot.png"; }
