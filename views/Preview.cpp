@@ -21,6 +21,25 @@ QImage ReadBitmap(const QString& name)
     return reader.read();
 }
 
+// A surface holding the bitmap, or null when there is none.
+platform::Surface* SurfaceFromBitmap(platform::SurfaceLayer* surfaces, const QImage& bitmap)
+{
+    if (bitmap.isNull()) return nullptr;
+    platform::Surface* surface = surfaces->CreateSurface(bitmap.width(), bitmap.height());
+    if (surface) surface->image() = bitmap.convertToFormat(QImage::Format_RGB32);
+    return surface;
+}
+
+// A palette from the bitmap's colour table; entries it does not give are black.
+platform::SurfacePalette* PaletteFromBitmap(platform::SurfaceLayer* surfaces, const QImage& bitmap)
+{
+    if (bitmap.isNull()) return nullptr;
+    std::array<QRgb, 256> entries{};
+    const QList<QRgb> table = bitmap.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < 256; ++i) entries[static_cast<std::size_t>(i)] = table[i];
+    return surfaces->CreatePalette(entries);
+}
+
 }  // namespace
 
 bool InitPreview(platform::Form* window)
@@ -33,9 +52,11 @@ bool InitPreview(platform::Form* window)
     editor.clipper = layer->CreateClipper();
     editor.clipper->SetHWnd(window);
     editor.primarySurface->SetClipper(editor.clipper);
-    editor.previewPalette = LoadBitmapPalette(layer.get(), QStringLiteral("sample.bmp"));
+    // The sprite picture gives both the palette and the sprite layer: read it once.
+    const QImage sprites = ReadBitmap(QStringLiteral("sample.bmp"));
+    editor.previewPalette = PaletteFromBitmap(layer.get(), sprites);
     editor.primarySurface->SetPalette(editor.previewPalette);
-    editor.spriteSurface = LoadBitmapSurface(layer.get(), QStringLiteral("sample.bmp"));
+    editor.spriteSurface = SurfaceFromBitmap(layer.get(), sprites);
     editor.backgroundSurface = LoadBitmapSurface(layer.get(), QStringLiteral("back.bmp"));
     // A missing picture is simply not drawn.
     if (editor.spriteSurface) editor.spriteSurface->SetColorKey(MatchSurfaceColor(editor.spriteSurface, 0x0000FF00));
@@ -87,21 +108,12 @@ void RenderPreviewFrame(platform::Form* window, QWidget* box)
 
 platform::Surface* LoadBitmapSurface(platform::SurfaceLayer* surfaces, const QString& name)
 {
-    const QImage bitmap = ReadBitmap(name);
-    if (bitmap.isNull()) return nullptr;
-    platform::Surface* surface = surfaces->CreateSurface(bitmap.width(), bitmap.height());
-    if (surface) surface->image() = bitmap.convertToFormat(QImage::Format_RGB32);
-    return surface;
+    return SurfaceFromBitmap(surfaces, ReadBitmap(name));
 }
 
 platform::SurfacePalette* LoadBitmapPalette(platform::SurfaceLayer* surfaces, const QString& name)
 {
-    const QImage bitmap = ReadBitmap(name);
-    if (bitmap.isNull()) return nullptr;
-    std::array<QRgb, 256> entries{};
-    const QList<QRgb> table = bitmap.colorTable();
-    for (qsizetype i = 0; i < table.size() && i < 256; ++i) entries[static_cast<std::size_t>(i)] = table[i];
-    return surfaces->CreatePalette(entries);
+    return PaletteFromBitmap(surfaces, ReadBitmap(name));
 }
 
 std::uint32_t MatchSurfaceColor(platform::Surface* surface, std::uint32_t color)
