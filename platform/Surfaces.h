@@ -46,7 +46,6 @@ public:
     // Direct access to the pixels between Lock and Unlock (32-bit pixels).
     std::uint32_t* Lock() { return reinterpret_cast<std::uint32_t*>(image_.bits()); }
     void Unlock() {}
-    int bitCount() const { return 32; }
 
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }

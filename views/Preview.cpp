@@ -124,9 +124,9 @@ std::uint32_t MatchSurfaceColor(platform::Surface* surface, std::uint32_t color)
     const QRgb remembered = image.pixel(0, 0);
     image.setPixel(0, 0, qRgb(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
                               static_cast<int>(color >> 16 & 0xFF)));
-    std::uint32_t value = *surface->Lock();
+    // Our surfaces hold 32-bit pixels, so the whole first word is the value.
+    const std::uint32_t value = *surface->Lock();
     surface->Unlock();
-    if (surface->bitCount() < 32) value &= (1u << surface->bitCount()) - 1;
     image.setPixel(0, 0, remembered);
     return value;
 }
