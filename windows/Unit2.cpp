@@ -1,14 +1,87 @@
 #include "Unit2.h"
 
+#include "Application.h"
+#include "BlitPicture.h"
+#include "CbbCodec.h"
+#include "EditorState.h"
+#include "FileIo.h"
+#include "FileNames.h"
 #include "FormSetup.h"
+#include "GcbCodec.h"
+#include "Messages.h"
 #include "ui_Unit2.h"
 
+#include <algorithm>
+
 TForm2* Form2 = nullptr;
+
+namespace {
+
+enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
+
+const std::uint8_t* Bytes(const QByteArray& bytes)
+{
+    return reinterpret_cast<const std::uint8_t*>(bytes.constData());
+}
+
+}  // namespace
 
 TForm2::TForm2(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm2>())
 {
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Tool);
+    ui_->Image1->makePicture();
+    using platform::Reported;
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->RadioGroup1, &RadioGroup::itemChosen, this, Reported([this] { RadioGroup1Click(); }));
+    connect(ui_->Button1, &QPushButton::clicked, this, Reported([this] { Button1Click(); }));
 }
 
 TForm2::~TForm2() = default;
+
+// All eight banks at 1:1.
+void TForm2::FormPaint()
+{
+    if (!editor.canvas) return;
+    BlitPicture(ui_->Image1->picture(), {0, 0, 512, 256}, {0, 0, 512, 256});
+    ui_->Image1->update();
+}
+
+void TForm2::RadioGroup1Click()
+{
+    if (ui_->RadioGroup1->itemIndex() != kBitmap) return;
+    platform::ShowMessage(tr("ただいま開発中の機能で対応できません。"));
+    ui_->RadioGroup1->setItemIndex(kCbbAndGcb);
+}
+
+void TForm2::Button1Click()
+{
+    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, 7);
+    const int kind = ui_->RadioGroup1->itemIndex();
+    const QString chosen =
+        platform::Dialogs().AskOpenFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
+    if (!chosen.isEmpty()) {
+        // Each file is read in full before it is decoded, so a failed read
+        // changes nothing; a failure of the tiles does not stop the palette.
+        QString name = chosen;
+        if (kind == kCbbAndGcb || kind == kCbbOnly) {
+            name = ReplaceExtension(chosen, QStringLiteral(".CBB"));
+            if (const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kCbbFileBytes)) {
+                const Rect& target = editor.bankRects[static_cast<std::size_t>(bank)];
+                DecodeCbbBank(target.left, target.top,
+                              std::span<const std::uint8_t, kCbbFileBytes>(Bytes(*bytes), kCbbFileBytes));
+            } else {
+                platform::ShowMessage(tr("ＣＢＢファイルの読込に失敗しました。"));
+            }
+        }
+        if (kind == kCbbAndGcb || kind == kGcbOnly) {
+            name = ReplaceExtension(name, QStringLiteral(".GCB"));
+            if (const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kGcbFileBytes)) {
+                DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(Bytes(*bytes), kGcbFileBytes));
+            } else {
+                platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
+            }
+        }
+    }
+    // Cancelled or not, the preview shows what the banks hold now.
+    FormPaint();
+}
