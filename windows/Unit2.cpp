@@ -2,12 +2,9 @@
 
 #include "Application.h"
 #include "BlitPicture.h"
-#include "CbbCodec.h"
 #include "EditorState.h"
-#include "FileIo.h"
-#include "FileNames.h"
+#include "BankFiles.h"
 #include "FormSetup.h"
-#include "GcbCodec.h"
 #include "Messages.h"
 #include "ui_Unit2.h"
 
@@ -18,11 +15,6 @@ TForm2* Form2 = nullptr;
 namespace {
 
 enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
-
-const std::uint8_t* Bytes(const QByteArray& bytes)
-{
-    return reinterpret_cast<const std::uint8_t*>(bytes.constData());
-}
 
 }  // namespace
 
@@ -60,26 +52,15 @@ void TForm2::Button1Click()
     const QString chosen =
         platform::Dialogs().AskOpenFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
     if (!chosen.isEmpty()) {
-        // Each file is read in full before it is decoded, so a failed read
-        // changes nothing; a failure of the tiles does not stop the palette.
+        // Tiles before the palette; a failure of the tiles does not stop the palette.
         QString name = chosen;
         if (kind == kCbbAndGcb || kind == kCbbOnly) {
             name = ReplaceExtension(chosen, QStringLiteral(".CBB"));
-            if (const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kCbbFileBytes)) {
-                const Rect& target = editor.bankRects[static_cast<std::size_t>(bank)];
-                DecodeCbbBank(target.left, target.top,
-                              std::span<const std::uint8_t, kCbbFileBytes>(Bytes(*bytes), kCbbFileBytes));
-            } else {
-                platform::ShowMessage(tr("ＣＢＢファイルの読込に失敗しました。"));
-            }
+            if (!LoadCbbBankFile(name, bank)) platform::ShowMessage(tr("ＣＢＢファイルの読込に失敗しました。"));
         }
         if (kind == kCbbAndGcb || kind == kGcbOnly) {
             name = ReplaceExtension(name, QStringLiteral(".GCB"));
-            if (const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kGcbFileBytes)) {
-                DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(Bytes(*bytes), kGcbFileBytes));
-            } else {
-                platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
-            }
+            if (!LoadGcbPaletteFile(name)) platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
         }
     }
     // Cancelled or not, the preview shows what the banks hold now.

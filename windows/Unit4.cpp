@@ -2,12 +2,10 @@
 
 #include "Application.h"
 #include "BlitPicture.h"
-#include "CbbCodec.h"
 #include "EditorState.h"
 #include "FileIo.h"
-#include "FileNames.h"
+#include "BankFiles.h"
 #include "FormSetup.h"
-#include "GcbCodec.h"
 #include "Messages.h"
 #include "ui_Unit4.h"
 
@@ -16,7 +14,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 TForm4* Form4 = nullptr;
@@ -24,11 +21,6 @@ TForm4* Form4 = nullptr;
 namespace {
 
 enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
-
-QByteArray Bytes(const std::uint8_t* data, std::size_t size)
-{
-    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-}
 
 bool SameFile(const QString& a, const QString& b)
 {
@@ -113,19 +105,10 @@ void TForm4::saveCbbAndGcb(int kind, int bank)
 
     // Tiles before the palette; each file has its own message, and a failure
     // of the first does not stop the second.
-    if (tiles && !skipped(cbbName)) {
-        std::array<std::uint8_t, kCbbFileBytes> bytes;
-        const Rect& source = editor.bankRects[static_cast<std::size_t>(bank)];
-        EncodeCbbBank(source.left, source.top, bytes);
-        if (!platform::WriteFileAtomic(cbbName, Bytes(bytes.data(), bytes.size())))
-            platform::ShowMessage(tr("ＣＢＢのセーブに失敗しました。"));
-    }
-    if (palette && !skipped(gcbName)) {
-        std::array<std::uint8_t, kGcbFileBytes> bytes;
-        EncodeGcbPalette(bytes);
-        if (!platform::WriteFileAtomic(gcbName, Bytes(bytes.data(), bytes.size())))
-            platform::ShowMessage(tr("ＧＣＢのセーブに失敗しました。"));
-    }
+    if (tiles && !skipped(cbbName) && !SaveCbbBankFile(cbbName, bank))
+        platform::ShowMessage(tr("ＣＢＢのセーブに失敗しました。"));
+    if (palette && !skipped(gcbName) && !SaveGcbPaletteFile(gcbName))
+        platform::ShowMessage(tr("ＧＣＢのセーブに失敗しました。"));
 }
 
 void TForm4::exportBitmap()

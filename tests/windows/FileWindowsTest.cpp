@@ -2,7 +2,7 @@
 // through their buttons with a scripted dialog responder.
 
 #include "CbbCodec.h"
-#include "FileNames.h"
+#include "BankFiles.h"
 #include "FileTraps.h"
 #include "GcbCodec.h"
 #include "MainWindowFixture.h"
