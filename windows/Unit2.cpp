@@ -8,6 +8,8 @@
 #include "Messages.h"
 #include "ui_Unit2.h"
 
+#include <QCloseEvent>
+
 #include <algorithm>
 
 TForm2* Form2 = nullptr;
@@ -22,6 +24,10 @@ TForm2::TForm2(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
 {
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Tool);
     ui_->Image1->makePicture();
+    // The main window is hidden while this one is up, so this one must count
+    // as an open window: Qt gives tool windows no say on whether the program
+    // goes on, and would end it when a message box over this one closes.
+    setAttribute(Qt::WA_QuitOnClose, true);
     using platform::Reported;
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->RadioGroup1, &RadioGroup::itemChosen, this, Reported([this] { RadioGroup1Click(); }));
@@ -29,6 +35,14 @@ TForm2::TForm2(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
 }
 
 TForm2::~TForm2() = default;
+
+// Closing only hides the window: the main window, hidden meanwhile, comes
+// back, and Qt does not end the program as if its last window had closed.
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
 
 // All eight banks at 1:1.
 void TForm2::FormPaint()

@@ -25,6 +25,7 @@ public:
 
 protected:
     void formPaint() override { FormPaint(); }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm2> ui_;

@@ -10,6 +10,7 @@
 #include "ui_Unit4.h"
 
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 
@@ -33,11 +34,23 @@ TForm4::TForm4(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
 {
     SetUpForm(*this, *ui_, QSize(624, 453), FormBorder::Tool);
     ui_->Image1->makePicture();
+    // The main window is hidden while this one is up, so this one must count
+    // as an open window: Qt gives tool windows no say on whether the program
+    // goes on, and would end it when a message box over this one closes.
+    setAttribute(Qt::WA_QuitOnClose, true);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->Button1, &QPushButton::clicked, this, platform::Reported([this] { Button1Click(); }));
 }
 
 TForm4::~TForm4() = default;
+
+// Closing only hides the window: the main window, hidden meanwhile, comes
+// back, and Qt does not end the program as if its last window had closed.
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
 
 QStringList TForm4::PictureFilters()
 {

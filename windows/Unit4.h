@@ -29,6 +29,7 @@ public:
 
 protected:
     void formPaint() override { FormPaint(); }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void exportBitmap();
