@@ -48,9 +48,11 @@ preview_y() { echo $((40 + 1 + $1)); }
 
 # LOAD: the load window takes the main window's place.
 e2e_click 12 421
+sleep 1
 e2e_click 559 356  # BANK1 in BankSelect
 e2e_click 580 124                     # ＬＯＡＤ!!!
 answer_file_dialog Open "$data/pair"  # no extension: pair.CBB and pair.GCB are read
+sleep 1
 e2e_expect_equal "$(message_count)" 0 "LOAD of the pair shows no message"
 e2e_shot
 e2e_expect_pixel "$(preview_x $((128 + 3)))" "$(preview_y 0)" FFFFFF "BANK1 of the preview shows the loaded tiles in white"
@@ -60,10 +62,13 @@ cp "$E2E_WORK/shot.png" "$E2E_WORK/load.png"
 # A missing file: each of the two files has its own message.
 e2e_click 580 124
 answer_file_dialog Open "$data/missing"
+wait_window Pixoria
 e2e_expect_equal "$(message_count)" 1 "a missing CBB shows its message"
-xdotool key Return; sleep 0.8
+xdotool key Return; sleep 1
+wait_window Pixoria
 e2e_expect_equal "$(message_count)" 1 "then the missing GCB shows its own"
-xdotool key Return; sleep 0.8
+xdotool key Return
+wait_gone Pixoria
 
 e2e_click 165 20  # 閉じる
 e2e_shot
@@ -71,9 +76,11 @@ e2e_expect_pixel 592 144 FF0000 "back in the main window, strip cell 0 is red"
 
 # SAVE of BANK1 and the palette as hero.CBB and hero.GCB.
 e2e_click 52 421
+sleep 1
 e2e_click 559 356
 e2e_click 580 124
 answer_file_dialog "Save As" "$out/hero.txt"
+sleep 1
 e2e_expect_equal "$(message_count)" 0 "SAVE shows no message"
 e2e_expect_equal "$(ls "$out" | tr '\n' ' ')" "hero.CBB hero.GCB " "SAVE wrote hero.CBB and hero.GCB"
 cmp -s "$out/hero.CBB" "$data/pair.CBB" && echo "ok: hero.CBB holds the loaded bank" ||
@@ -89,10 +96,12 @@ e2e_shot
 cp "$E2E_WORK/shot.png" "$E2E_WORK/notice.png"
 xdotool key Return
 answer_file_dialog "Save As" "$out/all"
+wait_window Pixoria
 e2e_expect_equal "$(message_count)" 1 "the export ends with its completion message"
 e2e_shot
 cp "$E2E_WORK/shot.png" "$E2E_WORK/done.png"
-xdotool key Return; sleep 0.5
+xdotool key Return
+wait_gone Pixoria
 if [ -f "$out/all.BMP" ]; then
   e2e_expect_equal "$(identify -format '%m %w %h' "$out/all.BMP")" "BMP3 512 256" "the export is a 512x256 Windows bitmap"
   e2e_expect_equal "$(od -An -tu2 -j28 -N2 "$out/all.BMP" | tr -d ' ')" 24 "of 24 bits per pixel"

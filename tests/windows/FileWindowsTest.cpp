@@ -435,7 +435,10 @@ TEST_F(FileWindows, BitmapNoticeComesAlsoOnCancelAndFailureReachesTheErrorReport
     Save(kBitmap, 0, QStringLiteral("no/such/folder/pic"));
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0], kBitmapNotice);
-    EXPECT_TRUE(dialogs.shown[1].contains(Path(QStringLiteral("no/such/folder/pic.BMP")))) << dialogs.shown[1].toStdString();
+    // The error's own text: the file and the reason, in whole characters.
+    EXPECT_TRUE(dialogs.shown[1].startsWith(QStringLiteral("ファイル ") + Path(QStringLiteral("no/such/folder/pic.BMP"))))
+        << dialogs.shown[1].toStdString();
+    EXPECT_GT(dialogs.shown[1].section(QLatin1Char('\n'), 1).size(), 0) << "a reason";
     EXPECT_FALSE(dialogs.shown.contains(kBitmapDone));
 
     // A full disk keeps the bitmap that was there.
