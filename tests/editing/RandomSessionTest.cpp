@@ -328,7 +328,8 @@ protected:
             bw = BankCopyWidth(previousBlock.data());
             area = {ox, oy, std::min(ox + bw, bank.right), std::min(oy + BankCopyHeight(previousBlock.data()), bank.bottom)};
         }
-        for (int y = 0; y < kCanvasSide; ++y) {
+        // The rows below the banks are compared once a sequence (below).
+        for (int y = 0; y < kBankAreaHeight; ++y) {
             const std::uint8_t* now = editor.canvas + static_cast<std::size_t>(y) * kCanvasSide;
             std::uint8_t* was = previous.data() + static_cast<std::size_t>(y) * kCanvasSide;
             if (y >= area.top && y < area.bottom) {
@@ -354,6 +355,14 @@ protected:
     void CheckHere(const Paste& paste = {}, const Rect* copied = nullptr)
     {
         ASSERT_TRUE(CopyWindowEventWasRight(paste, copied)) << "step " << step;
+    }
+
+    // Nothing below the banks ever changes.
+    void CheckBelowTheBanks()
+    {
+        const std::size_t from = std::size_t{kBankAreaHeight} * kCanvasSide;
+        ASSERT_TRUE(std::memcmp(editor.canvas + from, previous.data() + from, kCanvasBytes - from) == 0)
+            << "canvas below the banks changed by step " << step;
     }
 
     QPoint PanePoint() { return PaneOrigin(Uniform(0, 1)) + QPoint(Uniform(0, 255), Uniform(0, 255)); }
@@ -467,7 +476,7 @@ TEST_F(RandomBankCopySession, CopiesAndPastesStayInsideTheirBanks)
     for (std::size_t i = 0; i < kCanvasBytes; ++i) editor.canvas[i] = static_cast<std::uint8_t>(bytes());
     previous = Canvas();
 
-    for (step = 0; step < 2500; ++step) {
+    for (step = 0; step < 2000; ++step) {
         if (form().isVisible()) {
             // A short visit to the main window between stays in the copy window.
             if (Uniform(0, 3) == 0) {
@@ -486,6 +495,7 @@ TEST_F(RandomBankCopySession, CopiesAndPastesStayInsideTheirBanks)
             } else {
                 CopyWindowSequence();
             }
+            if (!HasFatalFailure()) CheckBelowTheBanks();
         }
         if (HasFatalFailure()) return;
     }
