@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bank copy window as a user uses it: COPY, a right drag over colour
 # tiles in the source pane, the target bank chosen, left clicks and a left
-# drag in the target pane, EDIT, and the main window shows the copied tiles.
+# drag in the target pane, the source bank set to the target, EDIT, and the
+# main window shows the copied tiles on that bank.
 # Usage: bank_copy_e2e.sh PROGRAM SAMPLE_DIR
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_start "$1" "$2"
@@ -133,6 +134,13 @@ dump_panes
 
 check_copies "bank copy window" 304
 
+# Bank 1 as the source bank too: the left pane shows the copies, and the main
+# window comes back on bank 1.
+e2e_click 230 $((4 + 16 + 6))
+e2e_shot
+dump_panes
+check_copies "source pane on bank 1" 8
+
 e2e_click 100 406  # EDIT
 main_window="$(xdotool search --onlyvisible --name 'Version 0.14' | head -n 1)"
 e2e_expect_equal "$([ -n "$main_window" ] && echo shown)" shown "EDIT shows the main window again"
@@ -140,9 +148,10 @@ e2e_expect_equal "$(xdotool search --onlyvisible --name 'Pixoria for Windows' | 
 eval "$(xdotool getwindowgeometry --shell "$main_window")"
 E2E_X=$X
 E2E_Y=$Y
-e2e_click 230 $((3 + 16 + 6))  # BANK1 of the main window
 e2e_shot
 dump_panes
+green="$(count_colour 224 $((3 + 16)) 37 12 008000)"
+e2e_expect_equal "$([ "$green" -gt 10 ] && echo green)" green "the main window's BANK1 is green ($green pixels)"
 check_copies "main window overview" 8
 
 e2e_finish
