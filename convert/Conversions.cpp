@@ -1,0 +1,56 @@
+#include "Conversions.h"
+
+#include "IndexedPng.h"
+#include "PaletteFormats.h"
+
+#include <algorithm>
+
+namespace convert {
+
+namespace {
+
+IndexedImage WithPalette(int width, int height, const GcbImage& palette)
+{
+    IndexedImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    image.palette.resize(kGcbColours);
+    DecodeGcbColours(palette, std::span<std::uint32_t, kGcbColours>(image.palette.data(), kGcbColours));
+    return image;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BankToPng(const CbbImage& bank, const GcbImage& palette)
+{
+    IndexedImage image = WithPalette(kCbbSide, kCbbSide, palette);
+    DecodeCbbPixels(bank, image.pixels.data(), kCbbSide);
+    return WriteIndexedPng(image);
+}
+
+std::vector<std::uint8_t> SheetToPng(std::span<const CbbImage> banks, const GcbImage& palette)
+{
+    IndexedImage image = WithPalette(kSheetWidth, kSheetHeight, palette);
+    for (std::size_t b = 0; b < banks.size() && b < kMaxSheetBanks; ++b) {
+        const std::size_t x0 = (b % 4) * kCbbSide;
+        const std::size_t y0 = (b / 4) * kCbbSide;
+        DecodeCbbPixels(banks[b], image.pixels.data() + y0 * kSheetWidth + x0, kSheetWidth);
+    }
+    return WriteIndexedPng(image);
+}
+
+BankAndPalette PngToBank(std::span<const std::uint8_t> png, bool round)
+{
+    const IndexedImage image = ReadIndexedPng(png, kCbbSide, kCbbSide);
+    Palette palette{image.palette, {}};
+    for (std::size_t i = 0; i < image.palette.size(); ++i) palette.places.push_back("PLTE entry " + std::to_string(i));
+    const std::vector<std::uint8_t> gcb = WritePalette(palette, PaletteFormat::Gcb, round, {});
+
+    BankAndPalette out{};
+    EncodeCbbPixels(image.pixels.data(), kCbbSide, out.bank);
+    std::copy(gcb.begin(), gcb.end(), out.palette.begin());
+    return out;
+}
+
+}  // namespace convert
