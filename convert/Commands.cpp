@@ -112,27 +112,6 @@ void Refuse(const CommandLine& line, bool given, const char* option)
     if (given) throw UsageError{std::string(option) + " does not apply to " + line.command};
 }
 
-CbbImage ReadCbb(const std::string& path)
-{
-    const std::vector<std::uint8_t> bytes =
-        ReadFileBounded(path, kCbbFileBytes, "a CBB file holds exactly 16384 bytes");
-    if (bytes.size() != kCbbFileBytes)
-        throw InputError(path, "size", std::to_string(bytes.size()) + " bytes; a CBB file holds exactly 16384 bytes");
-    CbbImage image;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    return image;
-}
-
-GcbImage ReadGcb(const std::string& path)
-{
-    const std::vector<std::uint8_t> bytes = ReadFileBounded(path, kGcbFileBytes, "a GCB file holds exactly 512 bytes");
-    if (bytes.size() != kGcbFileBytes)
-        throw InputError(path, "size", std::to_string(bytes.size()) + " bytes; a GCB file holds exactly 512 bytes");
-    GcbImage image;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    return image;
-}
-
 // Runs a reader of bytes, naming the file in what it throws.
 template <typename Read>
 auto FromFile(const std::string& path, Read read)
@@ -143,6 +122,19 @@ auto FromFile(const std::string& path, Read read)
         if (error.file.empty()) error.file = path;
         throw;
     }
+}
+
+CbbImage ReadCbb(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes =
+        ReadFileBounded(path, kCbbFileBytes, "a CBB file holds exactly 16384 bytes");
+    return FromFile(path, [&] { return CbbFromFile(bytes); });
+}
+
+GcbImage ReadGcb(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadFileBounded(path, kGcbFileBytes, "a GCB file holds exactly 512 bytes");
+    return FromFile(path, [&] { return GcbFromFile(bytes); });
 }
 
 std::string Stem(const std::string& path)

@@ -1,6 +1,7 @@
 #include "Conversions.h"
 
 #include "IndexedPng.h"
+#include "InputError.h"
 #include "PaletteFormats.h"
 
 #include <algorithm>
@@ -21,6 +22,24 @@ IndexedImage WithPalette(int width, int height, const GcbImage& palette)
 }
 
 }  // namespace
+
+CbbImage CbbFromFile(std::span<const std::uint8_t> file)
+{
+    if (file.size() != kCbbFileBytes)
+        throw InputError("size", std::to_string(file.size()) + " bytes; a CBB file holds exactly 16384 bytes");
+    CbbImage image;
+    std::copy(file.begin(), file.end(), image.begin());
+    return image;
+}
+
+GcbImage GcbFromFile(std::span<const std::uint8_t> file)
+{
+    if (file.size() != kGcbFileBytes)
+        throw InputError("size", std::to_string(file.size()) + " bytes; a GCB file holds exactly 512 bytes");
+    GcbImage image;
+    std::copy(file.begin(), file.end(), image.begin());
+    return image;
+}
 
 std::vector<std::uint8_t> BankToPng(const CbbImage& bank, const GcbImage& palette)
 {

@@ -15,6 +15,12 @@ namespace convert {
 using CbbImage = std::array<std::uint8_t, kCbbFileBytes>;
 using GcbImage = std::array<std::uint8_t, kGcbFileBytes>;
 
+// The content of a CBB or GCB file; any other size is an InputError. The
+// editor reads longer files and ignores the rest; a converter in a pipeline
+// says so instead.
+CbbImage CbbFromFile(std::span<const std::uint8_t> file);
+GcbImage GcbFromFile(std::span<const std::uint8_t> file);
+
 // The editor's layout of the eight banks: 0-3 side by side on top, 4-7 below.
 constexpr int kMaxSheetBanks = 8;
 constexpr int kSheetWidth = 512;

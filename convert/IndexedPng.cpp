@@ -67,6 +67,13 @@ bool ReadHeader(PngSession& s, int width, int height, png_colorp palette, int& p
     png_set_read_fn(s.png, &s, ReadFromMemory);
     // Ancillary chunks of any size are not ours to hold in memory.
     png_set_chunk_malloc_max(s.png, 1u << 20);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Mutated inputs rarely keep their checksums; let them reach the decoder.
+    png_set_crc_action(s.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(s.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     png_read_info(s.png, s.info);
     const png_uint_32 w = png_get_image_width(s.png, s.info);
     const png_uint_32 h = png_get_image_height(s.png, s.info);
