@@ -160,6 +160,8 @@ void FromPng(const CommandLine& line)
 {
     RequireFiles(line, 2, 3, "IN.png OUT.cbb [OUT.gcb]");
     Refuse(line, line.format.has_value(), "--format");
+    if (line.files.size() == 3 && line.files[1] == line.files[2])
+        throw UsageError{"the bank and the palette need two different output files"};
     const std::string& in = line.files[0];
     const std::vector<std::uint8_t> png =
         ReadFileBounded(in, kPngInputLimit, "more than a PNG of 128x128 pixels needs; the limit is 16 MiB");

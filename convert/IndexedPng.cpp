@@ -4,8 +4,10 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace convert {

@@ -199,6 +199,8 @@ const BadCase kCases[] = {
      "pixoria-convert --help)"},
     {"unknown palette format", GoodBankAndPalette, {"palette", "--format", "bmp", "in.gcb", "out.txt"}, 2,
      "unknown format bmp (gcb, jasc, gpl, act, raw) (see pixoria-convert --help)"},
+    {"one name for both outputs", Nothing, {"from-png", "in.png", "out.cbb", "out.cbb"}, 2,
+     "the bank and the palette need two different output files (see pixoria-convert --help)"},
     {"option of another command", GoodBankAndPalette, {"to-png", "--round", "in.cbb", "in.gcb", "o.png"}, 2,
      "--round does not apply to to-png (see pixoria-convert --help)"},
 };
