@@ -27,6 +27,7 @@ struct PngSession {
     char message[256] = {};
     // Our own finding about the content, set without a jump.
     const char* refusal = nullptr;
+    const char* refusalPlace = "IHDR";
 };
 
 void StoreError(png_structp png, png_const_charp message)
@@ -95,6 +96,7 @@ bool ReadHeader(PngSession& s, int width, int height, png_colorp palette, int& p
     }
     png_colorp entries = nullptr;
     if (png_get_PLTE(s.png, s.info, &entries, &paletteSize) != PNG_INFO_PLTE || paletteSize < 1) {
+        s.refusalPlace = "PLTE";
         s.refusal = "no palette";
         return false;
     }
@@ -136,7 +138,10 @@ public:
     {
         s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, StoreError, IgnoreWarning);
         if (s.png) s.info = png_create_info_struct(s.png);
-        if (!s.png || !s.info) throw std::bad_alloc();
+        if (!s.info) {
+            png_destroy_read_struct(&s.png, nullptr, nullptr);
+            throw std::bad_alloc();
+        }
     }
     ReadSession(const ReadSession&) = delete;
     ReadSession& operator=(const ReadSession&) = delete;
@@ -152,7 +157,10 @@ public:
     {
         s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, StoreError, IgnoreWarning);
         if (s.png) s.info = png_create_info_struct(s.png);
-        if (!s.png || !s.info) throw std::bad_alloc();
+        if (!s.info) {
+            png_destroy_write_struct(&s.png, nullptr);
+            throw std::bad_alloc();
+        }
     }
     WriteSession(const WriteSession&) = delete;
     WriteSession& operator=(const WriteSession&) = delete;
@@ -175,7 +183,7 @@ IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int h
     png_color palette[256];
     int paletteSize = 0;
     if (!ReadHeader(s, width, height, palette, paletteSize)) {
-        if (s.refusal) throw InputError("IHDR", s.refusal);
+        if (s.refusal) throw InputError(s.refusalPlace, s.refusal);
         throw InputError("byte " + std::to_string(s.offset), s.message);
     }
 
