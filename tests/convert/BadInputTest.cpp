@@ -19,6 +19,11 @@ struct BadCase {
     std::string message;  // the line after "pixoria-convert: "; DIR/ is the folder, <N> any number
 };
 
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 // Whether `line` is `pattern` with each "<N>" standing for a decimal number.
 bool Matches(std::string_view line, std::string_view pattern)
 {
