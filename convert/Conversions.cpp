@@ -62,9 +62,13 @@ std::vector<std::uint8_t> SheetToPng(std::span<const CbbImage> banks, const GcbI
 BankAndPalette PngToBank(std::span<const std::uint8_t> png, bool round)
 {
     const IndexedImage image = ReadIndexedPng(png, kCbbSide, kCbbSide);
-    Palette palette{image.palette, {}};
-    for (std::size_t i = 0; i < image.palette.size(); ++i) palette.places.push_back("PLTE entry " + std::to_string(i));
-    const std::vector<std::uint8_t> gcb = WritePalette(palette, PaletteFormat::Gcb, round, {});
+    // Checked here so the places are named only for a message.
+    if (!round) {
+        const auto misfit = std::find_if_not(image.palette.begin(), image.palette.end(), FitsFifteenBits);
+        if (misfit != image.palette.end())
+            RequireFifteenBits(Palette{{*misfit}, {"PLTE entry " + std::to_string(misfit - image.palette.begin())}});
+    }
+    const std::vector<std::uint8_t> gcb = WritePalette(Palette{image.palette, {}}, PaletteFormat::Gcb, true, {});
 
     BankAndPalette out{};
     EncodeCbbPixels(image.pixels.data(), kCbbSide, out.bank);
