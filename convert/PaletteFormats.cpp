@@ -213,9 +213,11 @@ std::string ColourLine(std::uint32_t c, const char* format)
 PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file)
 {
     const std::string_view text = WithoutByteOrderMark(AsText(file));
+    // The header is the whole first line, trailing blanks allowed.
     const auto header = [&](std::string_view name) {
-        return text.starts_with(name) &&
-               (text.size() == name.size() || text[name.size()] == '\r' || text[name.size()] == '\n');
+        if (!text.starts_with(name)) return false;
+        const std::string_view rest = SkipBlanks(text.substr(name.size()));
+        return rest.empty() || rest.front() == '\r' || rest.front() == '\n';
     };
     if (header("JASC-PAL")) return PaletteFormat::Jasc;
     if (header("GIMP Palette")) return PaletteFormat::Gimp;

@@ -94,6 +94,7 @@ TEST_F(PaletteConversion, TextPalettesAsOtherProgramsWriteThem)
     } cases[] = {
         {"JASC with CRLF", "JASC-PAL\r\n0100\r\n2\r\n255 0 0\r\n0 8 255\r\n", {0x0000FF, 0xFF0800}},
         {"JASC with LF and a trailing blank line", "JASC-PAL\n0100\n1\n1 2 3\n\n", {0x030201}},
+        {"JASC with trailing blanks", "JASC-PAL \r\n0100\t\r\n1 \r\n1 2 3 \r\n", {0x030201}},
         {"JASC with an alpha column", "JASC-PAL\n0100\n1\n10 20 30 255\n", {0x1E140A}},
         {"GIMP with header, comments and names",
          "GIMP Palette\nName: Tiles\nColumns: 4\n#\n# a comment\n  0   0   0\tBlack\n255 255 255\tWhite\n\n 16\t 33  66 sky blue\n",
