@@ -68,6 +68,7 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
 {
     // 1. The window from its form definition.
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single);
+    keepPointerOnControls();
     ui_->GoHP->setText(QStringLiteral("サポート ") + SupportPageAddress());
     // The read-outs show two hexadecimal digits; room for the widest.
     for (QLabel* readout : {static_cast<QLabel*>(ui_->palno), ui_->posx, ui_->posy, ui_->rval, ui_->gval, ui_->bval})

@@ -39,6 +39,11 @@ void Form::showModal()
     setWindowModality(Qt::NonModal);
 }
 
+void Form::keepPointerOnControls()
+{
+    for (QWidget* control : findChildren<QWidget*>()) control->setAttribute(Qt::WA_NoMousePropagation, true);
+}
+
 void Form::watchExposure()
 {
     if (watching_ || !windowHandle()) return;

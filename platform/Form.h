@@ -29,6 +29,12 @@ public:
     // Shows the window and returns when it has been closed or hidden.
     void showModal();
 
+    // Presses, moves and releases over a control stay with that control, as
+    // with designed forms: the form's pointer handlers run for the form's own
+    // client area only, also where a control (a plain label, a panel) has no
+    // handler of its own. Applies to the controls the form holds now.
+    void keepPointerOnControls();
+
     // Forms are numbered in the order they were created.
     int creationSerial() const { return creationSerial_; }
 

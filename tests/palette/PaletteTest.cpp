@@ -3,6 +3,7 @@
 #include "Palette.h"
 
 #include <QSlider>
+#include <QThread>
 
 namespace {
 
@@ -122,7 +123,12 @@ TEST_F(PaletteColumn, SecondRightPressRestartsOnTheNewColour)
     form().Timer1Timer();
     form().Timer1Timer();
     form().Timer1Timer();  // index 3 shows black
+    // The restart keeps the timer's rhythm: the next tick is not put off.
+    QThread::msleep(40);
+    const int untilTick = Form1.Timer1->remainingTime();
     PressStrip(Qt::RightButton, 6 * 16);
+    EXPECT_TRUE(Form1.Timer1->isActive());
+    EXPECT_LE(Form1.Timer1->remainingTime(), untilTick);
     EXPECT_EQ(editor.blinkIndex, 6);
     EXPECT_EQ(editor.blinkTicks, 8);
     form().Timer1Timer();
