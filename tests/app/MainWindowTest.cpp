@@ -163,7 +163,7 @@ TEST(SupportLink, OnlyWebAddressesAreHandedToTheShell)
         const char* address;
         bool openable;
     } cases[] = {
-        {"https://pixoria.example.org/support/", true},
+        {"https://pixoria.example/", true},
         {"http://example.org", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
@@ -172,6 +172,14 @@ TEST(SupportLink, OnlyWebAddressesAreHandedToTheShell)
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsOpenableSupportAddress(QString::fromLatin1(c.address)), c.openable) << c.address;
+}
+
+TEST_F(MainWindow, SupportLabelShowsItsWholeDefaultAddress)
+{
+    Start();
+    EXPECT_EQ(ui().GoHP->text(), QStringLiteral("サポート https://pixoria.example/"));
+    EXPECT_LE(ui().GoHP->fontMetrics().horizontalAdvance(ui().GoHP->text()), 238);
+    EXPECT_EQ(ui().GoHP->width(), 238);
 }
 
 // An error escaping an event handler is shown with its own text, and the
