@@ -182,6 +182,25 @@ TEST_F(MainWindow, SupportLabelShowsItsWholeDefaultAddress)
     EXPECT_EQ(ui().GoHP->width(), 238);
 }
 
+// An error escaping the start is shown with its own text while the
+// application and the dialogs still stand, and the process then ends with a
+// failure status; a start that runs to its end gives the loop's status.
+TEST_F(MainWindow, StartFailureIsReportedAndEndsWithAFailureStatus)
+{
+    const int failed = platform::RunProgram([]() -> int {
+        ProgramWindows windows;
+        throw std::runtime_error("ウィンドウを作れませんでした");
+    });
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("ウィンドウを作れませんでした")});
+    EXPECT_EQ(platform::RunProgram([] {
+                  ProgramWindows windows;
+                  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                  return QApplication::exec();
+              }),
+              0);
+}
+
 // An error escaping an event handler is shown with its own text, and the
 // program goes on.
 TEST(ErrorReport, EscapingErrorIsShownAndTheLoopGoesOn)
