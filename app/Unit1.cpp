@@ -306,7 +306,7 @@ void TForm1::Label29Click()
 
 void TForm1::Label1Click()
 {
-    PrintMainWindow(*this, ui_->Label1->pos());
+    PrintMainWindow(*this, ui_->Label1->pos(), *ui_->Image4, ui_->Image4->picture());
 }
 
 void TForm1::bank0MouseDown(QObject* sender)
