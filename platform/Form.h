@@ -21,8 +21,9 @@ public:
     // Sizes the client area and its backing at once, before the window is shown.
     void setClientSize(QSize client, bool fixed);
 
-    // The client-area image that direct drawing goes into.
-    QImage& canvas() { return backing_; }
+    // The client-area image that direct drawing goes into, made on first use:
+    // a window that is never shown or drawn on costs no image.
+    QImage& canvas();
     // Shows what was drawn into `rect` of the canvas.
     void flush(const QRect& rect);
 
