@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -155,6 +156,35 @@ TEST_F(MainWindow, PreviewShowsTheTopLeftOfEachFrameInTheBox)
     EXPECT_EQ(WindowPixel({80, 3}), 0x05000Au);
     EXPECT_EQ(WindowPixel({80 + 127, 3 + 50}), 0x84000Au);
     EXPECT_EQ(editor.scrollX, 6);
+}
+
+// Labels that act on a press do so for every mouse button.
+TEST_F(MainWindow, LabelHandlersRunForEveryMouseButton)
+{
+    Start();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        const int grid = editor.zoomGrid;
+        const int overviewGrid = editor.overviewGrid;
+        const struct {
+            QWidget* label;
+            std::function<bool()> done;
+        } cases[] = {
+            {ui().bank3, [] { return editor.bank == 3; }},
+            {ui().Label39, [] { return editor.zoom == 1; }},
+            {ui().tool2, [] { return editor.tool == 1; }},
+            {ui().Label13, [] { return editor.paletteBase == 32; }},
+            {ui().Label41, [&] { return editor.zoomGrid != grid; }},
+            {ui().Label28, [&] { return editor.overviewGrid != overviewGrid; }},
+            {ui().bank0, [] { return editor.bank == 0; }},
+            {ui().Label38, [] { return editor.zoom == 2; }},
+            {ui().tool1, [] { return editor.tool == 0; }},
+            {ui().Label11, [] { return editor.paletteBase == 0; }},
+        };
+        for (const auto& c : cases) {
+            pointer->click(button, At(c.label));
+            EXPECT_TRUE(c.done()) << c.label->objectName().toStdString() << " button " << button;
+        }
+    }
 }
 
 TEST(SupportLink, OnlyWebAddressesAreHandedToTheShell)
