@@ -13,6 +13,7 @@ PIXORIA_PACKAGES=(
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick
   cups printer-driver-cups-pdf poppler-utils
+  libpng-dev clang libfuzzer-14-dev
 )
 
 install_missing_packages() {
