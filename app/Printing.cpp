@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -16,7 +17,13 @@ QPrinter& ProgramPrinter()
     return printer;
 }
 
-void PrintMainWindow(QWidget& window, QPoint labelPos)
+QSize PrintedSize(QSize window, int printerDpiX, int printerDpiY, int windowDpi)
+{
+    return {qRound(window.width() * static_cast<double>(printerDpiX) / windowDpi),
+            qRound(window.height() * static_cast<double>(printerDpiY) / windowDpi)};
+}
+
+void PrintMainWindow(QWidget& window, QPoint labelPos, const QWidget& previewBox, const QImage& previewPicture)
 {
     const platform::Answer answer = platform::Dialogs().AskYesNoCancel(
         QStringLiteral("印刷方向は縦にしますか？\n(はい)    縦に印刷\n(いいえ)  横に印刷\n(ｷｬﾝｾﾙ) 印刷しない"),
@@ -26,13 +33,21 @@ void PrintMainWindow(QWidget& window, QPoint labelPos)
     printer.setPageOrientation(answer == platform::Answer::Yes ? QPageLayout::Portrait : QPageLayout::Landscape);
 
     // The window draws itself, children and paint handler included.
-    const QPixmap image = window.grab(QRect(QPoint(0, 0), window.size()));
+    QImage image = window.grab(QRect(QPoint(0, 0), window.size())).toImage();
+    // The animation reaches the screen only; in the image the box shows the
+    // picture it was given.
+    QPainter box(&image);
+    box.drawImage(previewBox.geometry(), previewPicture);
+    box.end();
+
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error("印刷を開始できませんでした。");
-    // Keep the screen size: printer dots per inch over the window's 96.
-    const double sx = printer.logicalDpiX() / 96.0;
-    const double sy = printer.logicalDpiY() / 96.0;
-    painter.drawPixmap(QRectF(0, 0, image.width() * sx, image.height() * sy), image, QRectF(image.rect()));
-    painter.end();
+    // Keep the screen size, in whole printer pixels.
+    const QSize printed = PrintedSize(image.size(), printer.logicalDpiX(), printer.logicalDpiY());
+    // Lossless: a pixel picture must not come out with JPEG's blur.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(QRect(QPoint(0, 0), printed), image);
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error) throw std::runtime_error("印刷できませんでした。");
     platform::ShowMessage(QStringLiteral("画面イメージを印刷しました。"));
 }

@@ -14,6 +14,7 @@
 #include "PictureCanvas.h"
 #include "Preview.h"
 #include "Printing.h"
+#include "TrackBarStyle.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -33,7 +34,7 @@ namespace {
 // first SAMPLE_BUFFER_SIZE bytes.
 constexpr std::size_t SAMPLE_BUFFER_SIZE = 20480;
 
-const QString kDefaultSupportAddress = QStringLiteral("https://pixoria.example.org/support/");
+const QString kDefaultSupportAddress = QStringLiteral("https://pixoria.example/");
 
 // Position of `sender` in an ordered row of controls, or -1.
 template <typename Row>
@@ -68,6 +69,8 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
 {
     // 1. The window from its form definition.
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single);
+    keepPointerOnControls();
+    platform::UseTrackBarLook(*this, {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3});
     ui_->GoHP->setText(QStringLiteral("サポート ") + SupportPageAddress());
     // The read-outs show two hexadecimal digits; room for the widest.
     for (QLabel* readout : {static_cast<QLabel*>(ui_->palno), ui_->posx, ui_->posy, ui_->rval, ui_->gval, ui_->bval})
@@ -303,7 +306,7 @@ void TForm1::Label29Click()
 
 void TForm1::Label1Click()
 {
-    PrintMainWindow(*this, ui_->Label1->pos());
+    PrintMainWindow(*this, ui_->Label1->pos(), *ui_->Image4, ui_->Image4->picture());
 }
 
 void TForm1::bank0MouseDown(QObject* sender)

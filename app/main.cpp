@@ -11,14 +11,15 @@
 
 int main(int argc, char** argv)
 {
-    try {
-        platform::Application app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Pixoria"));
-        QApplication::setOrganizationName(QStringLiteral("Pixoria"));
+    // The application and the dialogs outlive everything below, so that an
+    // error escaping the start can still be reported.
+    platform::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pixoria"));
+    QApplication::setOrganizationName(QStringLiteral("Pixoria"));
+    platform::QtDialogs dialogs;
+    const platform::ResponderScope useQtDialogs(&dialogs);
+    return platform::RunProgram([] {
         platform::RegisterFontSubstitutes();
-        platform::QtDialogs dialogs;
-        const platform::ResponderScope useQtDialogs(&dialogs);
-
         ProgramWindows windows;
         TForm1& main = *windows.form1;
         if (!main.startupFailed()) {
@@ -27,8 +28,5 @@ int main(int argc, char** argv)
             main.show();
         }
         return QApplication::exec();
-    } catch (...) {
-        platform::ReportCurrentException();
-        return 0;
-    }
+    });
 }

@@ -27,8 +27,13 @@ constexpr int kLeftHeld = 1;
 constexpr int kRightHeld = 2;
 constexpr int kNoAnchor = -6000;
 constexpr int kAnchorUnsetBelow = -5000;
-constexpr int kRegionSelection = 100;
+// Tools, and the operations they start in the zoom pane.
+constexpr int kDot = 0;
+constexpr int kLine = 1;
+constexpr int kBox = 2;
+constexpr int kCircle = 3;
 constexpr int kCopy = 4;
+constexpr int kRegionSelection = 100;
 constexpr std::uint32_t kFrameWhite = 0x00FFFFFF;
 
 // A window position mapped through the zoom pane: view cell, bank and canvas
@@ -191,7 +196,7 @@ void PointerMove(int x, int y)
 
     if (!LeftHeld()) return;
     switch (editor.operation) {
-    case 0:
+    case kDot:
         // DOT commits a segment from the last point to this one on every move.
         if (editor.anchorX < kAnchorUnsetBelow) editor.anchorX = p.cx;
         if (editor.anchorY < kAnchorUnsetBelow) editor.anchorY = p.cy;
@@ -199,15 +204,15 @@ void PointerMove(int x, int y)
         editor.anchorX = p.cx;
         editor.anchorY = p.cy;
         return;
-    case 1:
+    case kLine:
         RestoreZoomPane();
         DrawLine(p.cx, p.cy, nullptr);
         return;
-    case 2:
+    case kBox:
         RestoreZoomPane();
         DrawBox(p.cx, p.cy, nullptr);
         return;
-    case 3:
+    case kCircle:
         RestoreZoomPane();
         DrawCircle(p.cx, p.cy, nullptr);
         return;
@@ -235,9 +240,9 @@ void PointerUp(MouseButton button, int x, int y)
         if (p.inside) RepaintPanes();
         if (editor.operation >= 0) {
             switch (editor.operation) {
-            case 1: DrawLine(p.cx, p.cy, editor.canvas); break;
-            case 2: DrawBox(p.cx, p.cy, editor.canvas); break;
-            case 3: DrawCircle(p.cx, p.cy, editor.canvas); break;
+            case kLine: DrawLine(p.cx, p.cy, editor.canvas); break;
+            case kBox: DrawBox(p.cx, p.cy, editor.canvas); break;
+            case kCircle: DrawCircle(p.cx, p.cy, editor.canvas); break;
             case kCopy:
                 SelectRegion(p);
                 FinishCopy(p);

@@ -66,7 +66,9 @@ void StartBlink()
 {
     editor.blinkIndex = editor.paletteBase + editor.colorIndex;
     editor.blinkTicks = 8;
-    Form1.Timer1->start();
+    // A running blink restarts its count on the new colour at the old rhythm:
+    // starting a running timer would put off its next tick.
+    if (!Form1.Timer1->isActive()) Form1.Timer1->start();
 }
 
 void ChoosePaletteBlock(int index)

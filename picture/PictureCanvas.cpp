@@ -6,12 +6,12 @@
 std::array<std::uint32_t, 257> ColorTable{};
 
 namespace {
-GlobalBlock canvasBlock;
+ZeroedPages canvasBlock;
 }
 
 bool AllocatePictureCanvas()
 {
-    canvasBlock = AllocateZeroedBlock(kCanvasBytes);
+    canvasBlock = AllocateZeroedPages(kCanvasBytes);
     editor.canvas = canvasBlock.get();
     return editor.canvas != nullptr;
 }

@@ -30,6 +30,21 @@ void RunReported(Handler&& handler)
     }
 }
 
+// Runs the program's start and message loop. An error that escapes them is
+// shown in a message box with its own text, and the result is then a failure
+// status (1), never success. The application object and the dialog responder
+// must be alive around the call, so that the report can be shown.
+template <typename Start>
+int RunProgram(Start&& start)
+{
+    try {
+        return start();
+    } catch (...) {
+        ReportCurrentException();
+        return 1;
+    }
+}
+
 // Wraps a handler for a signal connection so that it runs through RunReported.
 // The handler takes the signal's arguments, or none.
 template <typename Handler>

@@ -19,11 +19,14 @@ void RegisterFontSubstitutes()
 QFont WithSubstitutes(const QFont& font)
 {
     const QStringList named = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    // An installed substitute comes before the designed name, which is not
+    // installed: looking the designed name up first costs a fallback search
+    // for every font the windows use.
     QStringList families;
     for (const QString& family : named) {
-        if (!families.contains(family)) families.append(family);
         for (const QString& substitute : QFont::substitutes(family))
             if (!families.contains(substitute)) families.append(substitute);
+        if (!families.contains(family)) families.append(family);
     }
     QFont result = font;
     result.setFamilies(families);

@@ -39,6 +39,11 @@ void Form::showModal()
     setWindowModality(Qt::NonModal);
 }
 
+void Form::keepPointerOnControls()
+{
+    for (QWidget* control : findChildren<QWidget*>()) control->setAttribute(Qt::WA_NoMousePropagation, true);
+}
+
 void Form::watchExposure()
 {
     if (watching_ || !windowHandle()) return;
@@ -62,10 +67,19 @@ bool Form::event(QEvent* event)
     return QWidget::event(event);
 }
 
+QImage& Form::canvas()
+{
+    if (backing_.isNull()) {
+        backing_ = QImage(size(), QImage::Format_RGB32);
+        backing_.fill(palette().color(QPalette::Window));
+    }
+    return backing_;
+}
+
 void Form::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), backing_, event->rect());
+    painter.drawImage(event->rect(), canvas(), event->rect());
 }
 
 void Form::setClientSize(QSize client, bool fixed)
@@ -79,7 +93,8 @@ void Form::setClientSize(QSize client, bool fixed)
 
 void Form::fitBacking(QSize client)
 {
-    if (backing_.size() == client) return;
+    // Before first use there is nothing to keep; canvas() makes it at the size then.
+    if (backing_.isNull() || backing_.size() == client) return;
     QImage fitted(client, QImage::Format_RGB32);
     fitted.fill(palette().color(QPalette::Window));
     QPainter painter(&fitted);

@@ -21,13 +21,20 @@ public:
     // Sizes the client area and its backing at once, before the window is shown.
     void setClientSize(QSize client, bool fixed);
 
-    // The client-area image that direct drawing goes into.
-    QImage& canvas() { return backing_; }
+    // The client-area image that direct drawing goes into, made on first use:
+    // a window that is never shown or drawn on costs no image.
+    QImage& canvas();
     // Shows what was drawn into `rect` of the canvas.
     void flush(const QRect& rect);
 
     // Shows the window and returns when it has been closed or hidden.
     void showModal();
+
+    // Presses, moves and releases over a control stay with that control, as
+    // with designed forms: the form's pointer handlers run for the form's own
+    // client area only, also where a control (a plain label, a panel) has no
+    // handler of its own. Applies to the controls the form holds now.
+    void keepPointerOnControls();
 
     // Forms are numbered in the order they were created.
     int creationSerial() const { return creationSerial_; }

@@ -13,8 +13,17 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent)
 
 void ImageControl::makePicture()
 {
-    picture_ = QImage(size(), QImage::Format_RGB32);
-    picture_.fill(Qt::white);
+    picture_ = QImage();
+    pictureWanted_ = true;
+}
+
+QImage& ImageControl::picture()
+{
+    if (pictureWanted_ && picture_.isNull()) {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        picture_.fill(Qt::white);
+    }
+    return picture_;
 }
 
 void ImageControl::setShowsPicture(bool shows)
@@ -25,7 +34,7 @@ void ImageControl::setShowsPicture(bool shows)
 
 void ImageControl::paintEvent(QPaintEvent* event)
 {
-    if (!showsPicture_ || picture_.isNull()) return;
+    if (!showsPicture_ || picture().isNull()) return;
     QPainter painter(this);
     painter.drawImage(event->rect(), picture_, event->rect());
 }

@@ -15,9 +15,10 @@ class ImageControl : public QWidget {
 public:
     explicit ImageControl(QWidget* parent = nullptr);
 
-    // Gives the control a white picture of its own size.
+    // Gives the control a white picture of its own size. The picture is made
+    // when it is first used: a control that only marks a place never needs it.
     void makePicture();
-    QImage& picture() { return picture_; }
+    QImage& picture();
     bool showsPicture() const { return showsPicture_; }
     void setShowsPicture(bool shows);
 
@@ -34,6 +35,7 @@ protected:
 
 private:
     QImage picture_;
+    bool pictureWanted_ = false;
     bool showsPicture_ = true;
 };
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -18,10 +20,24 @@ bool Inside(const Rect& r, const QImage& image)
 
 }  // namespace
 
-Surface::Surface(int width, int height, bool primary)
-    : image_(primary ? QImage() : QImage(width, height, QImage::Format_RGB32)), primary_(primary)
+namespace {
+
+// A black image whose memory comes zeroed from the system (zero is black in
+// 32-bit RGB), so its pages cost memory only once something is drawn there.
+QImage BlackImage(int width, int height)
 {
-    if (!image_.isNull()) image_.fill(Qt::black);
+    if (width <= 0 || height <= 0) return {};
+    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    auto* pixels = static_cast<uchar*>(std::calloc(bytes, 1));
+    if (!pixels) return {};
+    return QImage(pixels, width, height, width * 4, QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
+}
+
+}  // namespace
+
+Surface::Surface(int width, int height, bool primary)
+    : image_(primary ? QImage() : BlackImage(width, height)), primary_(primary)
+{
 }
 
 bool Surface::Blt(const Rect& dest, const Surface& source, const Rect& src, bool useColorKey)

@@ -12,6 +12,7 @@ PIXORIA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick
+  cups printer-driver-cups-pdf poppler-utils
   libpng-dev clang libfuzzer-14-dev
 )
 

@@ -1,8 +1,11 @@
-// Starts either the real program's windows or a bare window of the same size,
-// and prints the wall-clock time in nanoseconds at which the window got its
-// first paint; the caller subtracts the time at which it started the process.
+// One start of either the real program's windows or the floor they are
+// measured against: a bare Qt window of the same size that shows Japanese
+// text in the same two IPA fonts. Prints two lines: the wall-clock time in
+// nanoseconds at which the window got its first paint, and the resident
+// memory in kB two seconds after `startNs`, the time at which the caller
+// started the process; then ends.
 //
-// Usage: first_paint pixoria|bare   (run in the folder with the sample files)
+// Usage: first_paint pixoria|floor startNs
 
 #include "Application.h"
 #include "Fonts.h"
@@ -10,14 +13,23 @@
 #include "Windows.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
 
 namespace {
+
+long long NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 class FirstPaintWatch : public QObject {
 public:
@@ -25,10 +37,8 @@ public:
     {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::printf("%lld\n", NowNs());
             std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -37,16 +47,53 @@ private:
     bool done_ = false;
 };
 
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Reports the resident memory at `startNs` + 2 s and ends the run.
+void ReportMemoryLater(long long startNs)
+{
+    const long long dueMs = (startNs + 2'000'000'000LL - NowNs()) / 1'000'000;
+    QTimer::singleShot(static_cast<int>(std::max(0LL, dueMs)), [] {
+        std::printf("%ld\n", ResidentKb());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
+// The floor: the window a program like ours cannot start faster than.
+class FloorWindow : public QWidget {
+public:
+    FloorWindow()
+    {
+        setFixedSize(632, 453);
+        setWindowTitle(QStringLiteral("Pixoria for Windows   フリーソフト"));
+        auto* proportional = new QLabel(QStringLiteral("印刷方向は縦にしますか？ サポート"), this);
+        proportional->setFont(QFont(QStringLiteral("IPAPGothic"), 9));
+        proportional->move(8, 8);
+        auto* fixed = new QLabel(QStringLiteral("画面イメージを印刷しました。 00 7F"), this);
+        fixed->setFont(QFont(QStringLiteral("IPAGothic"), 9));
+        fixed->move(8, 32);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    const bool floor = argc > 1 && std::strcmp(argv[1], "floor") == 0;
+    const long long startNs = argc > 2 ? std::stoll(argv[2]) : NowNs();
     platform::Application app(argc, argv);
     FirstPaintWatch watch;
-    if (bare) {
-        QWidget window;
-        window.setFixedSize(632, 453);
+    ReportMemoryLater(startNs);
+    if (floor) {
+        FloorWindow window;
         window.installEventFilter(&watch);
         window.show();
         return QApplication::exec();

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -157,13 +158,42 @@ TEST_F(MainWindow, PreviewShowsTheTopLeftOfEachFrameInTheBox)
     EXPECT_EQ(editor.scrollX, 6);
 }
 
+// Labels that act on a press do so for every mouse button.
+TEST_F(MainWindow, LabelHandlersRunForEveryMouseButton)
+{
+    Start();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        const int grid = editor.zoomGrid;
+        const int overviewGrid = editor.overviewGrid;
+        const struct {
+            QWidget* label;
+            std::function<bool()> done;
+        } cases[] = {
+            {ui().bank3, [] { return editor.bank == 3; }},
+            {ui().Label39, [] { return editor.zoom == 1; }},
+            {ui().tool2, [] { return editor.tool == 1; }},
+            {ui().Label13, [] { return editor.paletteBase == 32; }},
+            {ui().Label41, [&] { return editor.zoomGrid != grid; }},
+            {ui().Label28, [&] { return editor.overviewGrid != overviewGrid; }},
+            {ui().bank0, [] { return editor.bank == 0; }},
+            {ui().Label38, [] { return editor.zoom == 2; }},
+            {ui().tool1, [] { return editor.tool == 0; }},
+            {ui().Label11, [] { return editor.paletteBase == 0; }},
+        };
+        for (const auto& c : cases) {
+            pointer->click(button, At(c.label));
+            EXPECT_TRUE(c.done()) << c.label->objectName().toStdString() << " button " << button;
+        }
+    }
+}
+
 TEST(SupportLink, OnlyWebAddressesAreHandedToTheShell)
 {
     const struct {
         const char* address;
         bool openable;
     } cases[] = {
-        {"https://pixoria.example.org/support/", true},
+        {"https://pixoria.example/", true},
         {"http://example.org", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
@@ -172,6 +202,33 @@ TEST(SupportLink, OnlyWebAddressesAreHandedToTheShell)
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsOpenableSupportAddress(QString::fromLatin1(c.address)), c.openable) << c.address;
+}
+
+TEST_F(MainWindow, SupportLabelShowsItsWholeDefaultAddress)
+{
+    Start();
+    EXPECT_EQ(ui().GoHP->text(), QStringLiteral("サポート https://pixoria.example/"));
+    EXPECT_LE(ui().GoHP->fontMetrics().horizontalAdvance(ui().GoHP->text()), 238);
+    EXPECT_EQ(ui().GoHP->width(), 238);
+}
+
+// An error escaping the start is shown with its own text while the
+// application and the dialogs still stand, and the process then ends with a
+// failure status; a start that runs to its end gives the loop's status.
+TEST_F(MainWindow, StartFailureIsReportedAndEndsWithAFailureStatus)
+{
+    const int failed = platform::RunProgram([]() -> int {
+        ProgramWindows windows;
+        throw std::runtime_error("ウィンドウを作れませんでした");
+    });
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("ウィンドウを作れませんでした")});
+    EXPECT_EQ(platform::RunProgram([] {
+                  ProgramWindows windows;
+                  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                  return QApplication::exec();
+              }),
+              0);
 }
 
 // An error escaping an event handler is shown with its own text, and the

@@ -2,6 +2,7 @@
 #include "EditingWindowFixture.h"
 #include "GlobalBlock.h"
 #include "GrabBlock.h"
+#include "Shapes.h"
 
 #include <set>
 #include <utility>
@@ -94,6 +95,55 @@ TEST_F(DrawingTools, EllipsesGiveTheirPixelsAndLogEveryCommitStep)
             for (const auto& [x, y] : c.offsets) expected.insert({16 + x, 16 + y});
             EXPECT_EQ(CellsHolding(3), expected) << "a " << c.a << ", b " << c.b;
             EXPECT_EQ(editor.undoCount, c.records) << "a " << c.a << ", b " << c.b;
+        }
+    }
+}
+
+TEST_F(DrawingTools, DotStrokeLeavingThePaneJoinsTheLastOutsidePointToTheReturn)
+{
+    // x4, view (0, 0, 32, 32): a pointer 36 pixels left of the pane is view
+    // column -4 (the division truncates toward zero).
+    ChooseColour(0, 9);
+    const struct {
+        QPoint window;
+        QPoint cell;  // the view cell it maps to
+    } path[] = {{Cell(6, 4), {6, 4}}, {{304 - 36, 136 + 8 * 9 + 4}, {-4, 9}}, {Cell(7, 20), {7, 20}}};
+    pointer->press(Qt::LeftButton, path[0].window);
+    for (std::size_t i = 1; i < std::size(path); ++i) pointer->move(path[i].window);
+    pointer->release(Qt::LeftButton, path[2].window);
+    // Each move drew the segment from the point before, cut off at the view.
+    Cells expected;
+    for (std::size_t i = 1; i < std::size(path); ++i)
+        TraceLine(path[i - 1].cell.x(), path[i - 1].cell.y(), path[i].cell.x(), path[i].cell.y(), [&](int x, int y) {
+            if (x >= 0 && y >= 0) expected.insert({x, y});
+        });
+    ASSERT_TRUE(expected.lower_bound({0, 10}) != expected.end() && expected.lower_bound({0, 10})->first == 0)
+        << "the way back enters at the left edge, below the way out";
+    EXPECT_EQ(CellsHolding(9), expected);
+}
+
+TEST_F(DrawingTools, PreviewsDraggedOutOfThePaneLeaveTheWindowOutsideItAlone)
+{
+    const QRect pane(304, 136, 256, 256);
+    const QPoint outside[] = {{304 + 300, 136 + 40}, {304 - 50, 136 + 300}, {100, 200}, {400, 20}};
+    for (QWidget* tool : {static_cast<QWidget*>(ui().tool2), static_cast<QWidget*>(ui().tool3),
+                          static_cast<QWidget*>(ui().tool4), static_cast<QWidget*>(ui().tool5),
+                          static_cast<QWidget*>(ui().tool6)}) {
+        Click(tool);
+        for (const QPoint to : outside) {
+            const QImage before = form().canvas().copy();
+            pointer->press(Qt::LeftButton, Cell(20, 12));
+            pointer->move(to);
+            const QImage during = form().canvas().copy();
+            pointer->release(Qt::LeftButton, Cell(20, 12));
+            for (int y = 0; y < before.height(); ++y) {
+                for (int x = 0; x < before.width(); ++x) {
+                    if (pane.contains(x, y)) continue;
+                    ASSERT_EQ(during.pixel(x, y), before.pixel(x, y))
+                        << tool->objectName().toStdString() << " to " << ::testing::PrintToString(to) << " at " << x
+                        << "," << y;
+                }
+            }
         }
     }
 }

@@ -35,6 +35,43 @@ TEST_F(PointerHandling, OverviewPressAndDragCentreTheViewInsideTheBank)
     pointer->release(Qt::LeftButton, Overview(64, 64));
 }
 
+TEST_F(PointerHandling, PressesOnPlainControlsNeverReachTheFormsHandlers)
+{
+    // Labels without handlers, the preview box and the tool panels' captions
+    // and backgrounds: a press there dragged into the overview pane neither
+    // holds a button for the form nor moves the view or drops the region.
+    const struct {
+        QWidget* control;
+        QPoint at;
+        QWidget* showsPanel;  // tool label that opens the control's panel
+    } cases[] = {
+        {ui().Label5, {2, 2}, nullptr},  {ui().Label6, {2, 2}, nullptr},   {ui().posx, {2, 2}, nullptr},
+        {ui().posy, {2, 2}, nullptr},    {ui().palno, {2, 2}, nullptr},    {ui().rval, {2, 2}, nullptr},
+        {ui().gval, {2, 2}, nullptr},    {ui().bval, {2, 2}, nullptr},     {ui().Label7, {4, 8}, nullptr},
+        {ui().Label27, {4, 8}, nullptr}, {ui().com1, {2, 2}, nullptr},     {ui().Label4, {2, 2}, nullptr},
+        {ui().Image4, {60, 60}, nullptr}, {ui().Label30, {2, 2}, ui().tool9}, {ui().Panel1, {5, 44}, ui().tool9},
+        {ui().Label31, {2, 2}, ui().tool8}, {ui().Panel2, {200, 4}, ui().tool8},
+    };
+    const Rect region{2, 3, 10, 12};
+    for (const auto& c : cases) {
+        const std::string name = c.control->objectName().toStdString();
+        if (c.showsPanel) Click(c.showsPanel);
+        editor.region = region;
+        const QPoint at = c.control->mapTo(&form(), c.at);
+        ASSERT_EQ(form().childAt(at), c.control) << name;
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            pointer->press(button, at);
+            EXPECT_EQ(editor.buttons, 0) << name;
+            pointer->move(Overview(100, 100));
+            pointer->release(button, Overview(100, 100));
+            EXPECT_EQ(editor.view, (Rect{0, 0, 32, 32})) << name;
+            EXPECT_EQ(editor.region, region) << name;
+        }
+        if (c.showsPanel) Click(c.showsPanel == ui().tool9 ? ui().Button1 : ui().Button6);
+        EXPECT_FALSE(ui().Panel1->isVisible() || ui().Panel2->isVisible()) << name;
+    }
+}
+
 TEST_F(PointerHandling, ReadoutsShowBankCoordinatesAndTheValueUnderThePointer)
 {
     Click(ui().bank5);

@@ -1,8 +1,12 @@
 #include "MainWindowFixture.h"
 #include "MainWindowParts.h"
 #include "Palette.h"
+#include "TrackBarStyle.h"
 
 #include <QSlider>
+#include <QTest>
+#include <QThread>
+#include <QWheelEvent>
 
 namespace {
 
@@ -122,13 +126,80 @@ TEST_F(PaletteColumn, SecondRightPressRestartsOnTheNewColour)
     form().Timer1Timer();
     form().Timer1Timer();
     form().Timer1Timer();  // index 3 shows black
+    // The restart keeps the timer's rhythm: the next tick is not put off.
+    QThread::msleep(40);
+    const int untilTick = Form1.Timer1->remainingTime();
     PressStrip(Qt::RightButton, 6 * 16);
+    EXPECT_TRUE(Form1.Timer1->isActive());
+    EXPECT_LE(Form1.Timer1->remainingTime(), untilTick);
     EXPECT_EQ(editor.blinkIndex, 6);
     EXPECT_EQ(editor.blinkTicks, 8);
     form().Timer1Timer();
     EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), 0xFFFF00u);   // the first colour stopped
     EXPECT_EQ(WindowPixel(kZoomPane + QPoint(12, 4)), 0xFFFFFFu);  // the new one is white
     Form1.Timer1->stop();
+}
+
+TEST_F(PaletteColumn, TrackBarsShowTicksAboveAPointedThumbAndWorkAsSliders)
+{
+    using platform::TrackBarStyle;
+    QSlider& bar = *ui().TrackBar1;
+    const QColor ticks = bar.palette().color(QPalette::WindowText);
+    const int travel = bar.width() - 2 * TrackBarStyle::kMargin - TrackBarStyle::kThumbWidth;
+    auto thumbLeft = [&](int value) { return TrackBarStyle::kMargin + value * travel / 255; };
+    const int firstTick = thumbLeft(0) + TrackBarStyle::kThumbWidth / 2;
+    const int lastTick = thumbLeft(255) + TrackBarStyle::kThumbWidth / 2;
+    // The first row a column of the bar shows something in, below the ticks.
+    auto firstDrawnRow = [](const QImage& image, int x) {
+        const QRgb background = image.pixel(x, TrackBarStyle::kThumbTop - 1);
+        for (int y = TrackBarStyle::kThumbTop - 1; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) return y;
+        return -1;
+    };
+    for (bool focused : {false, true}) {
+        if (focused) {
+            form().activateWindow();
+            bar.setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(bar.hasFocus());
+        }
+        const QImage image = bar.grab().toImage();
+        for (int y = TrackBarStyle::kTickTop; y < TrackBarStyle::kTickTop + TrackBarStyle::kTickHeight; ++y) {
+            // One tick per position: across the travel they close up into a band.
+            for (int x = firstTick; x <= lastTick; ++x) ASSERT_EQ(image.pixelColor(x, y), ticks) << x << "," << y;
+            EXPECT_NE(image.pixelColor(firstTick - 1, y), ticks) << focused;
+            EXPECT_NE(image.pixelColor(lastTick + 1, y), ticks) << focused;
+        }
+        // The thumb at position 0 points up: its middle reaches higher than its sides.
+        EXPECT_EQ(firstDrawnRow(image, firstTick), TrackBarStyle::kThumbTop) << focused;
+        EXPECT_EQ(firstDrawnRow(image, thumbLeft(0)), TrackBarStyle::kThumbTop + TrackBarStyle::kPointHeight) << focused;
+        EXPECT_EQ(firstDrawnRow(image, thumbLeft(0)) + TrackBarStyle::kThumbLength - TrackBarStyle::kPointHeight - 1,
+                  TrackBarStyle::kThumbTop + TrackBarStyle::kThumbLength - 1);
+    }
+
+    // Keyboard, wheel and the dragged thumb move it as they move a plain slider.
+    QTest::keyClick(&bar, Qt::Key_Right);
+    EXPECT_EQ(bar.value(), 1);
+    QTest::keyClick(&bar, Qt::Key_PageUp);
+    EXPECT_EQ(bar.value(), 2);
+    QTest::keyClick(&bar, Qt::Key_End);
+    EXPECT_EQ(bar.value(), 255);
+    QTest::keyClick(&bar, Qt::Key_Home);
+    EXPECT_EQ(bar.value(), 0);
+    const QPointF centre(bar.width() / 2.0, 15);
+    QWheelEvent wheel(centre, bar.mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&bar, &wheel);
+    EXPECT_EQ(bar.value(), 1);
+    QTest::keyClick(&bar, Qt::Key_Home);
+    const QPoint grip = bar.mapTo(&form(), QPoint(thumbLeft(0) + 5, 20));
+    pointer->press(Qt::LeftButton, grip);
+    pointer->move(grip + QPoint(travel / 2, 0));
+    EXPECT_EQ(bar.value(), QStyle::sliderValueFromPosition(0, 255, travel / 2, travel));
+    pointer->move(grip + QPoint(travel, 0));
+    pointer->release(Qt::LeftButton, grip + QPoint(travel, 0));
+    EXPECT_EQ(bar.value(), 255);
+    EXPECT_EQ(Readouts(), QStringLiteral("FF 00 00"));
 }
 
 }  // namespace

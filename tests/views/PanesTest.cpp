@@ -87,6 +87,57 @@ TEST_F(Panes, ZoomGridFollowsTheBankAtEachZoom)
     ExpectZoomColumns({{40, &kDotted}, {104, &kDashDotDot}, {168, &kDotted}, {232, &kDashDotDot}});
 }
 
+// Columns 1..15 of one row of a pane image, as ColumnPattern reads rows.
+std::string RowPattern(const QImage& pane, int y)
+{
+    std::string pattern;
+    for (int x = 1; x < 16; ++x) pattern += (pane.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF ? '#' : '.';
+    return pattern;
+}
+
+TEST_F(Panes, HorizontalLinesAndDotsFollowAViewOffTheTiles)
+{
+    const struct {
+        QWidget* zoomLabel;
+        Rect view;
+        std::vector<GridLine> rows;  // y and style of every horizontal line
+        std::vector<int> columns;    // x of every vertical line
+    } cases[] = {
+        // x4, view top 5: the first boundary is bank row 8 at pane y 24.
+        {ui().Label38, {3, 5, 35, 37}, {{24, &kDotted}, {88, &kDashDotDot}, {152, &kDotted}, {216, &kDashDotDot}},
+         {40, 104, 168, 232}},
+        // x2, view top 5: every 32 from y 12, bank row 64 solid at y 236.
+        {ui().Label39, {3, 5, 67, 69},
+         {{12, &kDotted}, {44, &kDashDotDot}, {76, &kDotted}, {108, &kDashDotDot}, {140, &kDotted},
+          {172, &kDashDotDot}, {204, &kDotted}, {236, &kSolid}},
+         {20, 52, 84, 116, 148, 180, 212, 244}},
+    };
+    for (const auto& c : cases) {
+        Press(c.zoomLabel);
+        editor.view = c.view;
+        RenderZoomPane();
+        const bool dots = editor.zoom == 2;
+        for (int y = 0; y < 256; ++y) {
+            const std::string* expected = &kNone;
+            for (const GridLine& line : c.rows)
+                if (line.x == y) expected = line.style;
+            if (expected == &kNone && dots && y % 8 == 0) continue;  // a row of dots
+            EXPECT_EQ(RowPattern(ZoomImage(), y), *expected) << "x" << (1 << editor.zoom) << " pane row " << y;
+        }
+        // Dots on every pixel corner that no line passes, and nowhere else.
+        for (int y = 8; y < 256; y += 8) {
+            for (int x = 8; x < 256; x += 8) {
+                bool onLine = false;
+                for (const GridLine& line : c.rows) onLine = onLine || line.x == y;
+                for (int column : c.columns) onLine = onLine || column == x;
+                if (onLine) continue;
+                EXPECT_EQ((ZoomImage().pixel(x, y) & 0xFFFFFF) == 0xFFFFFF, dots) << x << ", " << y;
+                EXPECT_EQ(ZoomImage().pixel(x + 3, y + 3) & 0xFFFFFF, 0u) << x + 3 << ", " << y + 3;
+            }
+        }
+    }
+}
+
 TEST_F(Panes, DotsMarkPixelCornersOnlyAtTheHighestZoom)
 {
     const struct {

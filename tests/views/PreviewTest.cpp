@@ -1,0 +1,89 @@
+// The animated preview box on the real main window: the sprite window's
+// turns, the background's wrap, the colour key, and frames while hidden.
+#include "MainWindowFixture.h"
+#include "Preview.h"
+
+#include <vector>
+
+namespace {
+
+constexpr QPoint kBox{80, 3};
+constexpr int kSpriteColumn = 100;  // sprite columns from here on are opaque
+
+// Background column x and sprite row r, each as its own colour; the sprite is
+// pure green, the transparent colour, left of kSpriteColumn.
+QRgb BackgroundColour(int x) { return qRgb(x % 256, x / 256 * 60, 10); }
+QRgb SpriteColour(int row) { return qRgb(row % 256, 20, 100 + row / 256 * 40); }
+
+class Preview : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        QImage back(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) back.setPixel(x, y, BackgroundColour(x));
+        ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("back.bmp")), "BMP"));
+        QImage sprites(600, 800, QImage::Format_RGB32);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 600; ++x) sprites.setPixel(x, y, x < kSpriteColumn ? qRgb(0, 255, 0) : SpriteColour(y));
+        ASSERT_TRUE(sprites.save(dir.filePath(QStringLiteral("sample.bmp")), "BMP"));
+        Start();
+        form().Timer2.stop();
+    }
+
+    QRgb Box(int x, int y) { return WindowPixel(kBox + QPoint(x, y)); }
+    void Frame() { form().Timer2Timer(); }
+};
+
+TEST_F(Preview, SpriteWindowTurnsWithTwoFramesOnEachEnd)
+{
+    const struct {
+        int spriteY, spriteStep;
+        std::vector<int> rows;  // top sprite row shown by each following frame
+    } cases[] = {{318, 1, {318, 319, 320, 320, 319, 318}}, {2, -1, {2, 1, 0, 0, 1, 2}}};
+    for (const auto& c : cases) {
+        editor.spriteY = c.spriteY;
+        editor.spriteStep = c.spriteStep;
+        for (const int row : c.rows) {
+            Frame();
+            EXPECT_EQ(Box(kSpriteColumn, 0), SpriteColour(row) & 0xFFFFFF) << "from " << c.spriteY;
+            EXPECT_EQ(Box(kSpriteColumn, 127), SpriteColour(row + 127) & 0xFFFFFF) << "from " << c.spriteY;
+        }
+    }
+}
+
+TEST_F(Preview, BackgroundWrapsAfterColumn639AndShowsThroughPureGreen)
+{
+    const struct {
+        int scrollX;
+        int columnAt0, columnAt1, columnAt99;  // background columns shown at box x 0, 1 and 99
+        int nextScrollX;
+    } cases[] = {{638, 638, 639, 97, 639}, {639, 639, 0, 98, 0}, {0, 0, 1, 99, 1}};
+    for (const auto& c : cases) {
+        editor.scrollX = c.scrollX;
+        Frame();
+        EXPECT_EQ(Box(0, 40), BackgroundColour(c.columnAt0) & 0xFFFFFF) << c.scrollX;
+        EXPECT_EQ(Box(1, 40), BackgroundColour(c.columnAt1) & 0xFFFFFF) << c.scrollX;
+        // Pure green sprite pixels let the background through; others cover it.
+        EXPECT_EQ(Box(kSpriteColumn - 1, 40), BackgroundColour(c.columnAt99) & 0xFFFFFF) << c.scrollX;
+        EXPECT_NE(Box(kSpriteColumn, 40), BackgroundColour((c.columnAt99 + 1) % 640) & 0xFFFFFF) << c.scrollX;
+        EXPECT_EQ(editor.scrollX, c.nextScrollX);
+    }
+}
+
+TEST_F(Preview, HiddenWindowAdvancesWithoutDrawing)
+{
+    Frame();
+    form().hide();
+    const QImage shown = form().canvas().copy();
+    const int scrollX = editor.scrollX;
+    const int spriteY = editor.spriteY;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(editor.scrollX, scrollX + 5);
+    EXPECT_EQ(editor.spriteY, spriteY + 5);
+    EXPECT_EQ(form().canvas(), shown);
+    form().show();
+}
+
+}  // namespace
