@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -19,8 +20,9 @@ QPrinter& ProgramPrinter()
 void PrintMainWindow(QWidget& window, QPoint labelPos)
 {
     const platform::Answer answer = platform::Dialogs().AskYesNoCancel(
-        QStringLiteral("印刷方向は縦にしますか？\n(はい)    縦に印刷\n(いいえ)  横に印刷\n(ｷｬﾝｾﾙ) 印刷しない"),
-        QStringLiteral("確認"), QPoint(window.x() + labelPos.x(), window.y() + labelPos.y() - 100));
+        QCoreApplication::translate("Printing",
+                                    "印刷方向は縦にしますか？\n(はい)    縦に印刷\n(いいえ)  横に印刷\n(ｷｬﾝｾﾙ) 印刷しない"),
+        QCoreApplication::translate("Printing", "確認"), QPoint(window.x() + labelPos.x(), window.y() + labelPos.y() - 100));
     if (answer == platform::Answer::Cancel) return;
     QPrinter& printer = ProgramPrinter();
     printer.setPageOrientation(answer == platform::Answer::Yes ? QPageLayout::Portrait : QPageLayout::Landscape);
@@ -28,11 +30,13 @@ void PrintMainWindow(QWidget& window, QPoint labelPos)
     // The window draws itself, children and paint handler included.
     const QPixmap image = window.grab(QRect(QPoint(0, 0), window.size()));
     QPainter painter;
-    if (!painter.begin(&printer)) throw std::runtime_error("印刷を開始できませんでした。");
+    if (!painter.begin(&printer)) throw std::runtime_error(QCoreApplication::translate("Printing", "印刷を開始できませんでした。").toStdString());
     // Keep the screen size: printer dots per inch over the window's 96.
     const double sx = printer.logicalDpiX() / 96.0;
     const double sy = printer.logicalDpiY() / 96.0;
-    painter.drawPixmap(QRectF(0, 0, image.width() * sx, image.height() * sy), image, QRectF(image.rect()));
+    // The window's size in client pixels, also when the screen is scaled.
+    const QSizeF size = image.deviceIndependentSize();
+    painter.drawPixmap(QRectF(0, 0, size.width() * sx, size.height() * sy), image, QRectF(image.rect()));
     painter.end();
-    platform::ShowMessage(QStringLiteral("画面イメージを印刷しました。"));
+    platform::ShowMessage(QCoreApplication::translate("Printing", "画面イメージを印刷しました。"));
 }

@@ -62,10 +62,14 @@ bool Form::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void Form::paintEvent(QPaintEvent* event)
+void Form::paintEvent(QPaintEvent*)
 {
+    // The whole backing in one draw, clipped to the update: on a scaled screen
+    // every client pixel becomes the same square of device pixels (nearest
+    // neighbour), whichever part is updated, so partial updates leave no seams.
     QPainter painter(this);
-    painter.drawImage(event->rect(), backing_, event->rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(QPoint(0, 0), backing_.size()), backing_);
 }
 
 void Form::setClientSize(QSize client, bool fixed)

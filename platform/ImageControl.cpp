@@ -23,11 +23,14 @@ void ImageControl::setShowsPicture(bool shows)
     setAttribute(Qt::WA_OpaquePaintEvent, shows);
 }
 
-void ImageControl::paintEvent(QPaintEvent* event)
+void ImageControl::paintEvent(QPaintEvent*)
 {
     if (!showsPicture_ || picture_.isNull()) return;
+    // As the form's backing: the whole picture at 1:1 client pixels, clipped
+    // to the update, pixel-crisp on a scaled screen.
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_, event->rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(QPoint(0, 0), picture_.size()), picture_);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event)
