@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "ClientPixel.h"
 
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -106,19 +107,19 @@ void Form::hideEvent(QHideEvent* event)
 
 void Form::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     RunReported([&] { formMouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void Form::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     RunReported([&] { formMouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void Form::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     RunReported([&] { formMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 

@@ -1,5 +1,7 @@
 #include "ImageControl.h"
 
+#include "ClientPixel.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -35,21 +37,21 @@ void ImageControl::paintEvent(QPaintEvent*)
 
 void ImageControl::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
     event->accept();
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     emit mouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
     event->accept();
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     emit mouseUp(event->button(), event->modifiers(), p.x(), p.y());
     event->accept();
 }

@@ -123,3 +123,38 @@ TEST_F(HiDpi, PanesStripAndPreviewAreCrispSquaresOfDevicePixels)
 }
 
 }  // namespace
+
+namespace {
+
+// On a scaled screen the pointer lies between client pixels; the right half of
+// a pixel still belongs to it, in the panes and on the labels alike.
+TEST_F(HiDpi, PointerPositionsBetweenClientPixelsHitThePixelTheyLieIn)
+{
+    Start();
+    const struct {
+        double x;
+        const char* posx;
+    } cases[] = {
+        {304 + 8 * 4 - 0.5, "03"},  // last half device pixel of bank pixel 3 (x4: 8 client pixels)
+        {304 + 8 * 4 + 0.0, "04"},
+        {304 + 8 * 4 + 0.5, "04"},
+    };
+    for (const auto& c : cases) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.x, 136 + 4.5), form().mapToGlobal(QPointF(c.x, 136 + 4.5)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&form(), &move);
+        EXPECT_EQ(ui().posx->text(), QLatin1String(c.posx)) << c.x;
+    }
+    // A click released in the last half pixel of a label is still its click
+    // (PRINT asks its question; the scripted answer is Cancel).
+    QWidget* print = ui().Label1;
+    const QPointF inside(print->width() - 0.5, print->height() - 0.5);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, inside, print->mapToGlobal(inside), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(print, &event);
+    }
+    EXPECT_EQ(dialogs.questions.size(), 1);
+}
+
+}  // namespace
