@@ -58,6 +58,17 @@ for glob in 'application/x-pixoria-cbb:\*\.cbb' 'application/x-pixoria-gcb:\*\.g
   grep -Eq "^[0-9]+:$glob$" "$work/root/usr/share/mime/globs2" || fail "case-insensitive glob $glob"
 done
 
+# The packaged program, started as the menu entry starts it, finds the samples
+# where it is installed and copies them into a new user's folder.
+home="$work/home"
+mkdir -p "$home"
+env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+  timeout 5 "$work/root/usr/bin/pixoria" --user-folder >/dev/null 2>&1 || true
+for sample in sample.gcb sample.cbb sample.bmp back.bmp; do
+  cmp -s "$home/.local/share/pixoria/$sample" "$work/root/usr/share/pixoria/samples/$sample" ||
+    fail "the user's folder did not get $sample"
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
