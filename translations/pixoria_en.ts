@@ -32,6 +32,10 @@
         <source>画面イメージを印刷しました。</source>
         <translation>The window image has been printed.</translation>
     </message>
+    <message>
+        <source>印刷できませんでした。</source>
+        <translation>Printing failed.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
@@ -347,6 +351,70 @@ Pixoria will not start.</translation>
         <source>ＣＢＢファイルの読込に失敗しました。</source>
         <translation>Could not read the CBB file.</translation>
     </message>
+    <message>
+        <source>FileType</source>
+        <translation>FileType</translation>
+    </message>
+    <message>
+        <source>CBB+GCB</source>
+        <translation>CBB+GCB</translation>
+    </message>
+    <message>
+        <source>CBB</source>
+        <translation>CBB</translation>
+    </message>
+    <message>
+        <source>GCB</source>
+        <translation>GCB</translation>
+    </message>
+    <message>
+        <source>BMP</source>
+        <translation>BMP</translation>
+    </message>
+    <message>
+        <source>BankSelect</source>
+        <translation>BankSelect</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>ＬＯＡＤ!!!</source>
+        <translation>LOAD!!!</translation>
+    </message>
+    <message>
+        <source>ただいま開発中の機能で対応できません。</source>
+        <translation>This feature is still being developed and is not available.</translation>
+    </message>
 </context>
 <context>
     <name>TForm3</name>
@@ -357,6 +425,54 @@ Pixoria will not start.</translation>
     <message>
         <source>EDIT</source>
         <translation>EDIT</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>COPY</source>
+        <translation>COPY</translation>
+    </message>
+    <message>
+        <source>MAP</source>
+        <translation>MAP</translation>
+    </message>
+    <message>
+        <source>ANIME</source>
+        <translation>ANIME</translation>
+    </message>
+    <message>
+        <source>押さないで&#x3000;↑</source>
+        <translation>Don't use ↑</translation>
     </message>
 </context>
 <context>
@@ -372,6 +488,124 @@ Pixoria will not start.</translation>
     <message>
         <source>閉じる</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>FileType</translation>
+    </message>
+    <message>
+        <source>CBB+GCB</source>
+        <translation>CBB+GCB</translation>
+    </message>
+    <message>
+        <source>CBB</source>
+        <translation>CBB</translation>
+    </message>
+    <message>
+        <source>GCB</source>
+        <translation>GCB</translation>
+    </message>
+    <message>
+        <source>BMP</source>
+        <translation>BMP</translation>
+    </message>
+    <message>
+        <source>BankSelect</source>
+        <translation>BankSelect</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*.bmp;*.ico;*.emf;*.wmf)</source>
+        <translation>All files (*.bmp;*.ico;*.emf;*.wmf)</translation>
+    </message>
+    <message>
+        <source>ビットマップ (*.bmp)</source>
+        <translation>Bitmaps (*.bmp)</translation>
+    </message>
+    <message>
+        <source>アイコン (*.ico)</source>
+        <translation>Icons (*.ico)</translation>
+    </message>
+    <message>
+        <source>エンハンス メタファイル (*.emf)</source>
+        <translation>Enhanced metafiles (*.emf)</translation>
+    </message>
+    <message>
+        <source>メタファイル (*.wmf)</source>
+        <translation>Metafiles (*.wmf)</translation>
+    </message>
+    <message>
+        <source>次のファイルは既に存在します。
+%1
+置き換えますか？</source>
+        <translation>This file already exists:
+%1
+Replace it?</translation>
+    </message>
+    <message>
+        <source>ＣＢＢのセーブに失敗しました。</source>
+        <translation>Could not save the CBB file.</translation>
+    </message>
+    <message>
+        <source>ＧＣＢのセーブに失敗しました。</source>
+        <translation>Could not save the GCB file.</translation>
+    </message>
+    <message>
+        <source>現時点ではＢＭＰのＬＯＡＤに対応していない為
+再編集を要する場合にはＣＢＢ＋ＧＣＢ形式でも
+ＳＡＶＥを行って下さい。</source>
+        <translation>BMP files cannot be loaded yet, so if you
+want to edit the picture again, please
+also SAVE it in CBB+GCB format.</translation>
+    </message>
+    <message>
+        <source>ビットマップを作成できません。</source>
+        <translation>The bitmap cannot be created.</translation>
+    </message>
+    <message>
+        <source>書き込みに失敗しました。</source>
+        <translation>Writing failed.</translation>
+    </message>
+    <message>
+        <source>ＢＭＰ形式でのセーブを完了しました。</source>
+        <translation>Saved in BMP format.</translation>
+    </message>
+    <message>
+        <source>ファイル %1 を保存できません。
+%2</source>
+        <translation>Cannot save the file %1.
+%2</translation>
     </message>
 </context>
 </TS>
