@@ -23,6 +23,11 @@ struct EditorState {
     int command = 0;          // highlighted command label; always EDIT
     int bank = 0;             // current bank; the source bank in the bank copy window
     int copyTargetBank = 0;   // target bank of the bank copy window; follows `bank`
+    // Gesture in a bank copy pane: the button held (-1 none, 0 left, 1 right,
+    // 2 middle) and the pane coordinates of its press.
+    int heldButton = -1;
+    int pressX = 0;
+    int pressY = 0;
     int colorIndex = 0;       // colour within the chosen block, 0..15
     int paletteBase = 0;      // first colour of the chosen block, 0, 16, .., 240
     int zoom = 2;             // 0 "x1", 1 "x2", 2 "x4"

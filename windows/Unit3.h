@@ -1,12 +1,22 @@
 #pragma once
-// The bank copy window: copies tile-aligned blocks from bank to bank.
+// The bank copy window: two banks side by side at twice their size, the
+// source pane (the main window's bank) on the left and the target pane on the
+// right. A right drag in either pane copies the tiles under it into the
+// window's own block; a left press pastes the block on the tile under the
+// pointer, and every move with the left button held pastes it again.
 
 #include "Form.h"
 
+#include <array>
 #include <memory>
 
 namespace Ui {
 class TForm3;
+}
+
+namespace platform {
+class ClickLabel;
+class ImageControl;
 }
 
 class TForm3 : public platform::Form {
@@ -20,11 +30,35 @@ public:
     // The window that EDIT returns to.
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
 
-    void com1Click();
+    void FormActivate();
+    // Shared by both panes; `sender` is the pane, x and y pane coordinates.
+    void tempLeftMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
+    void tempLeftMouseMove(QObject* sender, int x, int y);
+    void tempLeftMouseUp(QObject* sender, Qt::MouseButton button, int x, int y);
+    void bank0MouseDown(QObject* sender);   // source bank labels
+    void Label2MouseDown(QObject* sender);  // target bank labels
+    void com1Click();                       // EDIT
+
+    // Paints the pane's bank at twice its size with the tile grid over it.
+    void PaintCopyPane(platform::ImageControl* pane);
+    void HighlightSourceBank();
+    void HighlightTargetBank();
+
+protected:
+    void formActivate() override { FormActivate(); }
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void wireEvents();
+    // 0 for the source pane, 1 for the target pane, -1 for anything else.
+    int paneIndex(const QObject* sender) const;
+    void showFrames(platform::ImageControl* pane, int x, int y);
+
     std::unique_ptr<Ui::TForm3> ui_;
     QWidget* mainWindow_ = nullptr;
+    std::array<platform::ClickLabel*, 8> sourceLabels_{};  // bank0 .. bank7
+    std::array<platform::ClickLabel*, 8> targetLabels_{};  // Label2 .. Label9
 };
 
 extern TForm3* Form3;

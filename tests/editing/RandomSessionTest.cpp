@@ -4,9 +4,13 @@
 // changes only the current bank's view, the view stays a fitted square, and
 // an UNDO right after a drawing operation gives back the canvas exactly.
 // The seed is printed on failure; PIXORIA_RANDOM_SEED repeats a run.
+#include "BankCopy.h"
 #include "EditingWindowFixture.h"
+#include "Unit3.h"
+#include "ui_Unit3.h"
 
 #include <QPushButton>
+#include <QWindow>
 
 #include <array>
 #include <cstdlib>
@@ -195,6 +199,311 @@ TEST_F(RandomSession, EditingStaysInsideTheViewAndUndoRestoresTheCanvas)
     for (int n : operationsByZoom) EXPECT_GE(n, 5);
     for (int n : operationsByBank) EXPECT_GE(n, 1);
     EXPECT_GE(undone, 40);
+}
+
+}  // namespace
+
+// The same kind of session through the bank copy window: seeded random
+// presses, moves and releases of all three buttons over both panes, the bank
+// labels and beyond the panes, mixed with visits to the main window. After
+// every event here: the canvas changed only by the paste the event should
+// make (so nothing outside the two panes' banks, and no paste across a bank
+// edge), a right release copied the rectangle under the drag, the block's
+// header matches its size, and undoCount is untouched.
+namespace {
+
+// What an event should paste: the block at the tile under pane point `p` of
+// `pane`, cut at the bank's right and bottom edges; none for pane -1.
+struct Paste {
+    int pane = -1;
+    QPoint p;
+};
+
+class RandomBankCopySession : public RandomSession {
+protected:
+    void TearDown() override
+    {
+        copyPointer.reset();
+        BankCopyBlock.reset();
+        RandomSession::TearDown();
+    }
+
+    TForm3& copyForm() { return *windows->form3; }
+    Ui::TForm3& copyUi() { return windows->form3->ui(); }
+
+    static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    // The tile edge a selection corner goes to: the nearest, with the last
+    // 4 pane pixels of a tile rounding up.
+    static int Corner(int p) { return FloorDiv(p + 4, 16) * 16; }
+    static QPoint PaneOrigin(int pane) { return {pane == 0 ? 8 : 304, 136}; }
+    static int PaneAt(QPoint p)
+    {
+        for (int pane : {0, 1})
+            if (QRect(PaneOrigin(pane), QSize(256, 256)).contains(p)) return pane;
+        return -1;
+    }
+    static const Rect& BankOfPane(int pane)
+    {
+        return editor.bankRects[static_cast<std::size_t>(pane == 0 ? editor.bank : editor.copyTargetBank)];
+    }
+
+    std::vector<std::uint8_t> Block() const
+    {
+        const std::uint8_t* b = BankCopyBlock.get();
+        if (!b) return {};
+        return {b, b + kBankCopyHeaderBytes + BankCopyByteCount(b)};
+    }
+
+    void EnterCopyWindow()
+    {
+        Click(ui().com3);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(copyForm().isVisible()) << "step " << step;
+        ASSERT_FALSE(form().isVisible()) << "step " << step;
+        copyPointer = std::make_unique<platform::PointerDriver>(copyForm());
+        undoCountHere = editor.undoCount;
+        ++visits;
+    }
+
+    void LeaveCopyWindow()
+    {
+        copyForm().move(Uniform(0, 300), Uniform(0, 200));
+        const QPoint place = copyForm().pos();
+        if (Uniform(0, 2) == 0) {
+            copyForm().windowHandle()->close();  // through the title bar
+            ++closeRequests;
+        } else {
+            copyPointer->click(Qt::LeftButton, copyUi().com1->mapTo(&copyForm(), QPoint(2, 2)));
+        }
+        QCoreApplication::processEvents();
+        copyPointer.reset();
+        ASSERT_FALSE(copyForm().isVisible()) << "step " << step;
+        ASSERT_TRUE(form().isVisible()) << "step " << step;
+        ASSERT_EQ(form().pos(), place) << "step " << step;
+        ASSERT_EQ(Form1.bankLabels[static_cast<std::size_t>(editor.bank)]->fontColor(), QColor(0, 128, 0))
+            << "step " << step;
+    }
+
+    // Checks the last event against the copy of the canvas and block taken
+    // before it, then takes new copies.
+    ::testing::AssertionResult CopyWindowEventWasRight(const Paste& paste, const Rect* copied)
+    {
+        if (editor.undoCount != undoCountHere)
+            return ::testing::AssertionFailure() << "undoCount changed to " << editor.undoCount;
+        if (editor.heldButton != modelHeld)
+            return ::testing::AssertionFailure() << "heldButton " << editor.heldButton << ", expected " << modelHeld;
+        const std::uint8_t* block = BankCopyBlock.get();
+        if (block) {
+            const int w = BankCopyWidth(block);
+            const int h = BankCopyHeight(block);
+            if (BankCopyByteCount(block) != static_cast<std::uint32_t>(w * h) || w % 8 || h % 8 || w < 8 || h < 8 ||
+                w > 128 || h > 128)
+                return ::testing::AssertionFailure() << "block header " << BankCopyByteCount(block) << ", " << w << "x" << h;
+        }
+        if (copied) {
+            if (copied->width() <= 0 || copied->height() <= 0) {
+                if (block) return ::testing::AssertionFailure() << "an empty selection left a block";
+            } else {
+                if (!block || BankCopyWidth(block) != copied->width() || BankCopyHeight(block) != copied->height())
+                    return ::testing::AssertionFailure() << "no block of " << ::testing::PrintToString(*copied);
+                for (int y = 0; y < copied->height(); ++y)
+                    if (std::memcmp(block + kBankCopyHeaderBytes + y * copied->width(),
+                                    &CanvasPixel(editor.canvas, copied->left, copied->top + y),
+                                    static_cast<std::size_t>(copied->width())) != 0)
+                        return ::testing::AssertionFailure() << "block row " << y << " is not the canvas";
+                ++copies;
+            }
+            if (!block) ++emptied;
+        } else if (Block() != previousBlock) {
+            return ::testing::AssertionFailure() << "the block changed without a right release";
+        }
+
+        // Where the paste may write, and what.
+        Rect area{};
+        int ox = 0, oy = 0, bw = 0;
+        if (paste.pane >= 0 && !previousBlock.empty()) {
+            const Rect& bank = BankOfPane(paste.pane);
+            ox = std::min(bank.left + std::max(paste.p.x(), 0) / 16 * 8, bank.right);
+            oy = std::min(bank.top + std::max(paste.p.y(), 0) / 16 * 8, bank.bottom);
+            bw = BankCopyWidth(previousBlock.data());
+            area = {ox, oy, std::min(ox + bw, bank.right), std::min(oy + BankCopyHeight(previousBlock.data()), bank.bottom)};
+        }
+        // The rows below the banks are compared once a sequence (below).
+        for (int y = 0; y < kBankAreaHeight; ++y) {
+            const std::uint8_t* now = editor.canvas + static_cast<std::size_t>(y) * kCanvasSide;
+            std::uint8_t* was = previous.data() + static_cast<std::size_t>(y) * kCanvasSide;
+            if (y >= area.top && y < area.bottom) {
+                const std::uint8_t* row = previousBlock.data() + kBankCopyHeaderBytes + (y - oy) * bw;
+                if (std::memcmp(now + area.left, row, static_cast<std::size_t>(area.width())) != 0)
+                    return ::testing::AssertionFailure() << "row " << y << " of the paste at " << ox << "," << oy
+                                                         << " is not the block";
+                if (std::memcmp(was + area.left, row, static_cast<std::size_t>(area.width())) != 0) ++pastedPixels;
+                std::memcpy(was + area.left, now + area.left, static_cast<std::size_t>(area.width()));
+            }
+            if (std::memcmp(now, was, kCanvasSide) == 0) continue;
+            for (int x = 0; x < kCanvasSide; ++x)
+                if (now[x] != was[x])
+                    return ::testing::AssertionFailure()
+                           << "canvas (" << x << ", " << y << ") changed outside the paste "
+                           << ::testing::PrintToString(area) << " (banks " << editor.bank << ", "
+                           << editor.copyTargetBank << ")";
+        }
+        previousBlock = Block();
+        return ::testing::AssertionSuccess();
+    }
+
+    void CheckHere(const Paste& paste = {}, const Rect* copied = nullptr)
+    {
+        ASSERT_TRUE(CopyWindowEventWasRight(paste, copied)) << "step " << step;
+    }
+
+    // Nothing below the banks ever changes.
+    void CheckBelowTheBanks()
+    {
+        const std::size_t from = std::size_t{kBankAreaHeight} * kCanvasSide;
+        ASSERT_TRUE(std::memcmp(editor.canvas + from, previous.data() + from, kCanvasBytes - from) == 0)
+            << "canvas below the banks changed by step " << step;
+    }
+
+    QPoint PanePoint() { return PaneOrigin(Uniform(0, 1)) + QPoint(Uniform(0, 255), Uniform(0, 255)); }
+    QPoint AnyPoint() { return {Uniform(-300, 900), Uniform(-300, 700)}; }
+    QPoint CopyPressPoint()
+    {
+        if (Uniform(0, 9) < 9) return PanePoint();
+        for (;;) {
+            const QPoint p(Uniform(0, copyForm().width() - 1), Uniform(0, copyForm().height() - 1));
+            if (!copyForm().childAt(p)) return p;
+        }
+    }
+
+    void ClickCopyBankLabel()
+    {
+        const bool source = Uniform(0, 1) == 0;
+        const auto index = static_cast<std::size_t>(Uniform(0, 7));
+        Ui::TForm3& u = copyUi();
+        QWidget* labels[2][8] = {{u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7},
+                                 {u.Label2, u.Label3, u.Label4, u.Label5, u.Label6, u.Label7, u.Label8, u.Label9}};
+        copyPointer->click(RandomButton(), labels[source ? 0 : 1][index]->mapTo(&copyForm(), QPoint(2, 2)));
+        ASSERT_EQ(source ? editor.bank : editor.copyTargetBank, static_cast<int>(index)) << "step " << step;
+        CheckHere();
+    }
+
+    // The press and release of `button` as the window's table has them; the
+    // model is kept by the test, apart from the window.
+    void Press(Qt::MouseButton button, QPoint at)
+    {
+        const bool first = copyPointer->held() == Qt::NoButton;
+        copyPointer->press(button, at);
+        Paste paste;
+        if (first && PaneAt(at) >= 0) {
+            gesturePane = PaneAt(at);
+            pressed = at - PaneOrigin(gesturePane);
+            modelHeld = button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : 2;
+            if (modelHeld == 0) paste = {gesturePane, pressed};
+        }
+        CheckHere(paste);
+    }
+
+    void Move(QPoint to)
+    {
+        copyPointer->move(to);
+        CheckHere(modelHeld == 0 ? Paste{gesturePane, to - PaneOrigin(gesturePane)} : Paste{});
+    }
+
+    void Release(Qt::MouseButton button, QPoint at)
+    {
+        const int released = button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : 2;
+        const bool ends = modelHeld >= 0 && released == modelHeld;
+        Rect copied;
+        if (ends && released == 1) {
+            const QPoint p = at - PaneOrigin(gesturePane);
+            const int x1 = std::max(std::min(Corner(pressed.x()), Corner(p.x())), 0);
+            const int y1 = std::max(std::min(Corner(pressed.y()), Corner(p.y())), 0);
+            int x2 = std::max(Corner(pressed.x()), Corner(p.x()));
+            int y2 = std::max(Corner(pressed.y()), Corner(p.y()));
+            if (x2 == std::min(Corner(pressed.x()), Corner(p.x()))) x2 += 16;
+            if (y2 == std::min(Corner(pressed.y()), Corner(p.y()))) y2 += 16;
+            x2 = std::min(x2, 256);
+            y2 = std::min(y2, 256);
+            const Rect& bank = BankOfPane(gesturePane);
+            copied = {bank.left + x1 / 2, bank.top + y1 / 2, bank.left + x2 / 2, bank.top + y2 / 2};
+        }
+        if (ends) modelHeld = -1;
+        copyPointer->release(button, at);
+        CheckHere({}, ends && released == 1 ? &copied : nullptr);
+    }
+
+    void CopyWindowSequence()
+    {
+        const Qt::MouseButton button = RandomButton();
+        Press(button, CopyPressPoint());
+        if (HasFatalFailure()) return;
+        Qt::MouseButton other = Qt::NoButton;
+        const int moves = Uniform(0, 8);
+        for (int m = 0; m < moves && !HasFatalFailure(); ++m) {
+            Move(Uniform(0, 2) ? PanePoint() : AnyPoint());
+            if (other == Qt::NoButton && Uniform(0, 7) == 0) {
+                other = button == Qt::LeftButton ? (Uniform(0, 1) ? Qt::RightButton : Qt::MiddleButton) : Qt::LeftButton;
+                Press(other, Uniform(0, 1) ? PanePoint() : AnyPoint());
+            }
+        }
+        if (HasFatalFailure()) return;
+        // The two buttons come up in either order.
+        if (other != Qt::NoButton && Uniform(0, 1)) {
+            Release(other, AnyPoint());
+            other = Qt::NoButton;
+        }
+        Release(button, Uniform(0, 2) ? PanePoint() : AnyPoint());
+        if (other != Qt::NoButton && !HasFatalFailure()) Release(other, AnyPoint());
+    }
+
+    std::unique_ptr<platform::PointerDriver> copyPointer;
+    std::vector<std::uint8_t> previousBlock;
+    int undoCountHere = 0;
+    int modelHeld = -1;
+    int gesturePane = -1;
+    QPoint pressed;
+    int visits = 0, closeRequests = 0, copies = 0, emptied = 0, pastedPixels = 0;
+};
+
+TEST_F(RandomBankCopySession, CopiesAndPastesStayInsideTheirBanks)
+{
+    unsigned seed = 20261217;
+    if (const char* given = std::getenv("PIXORIA_RANDOM_SEED")) seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " (set PIXORIA_RANDOM_SEED to repeat)");
+    random.seed(seed);
+    std::independent_bits_engine<std::mt19937, 8, unsigned> bytes(seed);
+    for (std::size_t i = 0; i < kCanvasBytes; ++i) editor.canvas[i] = static_cast<std::uint8_t>(bytes());
+    previous = Canvas();
+
+    for (step = 0; step < 2000; ++step) {
+        if (form().isVisible()) {
+            // A short visit to the main window between stays in the copy window.
+            if (Uniform(0, 3) == 0) {
+                EnterCopyWindow();
+            } else if (Uniform(0, 2) == 0) {
+                ClickSomeControl();
+            } else {
+                PointerSequence();
+            }
+        } else {
+            const int what = Uniform(0, 19);
+            if (what == 0) {
+                LeaveCopyWindow();
+            } else if (what <= 3) {
+                ClickCopyBankLabel();
+            } else {
+                CopyWindowSequence();
+            }
+            if (!HasFatalFailure()) CheckBelowTheBanks();
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GE(visits, 20);
+    EXPECT_GE(closeRequests, 5);
+    EXPECT_GE(copies, 50);
+    EXPECT_GE(emptied, 3);
+    EXPECT_GE(pastedPixels, 10000);
 }
 
 }  // namespace
