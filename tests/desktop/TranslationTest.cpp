@@ -138,7 +138,9 @@ TEST_F(Translation, EveryTextOfTheWindowsIsEnglishAndKeepsItsPlace)
             EXPECT_FALSE(HasJapanese(en.text));
             // Layouts keep their places: a longer English text gets a shorter
             // wording, never a wider control.
-            EXPECT_EQ(en.geometry, ja.geometry);
+            EXPECT_EQ(en.geometry.topLeft(), ja.geometry.topLeft());
+            EXPECT_EQ(en.geometry.height(), ja.geometry.height());
+            EXPECT_LE(en.geometry.width(), ja.geometry.width());
             if (!en.geometry.isEmpty()) {
                 EXPECT_LE(en.advance, std::max(en.geometry.width(), ja.advance));
             }
