@@ -1,12 +1,8 @@
 #pragma once
-// GCB palette files: 256 little-endian 15-bit words, red in bits 0-4, green in
-// 5-9, blue in 10-14; bit 15 is ignored on reading and written as 0.
+// The GCB codec on the editor's colour table. The file format itself lives in
+// the codec library (GcbFormat.h), shared with the converter.
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
-
-constexpr std::size_t kGcbFileBytes = 512;
+#include "GcbFormat.h"
 
 // Sets ColorTable entries 0..255 from the file image; entry 256 is left alone.
 void DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes> words);

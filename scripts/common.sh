@@ -12,6 +12,7 @@ PIXORIA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick
+  libpng-dev clang libfuzzer-14-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   dpkg-dev file desktop-file-utils appstream shared-mime-info
 )

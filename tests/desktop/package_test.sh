@@ -20,7 +20,7 @@ dpkg-deb -x "$deb" "$work/root"
 
 id=org.example.pixoria
 for file in \
-  usr/bin/pixoria \
+  usr/bin/pixoria usr/bin/pixoria-convert \
   usr/share/pixoria/samples/sample.gcb usr/share/pixoria/samples/sample.cbb \
   usr/share/pixoria/samples/sample.bmp usr/share/pixoria/samples/back.bmp \
   usr/share/applications/$id.desktop \
@@ -30,9 +30,11 @@ for file in \
   usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
   [ -f "$work/root/$file" ] || fail "missing /$file"
 done
-[ -x "$work/root/usr/bin/pixoria" ] || fail "/usr/bin/pixoria is not executable"
+for program in pixoria pixoria-convert; do
+  [ -x "$work/root/usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
+done
 # Nothing else: no tests, benchmarks or build tools in the package.
-extra="$(cd "$work/root" && find . -type f | grep -v -e '^./usr/bin/pixoria$' -e '^./usr/share/pixoria/samples/' \
+extra="$(cd "$work/root" && find . -type f | grep -v -e '^./usr/bin/pixoria$' -e '^./usr/bin/pixoria-convert$' -e '^./usr/share/pixoria/samples/' \
   -e '^./usr/share/applications/' -e '^./usr/share/mime/packages/' -e '^./usr/share/metainfo/' \
   -e '^./usr/share/icons/hicolor/' || true)"
 [ -z "$extra" ] || fail "files that do not belong: $extra"

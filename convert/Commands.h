@@ -1,0 +1,17 @@
+#pragma once
+// The converter's command line: pixoria-convert COMMAND [OPTIONS] FILES.
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace convert {
+
+enum ExitStatus { kSuccess = 0, kBadInput = 1, kBadUsage = 2 };
+
+// Runs one command line (without the program name). Help and version go to
+// `out`; a failure is one line on `err` naming the file, the place in it and
+// the reason. Outputs are written only when the whole conversion succeeded.
+int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+}  // namespace convert

@@ -1,0 +1,32 @@
+#pragma once
+// Indexed (palette) PNG images through libpng, with their pixel indices and
+// palette order kept exactly as they are.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace convert {
+
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;    // one index a byte, row by row from the top
+    std::vector<std::uint32_t> palette;  // 1..256 colours, 0x00BBGGRR
+};
+
+// A PNG file the converter reads is at most this large; a 128x128 indexed
+// image with any ordinary metadata is far smaller.
+constexpr std::size_t kPngInputLimit = 16u << 20;
+
+// Reads an indexed PNG of 1, 2, 4 or 8 bits a pixel that must be exactly
+// width x height; the size is checked before any pixel is decoded. Every pixel
+// index must have its palette entry. Throws InputError with the place in the
+// file and the reason.
+IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int height);
+
+// An 8-bit indexed PNG holding every palette entry in order.
+std::vector<std::uint8_t> WriteIndexedPng(const IndexedImage& image);
+
+}  // namespace convert

@@ -1,0 +1,27 @@
+#pragma once
+// The one way the converter reports a fault: which file, where in it, why.
+
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <string>
+
+namespace convert {
+
+struct InputError : std::runtime_error {
+    InputError(std::string fileName, std::string placeInFile, const std::string& why)
+        : std::runtime_error(why), file(std::move(fileName)), place(std::move(placeInFile))
+    {
+    }
+    // For readers of bytes, which know the place but not the file's name.
+    InputError(std::string placeInFile, const std::string& why) : InputError({}, std::move(placeInFile), why) {}
+
+    std::string file;
+    std::string place;
+};
+
+// Text from outside (file names, bits of file content) made safe for a
+// one-line message: control characters become '?', and long text is cut.
+std::string Printable(std::string_view text, std::size_t maxLength = 200);
+
+}  // namespace convert

@@ -1,0 +1,220 @@
+// Inputs the converter must refuse: its status, its one-line message, and no
+// output file (an existing one unchanged, no temporary left behind).
+
+#include "ConvertFixture.h"
+
+#include <QDir>
+
+#include <cctype>
+
+#include <functional>
+
+namespace {
+
+struct BadCase {
+    const char* what;
+    std::function<void(const ConverterFolder&)> make;  // the input files
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // the line after "pixoria-convert: "; DIR/ is the folder, <N> any number
+};
+
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+// Whether `line` is `pattern` with each "<N>" standing for a decimal number.
+bool Matches(std::string_view line, std::string_view pattern)
+{
+    const std::size_t hole = pattern.find("<N>");
+    if (hole == std::string_view::npos) return line == pattern;
+    if (line.substr(0, hole) != pattern.substr(0, hole)) return false;
+    std::size_t digits = hole;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    return digits > hole && Matches(line.substr(digits), pattern.substr(hole + 3));
+}
+
+std::string InFolder(std::string text, const std::string& folder)
+{
+    for (std::size_t at; (at = text.find("DIR/")) != std::string::npos;) text.replace(at, 4, folder);
+    return text;
+}
+
+PngSpec IndexedBank()
+{
+    PngSpec spec;
+    spec.palette = {0x000000, 0xFFFFFF};
+    spec.samples.assign(128 * 128, 1);
+    return spec;
+}
+
+const std::string kOld = "old content";
+
+class BadInput : public ConvertFixture, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadInput, IsRefusedWithStatusAndOneLineAndNoOutput)
+{
+    const BadCase& c = GetParam();
+    c.make(*this);
+    Write("kept.cbb", kOld);  // an existing output must stay as it was
+    const QStringList before = Entries();
+
+    const std::string folder = dir.path().toStdString() + "/";
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) {
+        const std::string arg = InFolder(a, folder);
+        args.push_back(arg.find('.') == std::string::npos || arg[0] == '-' || arg[0] == '/' ? arg : Path(arg));
+    }
+    std::ostringstream out, err;
+    const int status = convert::RunConverter(args, out, err);
+
+    EXPECT_EQ(status, c.status);
+    const std::string expected = "pixoria-convert: " + InFolder(c.message, folder) + "\n";
+    EXPECT_PRED2(Matches, err.str(), expected);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(Entries(), before);  // nothing new: no output, no temporary
+    EXPECT_EQ(Read("kept.cbb"), Bytes(kOld.begin(), kOld.end()));
+}
+
+void Nothing(const ConverterFolder&) {}
+
+void GoodBankAndPalette(const ConverterFolder& f)
+{
+    f.Write("in.cbb", Bytes(16384, 0x5A));
+    f.Write("in.gcb", Bytes(512, 0x11));
+}
+
+const BadCase kCases[] = {
+    {"truecolour PNG",
+     [](const ConverterFolder& f) {
+         PngSpec spec;
+         spec.colourType = PNG_COLOR_TYPE_RGB;
+         spec.samples.assign(128 * 128 * 3, 0);
+         f.Write("in.png", MakePng(spec));
+     },
+     {"from-png", "in.png", "kept.cbb", "out.gcb"}, 1,
+     "DIR/in.png: IHDR: truecolour PNG; an indexed (palette) PNG is needed"},
+    {"greyscale PNG",
+     [](const ConverterFolder& f) {
+         PngSpec spec;
+         spec.colourType = PNG_COLOR_TYPE_GRAY;
+         spec.samples.assign(128 * 128, 0);
+         f.Write("in.png", MakePng(spec));
+     },
+     {"from-png", "in.png", "kept.cbb"}, 1, "DIR/in.png: IHDR: greyscale PNG; an indexed (palette) PNG is needed"},
+    {"indexed PNG of the wrong size",
+     [](const ConverterFolder& f) {
+         PngSpec spec = IndexedBank();
+         spec.width = 64;
+         spec.samples.resize(64 * 128);
+         f.Write("in.png", MakePng(spec));
+     },
+     {"from-png", "in.png", "kept.cbb"}, 1, "DIR/in.png: IHDR: 64x128 pixels; 128x128 are needed"},
+    {"colour that 15 bits cannot hold",
+     [](const ConverterFolder& f) {
+         PngSpec spec = IndexedBank();
+         spec.palette = {0x000000, 0xFFFFFF, 0x030201};
+         f.Write("in.png", MakePng(spec));
+     },
+     {"from-png", "in.png", "kept.cbb", "out.gcb"}, 1,
+     "DIR/in.png: PLTE entry 2: colour #010203 has no exact 15-bit form (each channel must be c * 33 / 4 for c in "
+     "0..31); --round keeps the top five bits"},
+    {"pixel index beyond the palette",
+     [](const ConverterFolder& f) {
+         PngSpec spec = IndexedBank();
+         spec.samples[5 * 128 + 7] = 2;
+         f.Write("in.png", MakePng(spec));
+     },
+     {"from-png", "in.png", "kept.cbb"}, 1, "DIR/in.png: pixel (7, 5): index 2, but the palette has only 2 colours"},
+    {"truncated PNG",
+     [](const ConverterFolder& f) {
+         PngSpec spec = IndexedBank();
+         std::mt19937 random(1);
+         for (auto& s : spec.samples) s = static_cast<std::uint8_t>(random() % 2);
+         Bytes png = MakePng(spec);
+         png.resize(png.size() / 2);
+         f.Write("in.png", png);
+     },
+     {"from-png", "in.png", "kept.cbb"}, 1, "DIR/in.png: byte <N>: the file ends early (truncated)"},
+    {"not a PNG", [](const ConverterFolder& f) { f.Write("in.png", "GIF89a"); }, {"from-png", "in.png", "kept.cbb"}, 1,
+     "DIR/in.png: byte 0: not a PNG file"},
+    {"palette file with 300 entries",
+     [](const ConverterFolder& f) {
+         std::string text = "JASC-PAL\r\n0100\r\n300\r\n";
+         for (int i = 0; i < 300; ++i) text += "0 0 0\r\n";
+         f.Write("in.pal", text);
+     },
+     {"palette", "in.pal", "kept.cbb", "--format", "gcb"}, 1,
+     "DIR/in.pal: line 3: 300 colours; a palette holds 1 to 256"},
+    {"missing file", GoodBankAndPalette, {"to-png", "missing.cbb", "in.gcb", "kept.cbb"}, 1,
+     "DIR/missing.cbb: open: No such file or directory"},
+    {"a folder", [](const ConverterFolder& f) { QDir(f.dir.path()).mkdir("folder.cbb"); },
+     {"to-png", "folder.cbb", "in.gcb", "kept.cbb"}, 1, "DIR/folder.cbb: open: is a folder"},
+    {"1 GiB sparse file as a bank",
+     [](const ConverterFolder& f) {
+         f.Write("in.gcb", Bytes(512, 0));
+         QFile file(QString::fromStdString(f.Path("huge.cbb")));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(file.resize(qint64{1} << 30));
+     },
+     {"to-png", "huge.cbb", "in.gcb", "kept.cbb"}, 1,
+     "DIR/huge.cbb: size: 1073741824 bytes; a CBB file holds exactly 16384 bytes"},
+    {"1 GiB sparse file as a PNG",
+     [](const ConverterFolder& f) {
+         QFile file(QString::fromStdString(f.Path("huge.png")));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(file.resize(qint64{1} << 30));
+     },
+     {"from-png", "huge.png", "kept.cbb"}, 1,
+     "DIR/huge.png: size: 1073741824 bytes; more than a PNG of 128x128 pixels needs; the limit is 16 MiB"},
+    {"bank of the wrong size",
+     [](const ConverterFolder& f) {
+         f.Write("short.cbb", Bytes(16000, 0));
+         f.Write("in.gcb", Bytes(512, 0));
+     },
+     {"to-png", "short.cbb", "in.gcb", "kept.cbb"}, 1, "DIR/short.cbb: size: 16000 bytes; a CBB file holds exactly 16384 bytes"},
+    {"palette of the wrong size",
+     [](const ConverterFolder& f) {
+         f.Write("in.cbb", Bytes(16384, 0));
+         f.Write("long.gcb", Bytes(513, 0));
+     },
+     {"to-png", "in.cbb", "long.gcb", "kept.cbb"}, 1, "DIR/long.gcb: size: 513 bytes; a GCB file holds exactly 512 bytes"},
+    {"output in a folder that does not exist", GoodBankAndPalette, {"to-png", "in.cbb", "in.gcb", "DIR/no/such/out.png"}, 1,
+     "DIR/no/such/out.png: create: No such file or directory"},
+    {"output that is a folder",
+     [](const ConverterFolder& f) {
+         GoodBankAndPalette(f);
+         QDir(f.dir.path()).mkdir("out.png");
+     },
+     {"to-png", "in.cbb", "in.gcb", "out.png"}, 1, "DIR/out.png: create: is a folder"},
+    {"second output fails: the first is not written either",
+     [](const ConverterFolder& f) { f.Write("in.png", MakePng(IndexedBank())); },
+     {"from-png", "in.png", "kept.cbb", "DIR/no/out.gcb"}, 1, "DIR/no/out.gcb: create: No such file or directory"},
+    {"no command", Nothing, {}, 2, "no command given (see pixoria-convert --help)"},
+    {"unknown command", Nothing, {"to-bmp", "a.cbb"}, 2, "unknown command to-bmp (see pixoria-convert --help)"},
+    {"unknown option", Nothing, {"to-png", "--fast"}, 2, "unknown option --fast (see pixoria-convert --help)"},
+    {"too few files", Nothing, {"to-png", "a.cbb", "b.gcb"}, 2,
+     "to-png takes BANK.cbb PALETTE.gcb OUT.png (see pixoria-convert --help)"},
+    {"nine banks for a sheet", Nothing,
+     {"sheet", "o.png", "p.gcb", "0.cbb", "1.cbb", "2.cbb", "3.cbb", "4.cbb", "5.cbb", "6.cbb", "7.cbb", "8.cbb"}, 2,
+     "sheet takes OUT.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] (see pixoria-convert --help)"},
+    {"palette output of no known kind", GoodBankAndPalette, {"palette", "in.gcb", "out.txt"}, 2,
+     "cannot tell the output format from the name DIR/out.txt; give --format gcb, jasc, gpl, act or raw (see "
+     "pixoria-convert --help)"},
+    {"unknown palette format", GoodBankAndPalette, {"palette", "--format", "bmp", "in.gcb", "out.txt"}, 2,
+     "unknown format bmp (gcb, jasc, gpl, act, raw) (see pixoria-convert --help)"},
+    {"one name for both outputs", Nothing, {"from-png", "in.png", "out.cbb", "out.cbb"}, 2,
+     "the bank and the palette need two different output files (see pixoria-convert --help)"},
+    {"option of another command", GoodBankAndPalette, {"to-png", "--round", "in.cbb", "in.gcb", "o.png"}, 2,
+     "--round does not apply to to-png (see pixoria-convert --help)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Converter, BadInput, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BadCase>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The converter and the editor's save write the same bytes for the same
+// picture. The editor's side is what its save window does: encode the chosen
+// bank and the colour table with the editor's codec routines and write the
+// buffers atomically.
+
+#include "ConvertFixture.h"
+
+#include "CanvasFixture.h"
+#include "CbbCodec.h"
+#include "FileIo.h"
+#include "GcbCodec.h"
+
+#include <QImage>
+
+namespace {
+
+class EditorSave : public CanvasFixture {
+protected:
+    ConverterFolder files;
+};
+
+// The editor's save of bank (x0, y0) and the palette, as its save window does it.
+void SaveAsTheEditorDoes(int x0, int y0, const QString& cbbPath, const QString& gcbPath)
+{
+    std::array<std::uint8_t, kCbbFileBytes> tiles;
+    EncodeCbbBank(x0, y0, tiles);
+    ASSERT_TRUE(platform::WriteFileAtomic(cbbPath, QByteArray(reinterpret_cast<const char*>(tiles.data()), tiles.size())));
+    std::array<std::uint8_t, kGcbFileBytes> words;
+    EncodeGcbPalette(words);
+    ASSERT_TRUE(platform::WriteFileAtomic(gcbPath, QByteArray(reinterpret_cast<const char*>(words.data()), words.size())));
+}
+
+// The same bank as another paint program would save it: an indexed PNG with
+// the colours as shown on screen.
+QImage BankAsIndexedImage(int x0, int y0)
+{
+    QImage image(128, 128, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t c = ColorTable[static_cast<std::size_t>(i)];
+        colours.push_back(qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)));
+    }
+    image.setColorTable(colours);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) image.setPixel(x, y, CanvasPixel(editor.canvas, x0 + x, y0 + y));
+    return image;
+}
+
+TEST_F(EditorSave, ConverterWritesTheSameBankAndPaletteBytes)
+{
+    ASSERT_TRUE(files.dir.isValid());
+    const struct {
+        const char* what;
+        bool sliderColours;  // 8-bit colours set with the RGB sliders: the converter needs --round
+    } cases[] = {{"colours loaded from a GCB", false}, {"colours set with the sliders", true}};
+    std::mt19937 random(1234);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) Pixel(384 + x, y) = static_cast<std::uint8_t>(random());  // bank 3
+        const std::vector<std::uint32_t> colours = RandomFifteenBitColours(random, 256);
+        for (std::size_t i = 0; i < 256; ++i) ColorTable[i] = c.sliderColours ? random() & 0xFFFFFF : colours[i];
+
+        SaveAsTheEditorDoes(384, 0, QString::fromStdString(files.Path("editor.CBB")),
+                            QString::fromStdString(files.Path("editor.GCB")));
+        ASSERT_TRUE(BankAsIndexedImage(384, 0).save(QString::fromStdString(files.Path("bank.png")), "PNG"));
+        const ConverterRun run = c.sliderColours ? files.Convert({"from-png", "--round", "bank.png", "out.cbb", "out.gcb"})
+                                                 : files.Convert({"from-png", "bank.png", "out.cbb", "out.gcb"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(files.Read("out.cbb"), files.Read("editor.CBB"));
+        EXPECT_EQ(files.Read("out.gcb"), files.Read("editor.GCB"));
+        EXPECT_EQ(files.Read("out.cbb").size(), kCbbFileBytes);
+    }
+}
+
+}  // namespace

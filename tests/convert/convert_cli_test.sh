@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The built program as a pipeline runs it: exit statuses, one-line errors on
+# standard error, and a PNG of the sample bank that ImageMagick reads as an
+# indexed image with the editor's colours.
+# Usage: convert_cli_test.sh PIXORIA_CONVERT SAMPLE_DIR
+set -uo pipefail
+
+convert_program="$1"
+samples="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+expect() {  # expect STATUS STDERR-PATTERN -- ARGS...  (an empty pattern wants no stderr)
+  local status="$1" pattern="$2" stderr_ok
+  shift 3
+  "$convert_program" "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  if [ -z "$pattern" ]; then
+    [ ! -s "$work/err" ] && stderr_ok=1 || stderr_ok=0
+  else
+    grep -qE "$pattern" "$work/err" && [ "$(wc -l <"$work/err")" -eq 1 ] && stderr_ok=1 || stderr_ok=0
+  fi
+  if [ "$got" -ne "$status" ] || [ "$stderr_ok" -ne 1 ]; then
+    echo "FAIL: pixoria-convert $* gave status $got (wanted $status), stderr: $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+}
+
+expect 0 '' -- --version
+grep -qE '^pixoria-convert [0-9]+\.[0-9]+' "$work/out" || { echo "FAIL: --version printed $(cat "$work/out")"; failures=$((failures + 1)); }
+expect 0 '' -- --help
+grep -q 'from-png \[--round\] IN.png OUT.cbb \[OUT.gcb\]' "$work/out" || { echo "FAIL: --help"; failures=$((failures + 1)); }
+expect 2 '^pixoria-convert: no command given' --
+expect 1 "^pixoria-convert: $work/missing.cbb: open: No such file or directory$" -- to-png "$work/missing.cbb" "$samples/sample.gcb" "$work/x.png"
+[ ! -e "$work/x.png" ] || { echo "FAIL: a failed conversion left x.png"; failures=$((failures + 1)); }
+
+expect 0 '' -- to-png "$samples/sample.cbb" "$samples/sample.gcb" "$work/bank.png"
+# ImageMagick's view: an 8-bit palette image of 128x128 whose colour at each
+# pixel is its palette entry widened from 5 to 8 bits.
+info="$(identify -format '%w %h %[type] %z' "$work/bank.png" 2>&1)"
+case "$info" in
+  "128 128 Palette"*" 8") ;;
+  *) echo "FAIL: identify says $info"; failures=$((failures + 1)) ;;
+esac
+expect 0 '' -- from-png "$work/bank.png" "$work/back.cbb" "$work/back.gcb"
+cmp -s "$work/back.cbb" "$samples/sample.cbb" || { echo "FAIL: the bank changed on its way through PNG"; failures=$((failures + 1)); }
+cmp -s "$work/back.gcb" "$samples/sample.gcb" || { echo "FAIL: the palette changed on its way through PNG"; failures=$((failures + 1)); }
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "pixoria-convert behaves as a command line tool"

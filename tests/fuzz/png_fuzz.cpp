@@ -1,0 +1,40 @@
+// The PNG front: any bytes as the input of from-png. What it accepts must be
+// a whole bank with a palette, and must come back unchanged through to-png.
+
+#include "Conversions.h"
+#include "FuzzCheck.h"
+#include "IndexedPng.h"
+#include "InputError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+using namespace convert;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > kPngInputLimit) return 0;  // the converter never reads more
+    const std::span<const std::uint8_t> file(data, size);
+    std::optional<IndexedImage> image;
+    try {
+        image = ReadIndexedPng(file, kCbbSide, kCbbSide);
+    } catch (const InputError&) {
+        return 0;
+    }
+    FUZZ_CHECK(image->width == kCbbSide && image->height == kCbbSide);
+    FUZZ_CHECK(image->pixels.size() == kCbbFileBytes);
+    FUZZ_CHECK(!image->palette.empty() && image->palette.size() <= 256);
+    for (const std::uint8_t index : image->pixels) FUZZ_CHECK(index < image->palette.size());
+
+    // The same through the whole conversion, with rounding so every palette passes.
+    const BankAndPalette converted = PngToBank(file, true);
+    const BankAndPalette again = PngToBank(BankToPng(converted.bank, converted.palette), false);
+    FUZZ_CHECK(again.bank == converted.bank && again.palette == converted.palette);
+
+    // Our own writer's image reads back as it was.
+    const IndexedImage back = ReadIndexedPng(WriteIndexedPng(*image), kCbbSide, kCbbSide);
+    FUZZ_CHECK(back.pixels == image->pixels && back.palette == image->palette);
+    return 0;
+}
