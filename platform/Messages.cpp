@@ -5,13 +5,16 @@ namespace platform {
 namespace {
 
 // In force when no responder is installed: messages go to standard error and
-// questions are answered with Cancel.
+// questions are answered with Cancel or No and
+// file dialogs are cancelled.
 class StderrResponder : public DialogResponder {
 public:
     void ShowMessage(const QString& text) override { qWarning("%s", qUtf8Printable(text)); }
     Answer AskYesNoCancel(const QString&, const QString&, QPoint) override { return Answer::Cancel; }
+    bool AskYesNo(const QString&) override { return false; }
     QString AskOpenFileName(const QString&) override { return {}; }
     QString AskSaveFileName(const QString&) override { return {}; }
+    QString AskSavePictureFileName(const QStringList&, int) override { return {}; }
 };
 
 StderrResponder fallbackResponder;

@@ -18,9 +18,17 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // A Yes / No / Cancel question with its top-left corner at `topLeft`.
     virtual Answer AskYesNoCancel(const QString& text, const QString& caption, QPoint topLeft) = 0;
-    // A file name, or an empty string when the dialog was cancelled.
+    // A Yes / No question; true for Yes.
+    virtual bool AskYesNo(const QString& text) = 0;
+    // A file name, or an empty string when the dialog was cancelled. `filter`
+    // is the pattern of the files listed ("*.CBB"), matched whatever the case
+    // of their extension; the name need not exist. The save dialogs ask before
+    // a chosen file is replaced.
     virtual QString AskOpenFileName(const QString& filter) = 0;
     virtual QString AskSaveFileName(const QString& filter) = 0;
+    // The picture save dialog: `filters` are its entries "description
+    // (patterns)" in order, `selected` the entry shown first.
+    virtual QString AskSavePictureFileName(const QStringList& filters, int selected) = 0;
 };
 
 // The responder in force; the previous one is returned so tests can restore it.
@@ -51,13 +59,37 @@ public:
         lastQuestionAt = topLeft;
         return answer;
     }
-    QString AskOpenFileName(const QString&) override { return openName; }
-    QString AskSaveFileName(const QString&) override { return saveName; }
+    bool AskYesNo(const QString& text) override
+    {
+        questions.append(text);
+        return answer == Answer::Yes;
+    }
+    QString AskOpenFileName(const QString& filter) override
+    {
+        fileDialogs.append(QStringLiteral("open ") + filter);
+        return openName;
+    }
+    QString AskSaveFileName(const QString& filter) override
+    {
+        fileDialogs.append(QStringLiteral("save ") + filter);
+        return saveName;
+    }
+    QString AskSavePictureFileName(const QStringList& filters, int selected) override
+    {
+        fileDialogs.append(QStringLiteral("picture"));
+        pictureFilters = filters;
+        pictureSelected = selected;
+        return saveName;
+    }
 
     QStringList shown;
     QStringList questions;
     QPoint lastQuestionAt;
     Answer answer = Answer::Cancel;
+    // The file dialogs run, in order: "open *.CBB", "save *.GCB", "picture".
+    QStringList fileDialogs;
+    QStringList pictureFilters;
+    int pictureSelected = -1;
     QString openName;
     QString saveName;
 };

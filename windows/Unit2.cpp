@@ -1,14 +1,82 @@
 #include "Unit2.h"
 
+#include "Application.h"
+#include "BlitPicture.h"
+#include "EditorState.h"
+#include "BankFiles.h"
 #include "FormSetup.h"
+#include "Messages.h"
 #include "ui_Unit2.h"
 
+#include <QCloseEvent>
+
+#include <algorithm>
+
 TForm2* Form2 = nullptr;
+
+namespace {
+
+enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
+
+}  // namespace
 
 TForm2::TForm2(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm2>())
 {
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Tool);
+    ui_->Image1->makePicture();
+    // The main window is hidden while this one is up, so this one must count
+    // as an open window: Qt gives tool windows no say on whether the program
+    // goes on, and would end it when a message box over this one closes.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    using platform::Reported;
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->RadioGroup1, &RadioGroup::itemChosen, this, Reported([this] { RadioGroup1Click(); }));
+    connect(ui_->Button1, &QPushButton::clicked, this, Reported([this] { Button1Click(); }));
 }
 
 TForm2::~TForm2() = default;
+
+// Closing only hides the window: the main window, hidden meanwhile, comes
+// back, and Qt does not end the program as if its last window had closed.
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+// All eight banks at 1:1.
+void TForm2::FormPaint()
+{
+    if (!editor.canvas) return;
+    BlitPicture(ui_->Image1->picture(), {0, 0, 512, 256}, {0, 0, 512, 256});
+    ui_->Image1->update();
+}
+
+void TForm2::RadioGroup1Click()
+{
+    if (ui_->RadioGroup1->itemIndex() != kBitmap) return;
+    platform::ShowMessage(tr("ただいま開発中の機能で対応できません。"));
+    ui_->RadioGroup1->setItemIndex(kCbbAndGcb);
+}
+
+void TForm2::Button1Click()
+{
+    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, 7);
+    const int kind = ui_->RadioGroup1->itemIndex();
+    const QString chosen =
+        platform::Dialogs().AskOpenFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
+    if (!chosen.isEmpty()) {
+        // Tiles before the palette; a failure of the tiles does not stop the palette.
+        QString name = chosen;
+        if (kind == kCbbAndGcb || kind == kCbbOnly) {
+            name = ReplaceExtension(chosen, QStringLiteral(".CBB"));
+            if (!LoadCbbBankFile(name, bank)) platform::ShowMessage(tr("ＣＢＢファイルの読込に失敗しました。"));
+        }
+        if (kind == kCbbAndGcb || kind == kGcbOnly) {
+            name = ReplaceExtension(name, QStringLiteral(".GCB"));
+            if (!LoadGcbPaletteFile(name)) platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
+        }
+    }
+    // Cancelled or not, the preview shows what the banks hold now.
+    FormPaint();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The load window: reads CBB and GCB files into a bank and the palette.
+// The load window: reads CBB and GCB files into a bank and the palette, and
+// shows all eight banks as a preview.
 
 #include "Form.h"
 
@@ -17,6 +18,14 @@ public:
     ~TForm2() override;
 
     Ui::TForm2& ui() { return *ui_; }
+
+    void FormPaint();
+    void RadioGroup1Click();
+    void Button1Click();
+
+protected:
+    void formPaint() override { FormPaint(); }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm2> ui_;

@@ -1,14 +1,157 @@
 #include "Unit4.h"
 
+#include "Application.h"
+#include "BlitPicture.h"
+#include "EditorState.h"
+#include "FileIo.h"
+#include "BankFiles.h"
 #include "FormSetup.h"
+#include "Messages.h"
 #include "ui_Unit4.h"
 
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <stdexcept>
+
 TForm4* Form4 = nullptr;
+
+namespace {
+
+enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
+
+bool SameFile(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+}  // namespace
 
 TForm4::TForm4(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm4>())
 {
     SetUpForm(*this, *ui_, QSize(624, 453), FormBorder::Tool);
+    ui_->Image1->makePicture();
+    // The main window is hidden while this one is up, so this one must count
+    // as an open window: Qt gives tool windows no say on whether the program
+    // goes on, and would end it when a message box over this one closes.
+    setAttribute(Qt::WA_QuitOnClose, true);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->Button1, &QPushButton::clicked, this, platform::Reported([this] { Button1Click(); }));
 }
 
 TForm4::~TForm4() = default;
+
+// Closing only hides the window: the main window, hidden meanwhile, comes
+// back, and Qt does not end the program as if its last window had closed.
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+QStringList TForm4::PictureFilters()
+{
+    return {tr("すべてのファイル (*.bmp;*.ico;*.emf;*.wmf)"), tr("ビットマップ (*.bmp)"), tr("アイコン (*.ico)"),
+            tr("エンハンス メタファイル (*.emf)"), tr("メタファイル (*.wmf)")};
+}
+
+// All eight banks at 1:1: what the bitmap export writes.
+void TForm4::FormPaint()
+{
+    if (!editor.canvas) return;
+    BlitPicture(ui_->Image1->picture(), {0, 0, 512, 256}, {0, 0, 512, 256});
+    ui_->Image1->update();
+}
+
+void TForm4::Button1Click()
+{
+    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, 7);
+    const int kind = ui_->RadioGroup1->itemIndex();
+    if (kind == kBitmap) {
+        exportBitmap();
+    } else {
+        saveCbbAndGcb(kind, bank);
+    }
+    ui_->Image1->update();
+}
+
+namespace {
+
+// Of the names that will be written, those that exist although the dialog
+// did not ask about them (hero typed, hero.CBB written). One question covers
+// them all; false when the user keeps them.
+bool MayReplace(const QStringList& targets, const QString& chosen)
+{
+    QStringList unasked;
+    for (const QString& target : targets)
+        if (!SameFile(target, chosen) && QFileInfo::exists(target)) unasked.append(QFileInfo(target).fileName());
+    if (unasked.isEmpty()) return true;
+    return platform::Dialogs().AskYesNo(
+        QCoreApplication::translate("TForm4", "次のファイルは既に存在します。\n%1\n置き換えますか？")
+            .arg(unasked.join(QLatin1Char('\n'))));
+}
+
+}  // namespace
+
+void TForm4::saveCbbAndGcb(int kind, int bank)
+{
+    const QString chosen =
+        platform::Dialogs().AskSaveFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
+    if (chosen.isEmpty()) return;
+    const bool tiles = kind == kCbbAndGcb || kind == kCbbOnly;
+    const bool palette = kind == kCbbAndGcb || kind == kGcbOnly;
+    const QString cbbName = ReplaceExtension(chosen, QStringLiteral(".CBB"));
+    const QString gcbName = ReplaceExtension(chosen, QStringLiteral(".GCB"));
+
+    // A derived name that exists and was not the one chosen in the dialog is
+    // asked about (once for a pair); No keeps it and skips writing it.
+    QStringList targets;
+    if (tiles) targets.append(cbbName);
+    if (palette) targets.append(gcbName);
+    const bool replace = MayReplace(targets, chosen);
+    auto skipped = [&](const QString& name) {
+        return !replace && !SameFile(name, chosen) && QFileInfo::exists(name);
+    };
+
+    // Tiles before the palette; each file has its own message, and a failure
+    // of the first does not stop the second.
+    if (tiles && !skipped(cbbName) && !SaveCbbBankFile(cbbName, bank))
+        platform::ShowMessage(tr("ＣＢＢのセーブに失敗しました。"));
+    if (palette && !skipped(gcbName) && !SaveGcbPaletteFile(gcbName))
+        platform::ShowMessage(tr("ＧＣＢのセーブに失敗しました。"));
+}
+
+void TForm4::exportBitmap()
+{
+    platform::ShowMessage(tr("現時点ではＢＭＰのＬＯＡＤに対応していない為\n"
+                             "再編集を要する場合にはＣＢＢ＋ＧＣＢ形式でも\n"
+                             "ＳＡＶＥを行って下さい。"));
+    // The entry that lists what the preset pattern *.BMP lists comes first in view.
+    const QString chosen = platform::Dialogs().AskSavePictureFileName(PictureFilters(), 1);
+    if (chosen.isEmpty()) return;
+    const QString name = ReplaceExtension(chosen, QStringLiteral(".BMP"));
+    if (!MayReplace({name}, chosen)) return;
+
+    // The preview is painted afresh so that a blink step caught by an earlier
+    // paint does not end up in the file. Whatever entry was picked, the file
+    // is a 24-bit Windows bitmap.
+    FormPaint();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!ui_->Image1->picture().save(&buffer, "BMP")) {
+        reason = tr("ビットマップを作成できません。");
+    } else if (!platform::WriteFileAtomic(name, bytes, &reason)) {
+        if (reason.isEmpty()) reason = tr("書き込みに失敗しました。");
+    } else {
+        platform::ShowMessage(tr("ＢＭＰ形式でのセーブを完了しました。"));
+        return;
+    }
+    // No message of this window's own: the program's error report shows it.
+    throw std::runtime_error(
+        tr("ファイル %1 を保存できません。\n%2").arg(QDir::toNativeSeparators(name), reason).toStdString());
+}

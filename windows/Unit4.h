@@ -1,7 +1,10 @@
 #pragma once
-// The save window: writes a bank and the palette as CBB and GCB files, or all banks as a bitmap.
+// The save window: writes a bank and the palette as CBB and GCB files, or all
+// eight banks as a bitmap, and shows them as a preview.
 
 #include "Form.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -18,7 +21,20 @@ public:
 
     Ui::TForm4& ui() { return *ui_; }
 
+    void FormPaint();
+    void Button1Click();
+
+    // The entries of the picture save dialog, in order.
+    static QStringList PictureFilters();
+
+protected:
+    void formPaint() override { FormPaint(); }
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void exportBitmap();
+    void saveCbbAndGcb(int kind, int bank);
+
     std::unique_ptr<Ui::TForm4> ui_;
 };
 

@@ -1,8 +1,8 @@
 #include "FileIo.h"
+#include "FileTraps.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,26 +30,96 @@ TEST(FileIo, BoundedReadGivesAtMostTheLimit)
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, Counting(c.fileSize).left(c.expected)) << "file of " << c.fileSize;
     }
-    EXPECT_FALSE(platform::ReadFileBounded(dir.filePath(QStringLiteral("missing")), 10).has_value());
-    EXPECT_FALSE(platform::ReadFileBounded(dir.path(), 10).has_value());  // a folder
 }
 
-TEST(FileIo, FailedWriteKeepsTheOldFile)
+// What cannot give the bytes a decoder needs is a failed read, and nothing of
+// it blocks or costs more than a small file.
+TEST(FileIo, PrefixReadFailsOnWhatCannotGiveTheBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("empty")), {}));
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("short")), Counting(16383)));
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("exact")), Counting(16384)));
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("longer")), Counting(20000)));
+    ASSERT_TRUE(MakeFifo(dir.filePath(QStringLiteral("fifo"))));
+    ASSERT_TRUE(MakeSparseFile(dir.filePath(QStringLiteral("giant")), std::int64_t{1} << 30, Counting(16384)));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("fifo")), dir.filePath(QStringLiteral("link-to-fifo"))));
+
+    const struct {
+        const char* name;
+        bool readable;
+    } cases[] = {
+        {"missing", false}, {"folder", false}, {"empty", false},  {"short", false},     {"fifo", false},
+        {"link-to-fifo", false}, {"/dev/zero", false}, {"exact", true}, {"longer", true}, {"giant", true},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
+        const std::uint64_t before = BytesReadByProcess();
+        const auto read = platform::ReadFilePrefix(path, 16384);
+        const std::uint64_t cost = BytesReadByProcess() - before;
+        EXPECT_EQ(read.has_value(), c.readable) << c.name;
+        if (read) {
+            EXPECT_EQ(read->left(16384), Counting(16384)) << c.name;
+        }
+        EXPECT_LT(cost, 64u * 1024u) << c.name << " read " << cost << " bytes";
+    }
+}
+
+TEST(FileIo, ExtensionCaseFallsBackOnlyWhenTheNameIsMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("my.dir")));
+    for (const char* name : {"hero.cbb", "both.CBB", "both.cbb", "Stem.gcb", "my.dir/tiles.Cbb", "plain"})
+        ASSERT_TRUE(WriteWholeFile(dir.filePath(QString::fromUtf8(name)), "x"));
+    const struct {
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        {"hero.CBB", "hero.cbb"},                  // only the lower-case file exists
+        {"both.CBB", "both.CBB"},                  // the exact name wins
+        {"stem.GCB", "stem.GCB"},                  // the stem's case must match: nothing found
+        {"my.dir/tiles.CBB", "my.dir/tiles.Cbb"},  // in a folder whose name has a dot
+        {"hero.GCB", "hero.GCB"},                  // another extension is no match
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        const QString found = platform::WithExtensionInAnyCase(dir.filePath(QString::fromUtf8(c.asked)));
+        EXPECT_EQ(QDir(dir.path()).relativeFilePath(found), QString::fromUtf8(c.found)) << c.asked;
+    }
+}
+
+TEST(FileIo, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.cbb"));
-    ASSERT_TRUE(platform::WriteFileAtomic(path, "old"));
-    EXPECT_TRUE(platform::WriteFileAtomic(path, "new"));
-    EXPECT_EQ(platform::ReadFileBounded(path, 10), QByteArray("new"));
-
-    // A folder that cannot be written: the write fails and the file stays.
-    if (QFile(dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner) &&
-        !QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) {
-        EXPECT_FALSE(platform::WriteFileAtomic(path, "lost"));
-        EXPECT_EQ(platform::ReadFileBounded(path, 10), QByteArray("new"));
+    ASSERT_TRUE(platform::WriteFileAtomic(path, Counting(300)));
+    ASSERT_TRUE(platform::WriteFileAtomic(path, Counting(400)));
+    EXPECT_EQ(ReadWholeFile(path), Counting(400));
+    {
+        // A full disk: the write fails part way.
+        const FileSizeCap cap(100);
+        QString reason;
+        EXPECT_FALSE(platform::WriteFileAtomic(path, Counting(16384), &reason));
+        EXPECT_FALSE(reason.isEmpty());
     }
-    QFile(dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(platform::WriteFileAtomic(dir.filePath(QStringLiteral("no/such/folder/x.cbb")), "x"));
+    EXPECT_EQ(ReadWholeFile(path), Counting(400));
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("keep.cbb")});
+}
+
+TEST(FileIo, WritesToUnusableTargetsFail)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("regular")), "r"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.CBB")));
+    for (const char* target : {"no/such/folder/x.CBB", "regular/x.CBB", "folder.CBB"}) {
+        QString reason;
+        EXPECT_FALSE(platform::WriteFileAtomic(dir.filePath(QString::fromUtf8(target)), "x", &reason)) << target;
+        EXPECT_FALSE(reason.isEmpty()) << target;
+    }
+    EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("folder.CBB"), QStringLiteral("regular")}));
+    EXPECT_EQ(ReadWholeFile(dir.filePath(QStringLiteral("regular"))), QByteArray("r"));
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "BankFiles.h"
+
+#include "CbbCodec.h"
+#include "EditorState.h"
+#include "FileIo.h"
+#include "GcbCodec.h"
+
+#include <array>
+
+namespace {
+
+const std::uint8_t* Bytes(const QByteArray& bytes)
+{
+    return reinterpret_cast<const std::uint8_t*>(bytes.constData());
+}
+
+QByteArray Bytes(const std::uint8_t* data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+}  // namespace
+
+QString ReplaceExtension(const QString& name, const QString& extension)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A dot in a folder's name (my.dir/hero) is no extension.
+    if (dot < 0 || name.indexOf(QLatin1Char('/'), dot) >= 0) return name + extension;
+    return name.left(dot) + extension;
+}
+
+bool LoadCbbBankFile(const QString& name, int bank)
+{
+    // The whole image is read before decoding starts, so a failed read
+    // leaves the bank as it was.
+    const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kCbbFileBytes);
+    if (!bytes) return false;
+    const Rect& target = editor.bankRects[static_cast<std::size_t>(bank)];
+    DecodeCbbBank(target.left, target.top, std::span<const std::uint8_t, kCbbFileBytes>(Bytes(*bytes), kCbbFileBytes));
+    return true;
+}
+
+bool LoadGcbPaletteFile(const QString& name)
+{
+    const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kGcbFileBytes);
+    if (!bytes) return false;
+    DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(Bytes(*bytes), kGcbFileBytes));
+    return true;
+}
+
+bool SaveCbbBankFile(const QString& name, int bank)
+{
+    std::array<std::uint8_t, kCbbFileBytes> bytes;
+    const Rect& source = editor.bankRects[static_cast<std::size_t>(bank)];
+    EncodeCbbBank(source.left, source.top, bytes);
+    return platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()));
+}
+
+bool SaveGcbPaletteFile(const QString& name)
+{
+    std::array<std::uint8_t, kGcbFileBytes> bytes;
+    EncodeGcbPalette(bytes);
+    return platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()));
+}

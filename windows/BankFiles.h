@@ -1,0 +1,21 @@
+#pragma once
+// What the load and save windows do with files: the names they derive from
+// the name chosen in a dialog, and reading and writing one bank or the palette.
+
+#include <QString>
+
+// `name` with its extension replaced by `extension` (".CBB"). The extension is
+// the part from the last "." of the name, provided no folder delimiter follows
+// that dot; a name without one gets `extension` appended.
+QString ReplaceExtension(const QString& name, const QString& extension);
+
+// Reads the CBB file `name` (or the same name with its extension in another
+// case) into bank `bank`. False, with the bank unchanged, when the file cannot
+// give 16384 bytes; of a longer file only the first bytes are read.
+bool LoadCbbBankFile(const QString& name, int bank);
+// The same for the GCB file `name` and ColorTable entries 0..255 (512 bytes).
+bool LoadGcbPaletteFile(const QString& name);
+
+// Write bank `bank` or the palette to `name` atomically; false when that failed.
+bool SaveCbbBankFile(const QString& name, int bank);
+bool SaveGcbPaletteFile(const QString& name);
