@@ -1,14 +1,11 @@
 // The converter and the editor's save write the same bytes for the same
-// picture. The editor's side is what its save window does: encode the chosen
-// bank and the colour table with the editor's codec routines and write the
-// buffers atomically.
+// picture. The editor's side is the save window's own file routines.
 
 #include "ConvertFixture.h"
 
+#include "BankFiles.h"
 #include "CanvasFixture.h"
 #include "CbbCodec.h"
-#include "FileIo.h"
-#include "GcbCodec.h"
 
 #include <QImage>
 
@@ -19,15 +16,11 @@ protected:
     ConverterFolder files;
 };
 
-// The editor's save of bank (x0, y0) and the palette, as its save window does it.
-void SaveAsTheEditorDoes(int x0, int y0, const QString& cbbPath, const QString& gcbPath)
+// The editor's save of a bank and the palette, through the save window's routines.
+void SaveAsTheEditorDoes(int bank, const QString& cbbPath, const QString& gcbPath)
 {
-    std::array<std::uint8_t, kCbbFileBytes> tiles;
-    EncodeCbbBank(x0, y0, tiles);
-    ASSERT_TRUE(platform::WriteFileAtomic(cbbPath, QByteArray(reinterpret_cast<const char*>(tiles.data()), tiles.size())));
-    std::array<std::uint8_t, kGcbFileBytes> words;
-    EncodeGcbPalette(words);
-    ASSERT_TRUE(platform::WriteFileAtomic(gcbPath, QByteArray(reinterpret_cast<const char*>(words.data()), words.size())));
+    ASSERT_TRUE(SaveCbbBankFile(cbbPath, bank));
+    ASSERT_TRUE(SaveGcbPaletteFile(gcbPath));
 }
 
 // The same bank as another paint program would save it: an indexed PNG with
@@ -61,7 +54,7 @@ TEST_F(EditorSave, ConverterWritesTheSameBankAndPaletteBytes)
         const std::vector<std::uint32_t> colours = RandomFifteenBitColours(random, 256);
         for (std::size_t i = 0; i < 256; ++i) ColorTable[i] = c.sliderColours ? random() & 0xFFFFFF : colours[i];
 
-        SaveAsTheEditorDoes(384, 0, QString::fromStdString(files.Path("editor.CBB")),
+        SaveAsTheEditorDoes(3, QString::fromStdString(files.Path("editor.CBB")),
                             QString::fromStdString(files.Path("editor.GCB")));
         ASSERT_TRUE(BankAsIndexedImage(384, 0).save(QString::fromStdString(files.Path("bank.png")), "PNG"));
         const ConverterRun run = c.sliderColours ? files.Convert({"from-png", "--round", "bank.png", "out.cbb", "out.gcb"})
