@@ -29,7 +29,10 @@ enum class LabelFit { Now, WhenPolished };
 template <typename UiClass>
 void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder border, LabelFit fit = LabelFit::Now)
 {
-    form.setFont(FormFont());
+    // The substitutes go in before the controls are made: a control that
+    // measures its caption as it is made (a group box) then loads the
+    // installed font rather than looking for the designed one.
+    form.setFont(platform::WithSubstitutes(FormFont()));
     ui.setupUi(&form);
     platform::ApplyFontSubstitutes(form);
     if (fit == LabelFit::Now)
