@@ -71,7 +71,7 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single);
     keepPointerOnControls();
     platform::UseTrackBarLook(*this, {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3});
-    ui_->GoHP->setText(QStringLiteral("サポート ") + SupportPageAddress());
+    ui_->GoHP->setText(tr("サポート") + QLatin1Char(' ') + SupportPageAddress());
     // The read-outs show two hexadecimal digits; room for the widest.
     for (QLabel* readout : {static_cast<QLabel*>(ui_->palno), ui_->posx, ui_->posy, ui_->rval, ui_->gval, ui_->bval})
         readout->resize(std::max(readout->width(), readout->fontMetrics().horizontalAdvance(QStringLiteral("DD"))),
@@ -83,7 +83,7 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
 
     // 2. The animated preview.
     if (!InitPreview(this)) {
-        platform::ShowMessage(QStringLiteral(
+        platform::ShowMessage(tr(
             "DirectXの初期化に失敗しました。\nDirectXのバージョンが古いかも知れません。"));
         requestEnd();
     }
@@ -102,7 +102,7 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     // 6, 7, 8. Palette and canvas.
     WriteDefaultPalette();
     if (!AllocatePictureCanvas()) {
-        platform::ShowMessage(QStringLiteral(
+        platform::ShowMessage(tr(
             "Pixoriaはグローバルメモリーの取得に失敗しました。\n"
             "他のアプリケーションを終了するなどして使用できるメモリーを増やして下さい。\n"
             "Pixoriaは起動を取止めます。"));

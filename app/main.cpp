@@ -2,8 +2,10 @@
 
 #include "Application.h"
 #include "Fonts.h"
+#include "Language.h"
 #include "Messages.h"
 #include "QtDialogs.h"
+#include "StartFiles.h"
 #include "Unit1.h"
 #include "Windows.h"
 
@@ -20,9 +22,15 @@ int main(int argc, char** argv)
     const platform::ResponderScope useQtDialogs(&dialogs);
     return platform::RunProgram([] {
         platform::RegisterFontSubstitutes();
+        // English only on request; the forms take their texts when built.
+        UseEnglishTexts(EnglishRequested());
+        const StartRequest request = ParseStartArguments(QCoreApplication::arguments().mid(1));
+        if (request.userFolder) EnterUserFolder(UserFolderPath(), InstalledSamplesFolder());
+
         ProgramWindows windows;
         TForm1& main = *windows.form1;
         if (!main.startupFailed()) {
+            ReadNamedFiles(request.files);
             const QRect desktop = main.screen()->availableGeometry();
             main.move(desktop.center() - main.rect().center());
             main.show();

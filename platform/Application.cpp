@@ -25,7 +25,7 @@ void ReportCurrentException()
     } catch (const std::exception& e) {
         ShowMessage(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        ShowMessage(QStringLiteral("不明なエラーが発生しました。"));
+        ShowMessage(QCoreApplication::translate("Application", "不明なエラーが発生しました。"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ClickLabel.h"
 
+#include "ClientPixel.h"
+
 #include <QMouseEvent>
 
 namespace platform {
@@ -47,7 +49,7 @@ void ClickLabel::setFontPixelSize(int pixels)
 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
     event->accept();
 }
@@ -60,7 +62,7 @@ void ClickLabel::mouseMoveEvent(QMouseEvent* event)
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    if (event->button() == Qt::LeftButton && rect().contains(ClientPixel(event->position()))) emit clicked();
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "ClientPixel.h"
 
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -76,10 +77,15 @@ QImage& Form::canvas()
     return backing_;
 }
 
-void Form::paintEvent(QPaintEvent* event)
+void Form::paintEvent(QPaintEvent*)
 {
+    // The whole backing in one draw, clipped to the update: on a scaled screen
+    // every client pixel becomes the same square of device pixels (nearest
+    // neighbour), whichever part is updated, so partial updates leave no seams.
     QPainter painter(this);
-    painter.drawImage(event->rect(), canvas(), event->rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QImage& backing = canvas();
+    painter.drawImage(QRect(QPoint(0, 0), backing.size()), backing);
 }
 
 void Form::setClientSize(QSize client, bool fixed)
@@ -117,19 +123,19 @@ void Form::hideEvent(QHideEvent* event)
 
 void Form::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     RunReported([&] { formMouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void Form::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     RunReported([&] { formMouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void Form::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     RunReported([&] { formMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 

@@ -1,5 +1,7 @@
 #include "ImageControl.h"
 
+#include "ClientPixel.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -32,30 +34,33 @@ void ImageControl::setShowsPicture(bool shows)
     setAttribute(Qt::WA_OpaquePaintEvent, shows);
 }
 
-void ImageControl::paintEvent(QPaintEvent* event)
+void ImageControl::paintEvent(QPaintEvent*)
 {
     if (!showsPicture_ || picture().isNull()) return;
+    // As the form's backing: the whole picture at 1:1 client pixels, clipped
+    // to the update, pixel-crisp on a scaled screen.
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_, event->rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(QPoint(0, 0), picture_.size()), picture_);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
     event->accept();
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     emit mouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
     event->accept();
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ClientPixel(event->position());
     emit mouseUp(event->button(), event->modifiers(), p.x(), p.y());
     event->accept();
 }

@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -48,9 +49,9 @@ void QtDialogs::ShowMessage(const QString& text)
 Answer QtDialogs::AskYesNoCancel(const QString& text, const QString& caption, QPoint topLeft)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton* yes = box.addButton(Translated("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(Translated("いいえ(&N)"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(Translated("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* yes = box.addButton(QCoreApplication::translate("QtDialogs", "はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QCoreApplication::translate("QtDialogs", "いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QCoreApplication::translate("QtDialogs", "キャンセル"), QMessageBox::RejectRole);
     box.setEscapeButton(cancel);
     box.move(topLeft);
     box.exec();
@@ -63,8 +64,8 @@ bool QtDialogs::AskYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
-    QPushButton* yes = box.addButton(Translated("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(Translated("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(Translated(QT_TRANSLATE_NOOP("QtDialogs", "はい(&Y)")), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(Translated(QT_TRANSLATE_NOOP("QtDialogs", "いいえ(&N)")), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();

@@ -14,6 +14,8 @@ PIXORIA_PACKAGES=(
   xvfb xauth xdotool imagemagick
   cups printer-driver-cups-pdf poppler-utils
   libpng-dev clang libfuzzer-14-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  dpkg-dev file desktop-file-utils appstream shared-mime-info
 )
 
 install_missing_packages() {

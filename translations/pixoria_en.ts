@@ -1,0 +1,611 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Application</name>
+    <message>
+        <source>不明なエラーが発生しました。</source>
+        <translation>An unknown error occurred.</translation>
+    </message>
+</context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>印刷方向は縦にしますか？
+(はい)    縦に印刷
+(いいえ)  横に印刷
+(ｷｬﾝｾﾙ) 印刷しない</source>
+        <translation>Print in portrait orientation?
+(Yes)     portrait
+(No)      landscape
+(Cancel)  do not print</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>印刷を開始できませんでした。</source>
+        <translation>Printing could not be started.</translation>
+    </message>
+    <message>
+        <source>画面イメージを印刷しました。</source>
+        <translation>The window image has been printed.</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。</source>
+        <translation>Printing failed.</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Pixoria for Windows   フリーソフト</source>
+        <translation>Pixoria for Windows   Freeware</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>00</source>
+        <translation>00</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation>--</translation>
+    </message>
+    <message>
+        <source>LINE On/Off</source>
+        <translation>LINE On/Off</translation>
+    </message>
+    <message>
+        <source>×１</source>
+        <translation>×1</translation>
+    </message>
+    <message>
+        <source>×２</source>
+        <translation>×2</translation>
+    </message>
+    <message>
+        <source>×４</source>
+        <translation>×4</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>EDIT</source>
+        <translation>EDIT</translation>
+    </message>
+    <message>
+        <source>COPY</source>
+        <translation>COPY</translation>
+    </message>
+    <message>
+        <source>MAP</source>
+        <translation>MAP</translation>
+    </message>
+    <message>
+        <source>ANIME</source>
+        <translation>ANIME</translation>
+    </message>
+    <message>
+        <source>PALETTE</source>
+        <translation>PALETTE</translation>
+    </message>
+    <message>
+        <source>LOAD</source>
+        <translation>LOAD</translation>
+    </message>
+    <message>
+        <source>SAVE</source>
+        <translation>SAVE</translation>
+    </message>
+    <message>
+        <source>UNDO</source>
+        <translation>UNDO</translation>
+    </message>
+    <message>
+        <source>PRINT</source>
+        <translation>PRINT</translation>
+    </message>
+    <message>
+        <source>DOT</source>
+        <translation>DOT</translation>
+    </message>
+    <message>
+        <source>LINE</source>
+        <translation>LINE</translation>
+    </message>
+    <message>
+        <source>BOX</source>
+        <translation>BOX</translation>
+    </message>
+    <message>
+        <source>CIRCLE</source>
+        <translation>CIRCLE</translation>
+    </message>
+    <message>
+        <source>ELASTIC</source>
+        <translation>ELASTIC</translation>
+    </message>
+    <message>
+        <source>ROTATE</source>
+        <translation>ROTATE</translation>
+    </message>
+    <message>
+        <source>FLIP</source>
+        <translation>FLIP</translation>
+    </message>
+    <message>
+        <source>SHIFT</source>
+        <translation>SHIFT</translation>
+    </message>
+    <message>
+        <source>PAINT</source>
+        <translation>PAINT</translation>
+    </message>
+    <message>
+        <source>SET</source>
+        <translation>SET</translation>
+    </message>
+    <message>
+        <source>BACK</source>
+        <translation>BACK</translation>
+    </message>
+    <message>
+        <source>REPT</source>
+        <translation>REPT</translation>
+    </message>
+    <message>
+        <source>サポート</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>←</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>↑</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>↓</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>END</source>
+        <translation>END</translation>
+    </message>
+    <message>
+        <source>← →</source>
+        <translation>← →</translation>
+    </message>
+    <message>
+        <source>↑&#x3000;↓</source>
+        <translation>↑ ↓</translation>
+    </message>
+    <message>
+        <source>Panel3</source>
+        <translation>Panel3</translation>
+    </message>
+    <message>
+        <source>DirectXの初期化に失敗しました。
+DirectXのバージョンが古いかも知れません。</source>
+        <translation>DirectX could not be initialised.
+The DirectX version may be too old.</translation>
+    </message>
+    <message>
+        <source>Pixoriaはグローバルメモリーの取得に失敗しました。
+他のアプリケーションを終了するなどして使用できるメモリーを増やして下さい。
+Pixoriaは起動を取止めます。</source>
+        <translation>Pixoria could not obtain global memory.
+Please free memory, for example by closing other applications.
+Pixoria will not start.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>Pixoria for Windows   フリーソフト</source>
+        <translation>Pixoria for Windows   Freeware</translation>
+    </message>
+    <message>
+        <source>LOAD</source>
+        <translation>LOAD</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ＧＣＢファイルの読込に失敗しました。</source>
+        <translation>Could not read the GCB file.</translation>
+    </message>
+    <message>
+        <source>ＣＢＢファイルの読込に失敗しました。</source>
+        <translation>Could not read the CBB file.</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>FileType</translation>
+    </message>
+    <message>
+        <source>CBB+GCB</source>
+        <translation>CBB+GCB</translation>
+    </message>
+    <message>
+        <source>CBB</source>
+        <translation>CBB</translation>
+    </message>
+    <message>
+        <source>GCB</source>
+        <translation>GCB</translation>
+    </message>
+    <message>
+        <source>BMP</source>
+        <translation>BMP</translation>
+    </message>
+    <message>
+        <source>BankSelect</source>
+        <translation>BankSelect</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>ＬＯＡＤ!!!</source>
+        <translation>LOAD!!!</translation>
+    </message>
+    <message>
+        <source>ただいま開発中の機能で対応できません。</source>
+        <translation>This feature is still being developed and is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm3</name>
+    <message>
+        <source>Pixoria for Windows   フリーソフト</source>
+        <translation>Pixoria for Windows   Freeware</translation>
+    </message>
+    <message>
+        <source>EDIT</source>
+        <translation>EDIT</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>COPY</source>
+        <translation>COPY</translation>
+    </message>
+    <message>
+        <source>MAP</source>
+        <translation>MAP</translation>
+    </message>
+    <message>
+        <source>ANIME</source>
+        <translation>ANIME</translation>
+    </message>
+    <message>
+        <source>押さないで&#x3000;↑</source>
+        <translation>Don't use ↑</translation>
+    </message>
+</context>
+<context>
+    <name>TForm4</name>
+    <message>
+        <source>Pixoria for Windows   フリーソフト</source>
+        <translation>Pixoria for Windows   Freeware</translation>
+    </message>
+    <message>
+        <source>SAVE</source>
+        <translation>SAVE</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>FileType</translation>
+    </message>
+    <message>
+        <source>CBB+GCB</source>
+        <translation>CBB+GCB</translation>
+    </message>
+    <message>
+        <source>CBB</source>
+        <translation>CBB</translation>
+    </message>
+    <message>
+        <source>GCB</source>
+        <translation>GCB</translation>
+    </message>
+    <message>
+        <source>BMP</source>
+        <translation>BMP</translation>
+    </message>
+    <message>
+        <source>BankSelect</source>
+        <translation>BankSelect</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*.bmp;*.ico;*.emf;*.wmf)</source>
+        <translation>All files (*.bmp;*.ico;*.emf;*.wmf)</translation>
+    </message>
+    <message>
+        <source>ビットマップ (*.bmp)</source>
+        <translation>Bitmaps (*.bmp)</translation>
+    </message>
+    <message>
+        <source>アイコン (*.ico)</source>
+        <translation>Icons (*.ico)</translation>
+    </message>
+    <message>
+        <source>エンハンス メタファイル (*.emf)</source>
+        <translation>Enhanced metafiles (*.emf)</translation>
+    </message>
+    <message>
+        <source>メタファイル (*.wmf)</source>
+        <translation>Metafiles (*.wmf)</translation>
+    </message>
+    <message>
+        <source>次のファイルは既に存在します。
+%1
+置き換えますか？</source>
+        <translation>This file already exists:
+%1
+Replace it?</translation>
+    </message>
+    <message>
+        <source>ＣＢＢのセーブに失敗しました。</source>
+        <translation>Could not save the CBB file.</translation>
+    </message>
+    <message>
+        <source>ＧＣＢのセーブに失敗しました。</source>
+        <translation>Could not save the GCB file.</translation>
+    </message>
+    <message>
+        <source>現時点ではＢＭＰのＬＯＡＤに対応していない為
+再編集を要する場合にはＣＢＢ＋ＧＣＢ形式でも
+ＳＡＶＥを行って下さい。</source>
+        <translation>BMP files cannot be loaded yet, so if you
+want to edit the picture again, please
+also SAVE it in CBB+GCB format.</translation>
+    </message>
+    <message>
+        <source>ビットマップを作成できません。</source>
+        <translation>The bitmap cannot be created.</translation>
+    </message>
+    <message>
+        <source>書き込みに失敗しました。</source>
+        <translation>Writing failed.</translation>
+    </message>
+    <message>
+        <source>ＢＭＰ形式でのセーブを完了しました。</source>
+        <translation>Saved in BMP format.</translation>
+    </message>
+    <message>
+        <source>ファイル %1 を保存できません。
+%2</source>
+        <translation>Cannot save the file %1.
+%2</translation>
+    </message>
+</context>
+</TS>
