@@ -4,6 +4,8 @@
 #include "Form.h"
 #include "Surfaces.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QWidget>
 
@@ -16,6 +18,13 @@ std::unique_ptr<platform::SurfaceLayer> layer;
 // The pictures are read with a size limit, so a huge file cannot exhaust memory.
 QImage ReadBitmap(const QString& name)
 {
+    // The reader also tries `name` with an image suffix appended. Where there is
+    // no such file at all, as in an empty folder, say so without making a
+    // reader, which loads every image format plugin to look.
+    const QFileInfo file(name);
+    if (!file.exists() &&
+        file.dir().entryList({file.fileName() + QLatin1String(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+        return {};
     QImageReader reader(name);
     reader.setAllocationLimit(64);  // megabytes
     return reader.read();

@@ -17,13 +17,28 @@ QFont FormFont();
 // wider in the substitute font than in the designed one is not cut off.
 void GrowLabelsToFit(QWidget& form);
 
+// The same for a window that starts hidden, done when the window is first
+// polished (shown, grabbed or rendered): measuring captions loads every font
+// and size the window uses, which a window nobody opens need not pay for at
+// start-up. Each label is measured with the caption and width it has now; a
+// label the program resizes or renames before then keeps what it was given.
+void GrowLabelsToFitWhenPolished(QWidget& form);
+
+enum class LabelFit { Now, WhenPolished };
+
 template <typename UiClass>
-void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder border)
+void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder border, LabelFit fit = LabelFit::Now)
 {
-    form.setFont(FormFont());
+    // The substitutes go in before the controls are made: a control that
+    // measures its caption as it is made (a group box) then loads the
+    // installed font rather than looking for the designed one.
+    form.setFont(platform::WithSubstitutes(FormFont()));
     ui.setupUi(&form);
     platform::ApplyFontSubstitutes(form);
-    GrowLabelsToFit(form);
+    if (fit == LabelFit::Now)
+        GrowLabelsToFit(form);
+    else
+        GrowLabelsToFitWhenPolished(form);
     if (border == FormBorder::Tool) form.setWindowFlag(Qt::Tool, true);
     form.setClientSize(client, border != FormBorder::Resizable);
 }

@@ -62,7 +62,7 @@ TForm3::TForm3(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     colours.setColor(QPalette::Window, kClSilver);
     colours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
     setPalette(colours);
-    SetUpForm(*this, u, QSize(640, 480), FormBorder::Resizable);
+    SetUpForm(*this, u, QSize(640, 480), FormBorder::Resizable, LabelFit::WhenPolished);
     canvas().fill(kClSilver);
     sourceLabels_ = {u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7};
     targetLabels_ = {u.Label2, u.Label3, u.Label4, u.Label5, u.Label6, u.Label7, u.Label8, u.Label9};

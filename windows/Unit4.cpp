@@ -32,7 +32,7 @@ bool SameFile(const QString& a, const QString& b)
 
 TForm4::TForm4(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm4>())
 {
-    SetUpForm(*this, *ui_, QSize(624, 453), FormBorder::Tool);
+    SetUpForm(*this, *ui_, QSize(624, 453), FormBorder::Tool, LabelFit::WhenPolished);
     ui_->Image1->makePicture();
     // The main window is hidden while this one is up, so this one must count
     // as an open window: Qt gives tool windows no say on whether the program
