@@ -45,7 +45,10 @@ TEST(QtDialogs, FileDialogsListTheirPatternWhateverTheCase)
 
     QStringList listed;
     QString filterShown;
-    // Answers the file dialog once it shows.
+    // Answers the file dialog once it shows and has listed its folder: the
+    // dialog's model reads the folder in a thread of its own, which takes
+    // longer on a busy machine.
+    int waits = 0;
     std::function<void(QString)> answer = [&](const QString& typed) {
         QTimer::singleShot(50, qApp, [&, typed] {
             QFileDialog* dialog = nullptr;
@@ -53,6 +56,8 @@ TEST(QtDialogs, FileDialogsListTheirPatternWhateverTheCase)
                 if (window->isVisible() && qobject_cast<QFileDialog*>(window)) dialog = qobject_cast<QFileDialog*>(window);
             if (!dialog) return answer(typed);
             listed = ListedFiles(*dialog);
+            if (listed.isEmpty() && ++waits < 100) return answer(typed);
+            waits = 0;
             filterShown = dialog->selectedNameFilter();
             // As the user types it into the name box.
             if (auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nameBox->setText(typed);
