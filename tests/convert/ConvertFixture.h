@@ -3,6 +3,7 @@
 // files, PNGs included, independently of the converter's own code.
 
 #include "Commands.h"
+#include "GcbFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,18 @@ inline std::vector<std::uint32_t> RandomFifteenBitColours(std::mt19937& random, 
         colours.push_back(expand(w & 31) | expand((w >> 5) & 31) << 8 | expand((w >> 10) & 31) << 16);
     }
     return colours;
+}
+
+// The GCB file of `colours` (up to 256; the rest stay 0), word by word.
+inline Bytes GcbBytes(const std::vector<std::uint32_t>& colours)
+{
+    Bytes gcb(kGcbFileBytes, 0);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint16_t w = ColourToGcbWord(colours[i]);
+        gcb[2 * i] = static_cast<std::uint8_t>(w);
+        gcb[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
+    }
+    return gcb;
 }
 
 inline Bytes RandomBytes(std::mt19937& random, std::size_t count)

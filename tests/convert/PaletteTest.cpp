@@ -10,17 +10,6 @@ namespace {
 
 using convert::PaletteFormat;
 
-Bytes Gcb(const std::vector<std::uint32_t>& colours)
-{
-    Bytes gcb(kGcbFileBytes, 0);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const std::uint16_t w = ColourToGcbWord(colours[i]);
-        gcb[2 * i] = static_cast<std::uint8_t>(w);
-        gcb[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
-    }
-    return gcb;
-}
-
 Bytes Text(std::string_view text)
 {
     return Bytes(text.begin(), text.end());
@@ -32,7 +21,7 @@ using PaletteConversion = ConvertFixture;
 TEST_F(PaletteConversion, FifteenBitPalettesSurviveEveryFormat)
 {
     std::mt19937 random(99);
-    const Bytes gcb = Gcb(RandomFifteenBitColours(random, 256));
+    const Bytes gcb = GcbBytes(RandomFifteenBitColours(random, 256));
     Write("in.gcb", gcb);
     for (const char* name : {"p.gcb", "p.pal", "p.gpl", "p.act", "p.raw"}) {
         SCOPED_TRACE(name);
@@ -81,7 +70,7 @@ TEST_F(PaletteConversion, InputFormatComesFromContentNotName)
         ASSERT_EQ(Convert({"palette", "--format", c.format, "src.pal", c.misleadingName}).status, 0);
         EXPECT_EQ(convert::DetectPaletteFormat(Read(c.misleadingName)), c.detected);
         ASSERT_EQ(Convert({"palette", c.misleadingName, "--format=gcb", "back.bin"}).status, 0);
-        EXPECT_EQ(Read("back.bin"), Gcb(colours));
+        EXPECT_EQ(Read("back.bin"), GcbBytes(colours));
     }
 }
 

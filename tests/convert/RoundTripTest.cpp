@@ -11,17 +11,6 @@
 
 namespace {
 
-Bytes GcbOf(const std::vector<std::uint32_t>& colours)
-{
-    Bytes gcb(kGcbFileBytes, 0);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const std::uint16_t w = ColourToGcbWord(colours[i]);
-        gcb[2 * i] = static_cast<std::uint8_t>(w);
-        gcb[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
-    }
-    return gcb;
-}
-
 // The bank's pixels by the slow reference decoder.
 Bytes PixelsOf(const Bytes& cbb, int side = kCbbSide)
 {
@@ -52,7 +41,7 @@ TEST_F(RoundTrip, RandomBanksGoToIndexedPngAndBackByteForByte)
         const Bytes cbb = RandomBytes(random, kCbbFileBytes);
         const std::vector<std::uint32_t> colours = RandomFifteenBitColours(random, 256);
         Write("in.cbb", cbb);
-        Write("in.gcb", GcbOf(colours));
+        Write("in.gcb", GcbBytes(colours));
         ASSERT_EQ(Convert({"to-png", "in.cbb", "in.gcb", "bank.png"}).status, 0);
 
         // What an image viewer sees: 8-bit indices as in the bank, the
@@ -69,7 +58,7 @@ TEST_F(RoundTrip, RandomBanksGoToIndexedPngAndBackByteForByte)
 
         ASSERT_EQ(Convert({"from-png", "bank.png", "out.cbb", "out.gcb"}).status, 0);
         EXPECT_EQ(Read("out.cbb"), cbb);
-        EXPECT_EQ(Read("out.gcb"), GcbOf(colours));
+        EXPECT_EQ(Read("out.gcb"), GcbBytes(colours));
     }
 }
 
@@ -110,7 +99,7 @@ TEST_F(RoundTrip, IndexedPngsOfEveryDepthKeepTheirIndices)
         EXPECT_EQ(PixelsOf(Read("out.cbb")), spec.samples);
         std::vector<std::uint32_t> padded = spec.palette;
         padded.resize(256, 0);  // entries the PNG lacks are black
-        EXPECT_EQ(Read("out.gcb"), GcbOf(padded));
+        EXPECT_EQ(Read("out.gcb"), GcbBytes(padded));
     }
 }
 
@@ -118,7 +107,7 @@ TEST_F(RoundTrip, SheetLaysOutBanksAsTheEditorDoes)
 {
     std::mt19937 random(3);
     const std::vector<std::uint32_t> colours = RandomFifteenBitColours(random, 256);
-    Write("p.gcb", GcbOf(colours));
+    Write("p.gcb", GcbBytes(colours));
     std::vector<Bytes> banks;
     for (int b = 0; b < 8; ++b) {
         banks.push_back(RandomBytes(random, kCbbFileBytes));
