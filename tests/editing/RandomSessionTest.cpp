@@ -21,6 +21,19 @@ namespace {
 
 class RandomSession : public EditingWindow {
 protected:
+    // The seed (PIXORIA_RANDOM_SEED, else `fallback`) seeds the session and
+    // fills the whole canvas, outside the banks too, with random pixels.
+    unsigned StartSession(unsigned fallback)
+    {
+        unsigned seed = fallback;
+        if (const char* given = std::getenv("PIXORIA_RANDOM_SEED")) seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+        random.seed(seed);
+        std::independent_bits_engine<std::mt19937, 8, unsigned> bytes(seed);
+        for (std::size_t i = 0; i < kCanvasBytes; ++i) editor.canvas[i] = static_cast<std::uint8_t>(bytes());
+        previous = Canvas();
+        return seed;
+    }
+
     // Checks what the last event did to the canvas against the copy taken
     // before it, then takes a new copy.
     ::testing::AssertionResult CanvasChangedOnlyWhereAllowed(bool undo)
@@ -166,15 +179,8 @@ protected:
 
 TEST_F(RandomSession, EditingStaysInsideTheViewAndUndoRestoresTheCanvas)
 {
-    unsigned seed = 20240611;
-    if (const char* given = std::getenv("PIXORIA_RANDOM_SEED")) seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    const unsigned seed = StartSession(20240611);
     SCOPED_TRACE(::testing::Message() << "seed " << seed << " (set PIXORIA_RANDOM_SEED to repeat)");
-    random.seed(seed);
-
-    // Random pixels everywhere, outside the banks too.
-    std::independent_bits_engine<std::mt19937, 8, unsigned> bytes(seed);
-    for (std::size_t i = 0; i < kCanvasBytes; ++i) editor.canvas[i] = static_cast<std::uint8_t>(bytes());
-    previous = Canvas();
     Click(ui().bank0);
 
     int undone = 0;
@@ -468,13 +474,8 @@ protected:
 
 TEST_F(RandomBankCopySession, CopiesAndPastesStayInsideTheirBanks)
 {
-    unsigned seed = 20261217;
-    if (const char* given = std::getenv("PIXORIA_RANDOM_SEED")) seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    const unsigned seed = StartSession(20261217);
     SCOPED_TRACE(::testing::Message() << "seed " << seed << " (set PIXORIA_RANDOM_SEED to repeat)");
-    random.seed(seed);
-    std::independent_bits_engine<std::mt19937, 8, unsigned> bytes(seed);
-    for (std::size_t i = 0; i < kCanvasBytes; ++i) editor.canvas[i] = static_cast<std::uint8_t>(bytes());
-    previous = Canvas();
 
     for (step = 0; step < 2000; ++step) {
         if (form().isVisible()) {
