@@ -18,6 +18,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Windows.h"
 #include "ui_Unit1.h"
 
 #include <QDesktopServices>
@@ -67,15 +68,11 @@ bool IsOpenableSupportAddress(const QString& address)
 
 TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm1>())
 {
-    // 1. The window from its form definition.
-    SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single);
+    // 1. The window from its form definition; its captions are measured at
+    // the end (fitCaptions).
+    SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single, LabelFit::ByForm);
     keepPointerOnControls();
     platform::UseTrackBarLook(*this, {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3});
-    ui_->GoHP->setText(tr("サポート") + QLatin1Char(' ') + SupportPageAddress());
-    // The read-outs show two hexadecimal digits; room for the widest.
-    for (QLabel* readout : {static_cast<QLabel*>(ui_->palno), ui_->posx, ui_->posy, ui_->rval, ui_->gval, ui_->bval})
-        readout->resize(std::max(readout->width(), readout->fontMetrics().horizontalAdvance(QStringLiteral("DD"))),
-                        readout->height());
     Timer1.setInterval(100);
     Timer2.setInterval(100);
     fillMainWindowParts();
@@ -107,6 +104,7 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
             "他のアプリケーションを終了するなどして使用できるメモリーを増やして下さい。\n"
             "Pixoriaは起動を取止めます。"));
         requestEnd();
+        fitCaptions();
         return;
     }
     // 9, 10. Sample palette and tiles.
@@ -115,6 +113,19 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     RepaintPanes();
     PaintPaletteStrip();
     if (!startupFailed_) Timer2.start();
+    fitCaptions();
+}
+
+// Measuring captions loads the fonts, which needs the list of installed fonts
+// that may still be read in the background: everything else comes first.
+void TForm1::fitCaptions()
+{
+    GrowLabelsToFit(*this);
+    ui_->GoHP->setText(tr("サポート") + QLatin1Char(' ') + SupportPageAddress());
+    // The read-outs show two hexadecimal digits; room for the widest.
+    for (QLabel* readout : {static_cast<QLabel*>(ui_->palno), ui_->posx, ui_->posy, ui_->rval, ui_->gval, ui_->bval})
+        readout->resize(std::max(readout->width(), readout->fontMetrics().horizontalAdvance(QStringLiteral("DD"))),
+                        readout->height());
 }
 
 TForm1::~TForm1()
@@ -275,16 +286,19 @@ void TForm1::handOverTo(platform::Form* other)
 
 void TForm1::Label9Click()
 {
+    MakeHiddenWindowsNow();
     handOverTo(Form2);
 }
 
 void TForm1::Label10Click()
 {
+    MakeHiddenWindowsNow();
     handOverTo(Form4);
 }
 
 void TForm1::com3Click()
 {
+    MakeHiddenWindowsNow();
     hide();
     Form3->move(Form3->x(), y());
     Form3->move(x(), Form3->y());

@@ -69,6 +69,7 @@ private:
     void wireEvents();
     void fillMainWindowParts();
     void loadSampleFiles();
+    void fitCaptions();
     void handOverTo(platform::Form* other);
     void requestEnd();
 

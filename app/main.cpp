@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixoria"));
     QApplication::setOrganizationName(QStringLiteral("Pixoria"));
+    // Building the windows overlaps reading the installed fonts.
+    const platform::FontListLoader fonts;
     platform::QtDialogs dialogs;
     const platform::ResponderScope useQtDialogs(&dialogs);
     return platform::RunProgram([] {
@@ -27,7 +29,7 @@ int main(int argc, char** argv)
         const StartRequest request = ParseStartArguments(QCoreApplication::arguments().mid(1));
         if (request.userFolder) EnterUserFolder(UserFolderPath(), InstalledSamplesFolder());
 
-        ProgramWindows windows;
+        ProgramWindows windows(HiddenWindows::AfterFirstPaint);
         TForm1& main = *windows.form1;
         if (!main.startupFailed()) {
             ReadNamedFiles(request.files);

@@ -15,6 +15,7 @@ QFont FormFont()
 
 void GrowLabelsToFit(QWidget& form)
 {
+    platform::ConfirmFontSubstitutes(form);
     for (QLabel* label : form.findChildren<QLabel*>()) {
         const int needed = label->fontMetrics().horizontalAdvance(label->text());
         if (needed > label->width()) label->resize(needed, label->height());
@@ -56,9 +57,12 @@ private:
 
     void fit()
     {
+        platform::ConfirmFontSubstitutes(*static_cast<QWidget*>(parent()));
         for (const Designed& d : labels_) {
             if (!d.label || d.label->size() != d.size) continue;
-            const int needed = QFontMetrics(d.font).horizontalAdvance(d.text);
+            QFont font = d.font;
+            font.setStyleStrategy(d.label->font().styleStrategy());
+            const int needed = QFontMetrics(font).horizontalAdvance(d.text);
             if (needed > d.size.width()) d.label->resize(needed, d.size.height());
         }
         labels_.clear();

@@ -14,7 +14,8 @@ enum class FormBorder { Single, Tool, Resizable };
 QFont FormFont();
 
 // Labels size themselves to their captions, as designed labels do: a caption
-// wider in the substitute font than in the designed one is not cut off.
+// wider in the substitute font than in the designed one is not cut off. The
+// fonts are confirmed first (platform::ConfirmFontSubstitutes).
 void GrowLabelsToFit(QWidget& form);
 
 // The same for a window that starts hidden, done when the window is first
@@ -24,7 +25,11 @@ void GrowLabelsToFit(QWidget& form);
 // label the program resizes or renames before then keeps what it was given.
 void GrowLabelsToFitWhenPolished(QWidget& form);
 
-enum class LabelFit { Now, WhenPolished };
+enum class LabelFit {
+    Now,
+    WhenPolished,
+    ByForm,  // the form calls GrowLabelsToFit itself, once its other work is done
+};
 
 template <typename UiClass>
 void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder border, LabelFit fit = LabelFit::Now)
@@ -37,7 +42,7 @@ void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder borde
     platform::ApplyFontSubstitutes(form);
     if (fit == LabelFit::Now)
         GrowLabelsToFit(form);
-    else
+    else if (fit == LabelFit::WhenPolished)
         GrowLabelsToFitWhenPolished(form);
     if (border == FormBorder::Tool) form.setWindowFlag(Qt::Tool, true);
     form.setClientSize(client, border != FormBorder::Resizable);

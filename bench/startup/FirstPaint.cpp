@@ -31,14 +31,21 @@ long long NowNs()
         .count();
 }
 
+// Called once, at the first paint; a profiler can dump its figures after it
+// (valgrind --tool=callgrind --dump-after='*FirstPaintReached*').
+[[gnu::noinline]] void FirstPaintReached()
+{
+    std::printf("%lld\n", NowNs());
+    std::fflush(stdout);
+}
+
 class FirstPaintWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            std::printf("%lld\n", NowNs());
-            std::fflush(stdout);
+            FirstPaintReached();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -98,9 +105,10 @@ int main(int argc, char** argv)
         window.show();
         return QApplication::exec();
     }
+    const platform::FontListLoader fonts;
     QApplication::setApplicationName(QStringLiteral("Pixoria"));
     platform::RegisterFontSubstitutes();
-    ProgramWindows windows;
+    ProgramWindows windows(HiddenWindows::AfterFirstPaint);
     windows.form1->installEventFilter(&watch);
     windows.form1->show();
     return QApplication::exec();

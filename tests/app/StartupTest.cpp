@@ -129,6 +129,32 @@ TEST_F(Startup, WindowsAreCreatedInOrderAndOnlyTheMainOneShows)
     EXPECT_EQ(form().canvas().size(), QSize(632, 453));
 }
 
+// The program makes its hidden windows once the main window has painted, or
+// earlier when the main window hands over to one of them.
+TEST_F(Startup, HiddenWindowsComeAfterTheFirstPaintOrWhenAskedFor)
+{
+    windows = std::make_unique<ProgramWindows>(HiddenWindows::AfterFirstPaint);
+    EXPECT_EQ(windows->form2, nullptr);
+    EXPECT_EQ(Form3, nullptr);
+    form().show();
+    QTRY_VERIFY(windows->form3 != nullptr);
+    EXPECT_LT(windows->form1->creationSerial(), windows->form2->creationSerial());
+    EXPECT_LT(windows->form2->creationSerial(), windows->form4->creationSerial());
+    EXPECT_LT(windows->form4->creationSerial(), windows->form3->creationSerial());
+    EXPECT_EQ(Form3, windows->form3.get());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(windows->form2->isVisible());
+    EXPECT_FALSE(windows->form4->isVisible());
+    EXPECT_FALSE(windows->form3->isVisible());
+
+    windows = std::make_unique<ProgramWindows>(HiddenWindows::AfterFirstPaint);
+    form().com3Click();
+    ASSERT_NE(windows->form3, nullptr);
+    EXPECT_LT(windows->form4->creationSerial(), windows->form3->creationSerial());
+    EXPECT_TRUE(windows->form3->isVisible());
+    EXPECT_FALSE(form().isVisible());
+}
+
 TEST_F(Startup, FailedCanvasAllocationReportsAndEndsWithoutRendering)
 {
     FailNextBlockAllocations(1);
