@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir empty;
 
