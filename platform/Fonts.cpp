@@ -93,9 +93,10 @@ QFont WithSubstitutes(const QFont& font)
 void ApplyFontSubstitutes(QWidget& window)
 {
     window.setFont(WithSubstitutes(window.font()));
-    for (QWidget* child : window.findChildren<QWidget*>())
+    for (QWidget* child : window.findChildren<QWidget*>()) {
         if (NamesOwnFamily(*child)) child->setFont(WithSubstitutes(child->font()));
-    for (QLineEdit* field : window.findChildren<QLineEdit*>()) SetMerging(*field, true);
+        if (qobject_cast<QLineEdit*>(child)) SetMerging(*child, true);
+    }
 }
 
 void ConfirmFontSubstitutes(QWidget& window)

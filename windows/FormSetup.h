@@ -26,13 +26,12 @@ void GrowLabelsToFit(QWidget& form);
 void GrowLabelsToFitWhenPolished(QWidget& form);
 
 enum class LabelFit {
-    Now,
     WhenPolished,
     ByForm,  // the form calls GrowLabelsToFit itself, once its other work is done
 };
 
 template <typename UiClass>
-void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder border, LabelFit fit = LabelFit::Now)
+void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder border, LabelFit fit)
 {
     // The substitutes go in before the controls are made: a control that
     // measures its caption as it is made (a group box) then loads the
@@ -40,10 +39,7 @@ void SetUpForm(platform::Form& form, UiClass& ui, QSize client, FormBorder borde
     form.setFont(platform::WithSubstitutes(FormFont()));
     ui.setupUi(&form);
     platform::ApplyFontSubstitutes(form);
-    if (fit == LabelFit::Now)
-        GrowLabelsToFit(form);
-    else if (fit == LabelFit::WhenPolished)
-        GrowLabelsToFitWhenPolished(form);
+    if (fit == LabelFit::WhenPolished) GrowLabelsToFitWhenPolished(form);
     if (border == FormBorder::Tool) form.setWindowFlag(Qt::Tool, true);
     form.setClientSize(client, border != FormBorder::Resizable);
 }
