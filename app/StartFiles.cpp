@@ -4,6 +4,7 @@
 #include "EditorState.h"
 #include "FileIo.h"
 #include "GcbCodec.h"
+#include "History.h"
 #include "Messages.h"
 #include "Palette.h"
 #include "Panes.h"
@@ -88,6 +89,7 @@ void ReadNamedFiles(const QStringList& files)
             if (const auto palette = ReadExactly(path, kGcbFileBytes)) {
                 DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(
                     reinterpret_cast<const std::uint8_t*>(palette->constData()), kGcbFileBytes));
+                MarkPaletteSaved();
             } else {
                 platform::ShowMessage(QCoreApplication::translate("TForm2", "ＧＣＢファイルの読込に失敗しました。"));
             }
@@ -100,6 +102,7 @@ void ReadNamedFiles(const QStringList& files)
             DecodeCbbBank(origin.left, origin.top,
                           std::span<const std::uint8_t, kCbbFileBytes>(
                               reinterpret_cast<const std::uint8_t*>(tiles->constData()), kCbbFileBytes));
+            MarkBankSaved(static_cast<int>(bank));
         } else {
             platform::ShowMessage(QCoreApplication::translate("TForm2", "ＣＢＢファイルの読込に失敗しました。"));
         }

@@ -7,6 +7,8 @@
 #include "FileIo.h"
 #include "FormSetup.h"
 #include "GcbCodec.h"
+#include "History.h"
+#include "HistoryShortcuts.h"
 #include "MainWindowParts.h"
 #include "Messages.h"
 #include "Palette.h"
@@ -21,6 +23,7 @@
 #include "Windows.h"
 #include "ui_Unit1.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QPainter>
 #include <QSettings>
@@ -77,6 +80,7 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     Timer2.setInterval(100);
     fillMainWindowParts();
     wireEvents();
+    AddHistoryShortcuts(*this);
 
     // 2. The animated preview.
     if (!InitPreview(this)) {
@@ -107,8 +111,9 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
         fitCaptions();
         return;
     }
-    // 9, 10. Sample palette and tiles.
+    // 9, 10. Sample palette and tiles: the start of the history, nothing unsaved.
     loadSampleFiles();
+    ResetHistory();
     // 11. Both panes and the strip; the sliders stay at 0.
     RepaintPanes();
     PaintPaletteStrip();
@@ -194,8 +199,10 @@ void TForm1::wireEvents()
 
     connect(u.Image3, &ImageControl::mouseDown, this,
             Reported([this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { Image3MouseDown(button, y); }));
-    for (QSlider* bar : Form1.trackBars)
+    for (QSlider* bar : Form1.trackBars) {
         connect(bar, &QSlider::valueChanged, this, Reported([this, bar](int) { TrackBar1Change(bar); }));
+        connect(bar, &QSlider::sliderReleased, this, Reported([] { TrackBarReleased(); }));
+    }
     // The hidden pane images pass their events on in window coordinates.
     for (ImageControl* image : {u.Image1, u.Image2}) {
         connect(image, &ImageControl::mouseDown, this,
@@ -265,6 +272,28 @@ void TForm1::FormPaint()
     flush(QRect(ui_->Image1->pos(), ui_->Image1->size()));
     flush(QRect(ui_->Image2->pos(), ui_->Image2->size()));
     RenderPreviewFrame(this, ui_->Image4);
+}
+
+QString UnsavedWorkQuestion()
+{
+    QStringList banks;
+    for (int bank = 0; bank < kBankCount; ++bank)
+        if (BankUnsaved(bank)) banks.append(QStringLiteral("BANK%1").arg(bank));
+    const bool palette = PaletteUnsaved();
+    if (banks.isEmpty() && !palette) return {};
+    const QString names = banks.join(QStringLiteral(", "));
+    if (banks.isEmpty()) return TForm1::tr("パレットが保存されていません。終了しますか？");
+    if (!palette) return TForm1::tr("%1 が保存されていません。終了しますか？").arg(names);
+    return TForm1::tr("%1 とパレットが保存されていません。終了しますか？").arg(names);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    const QString question = startupFailed_ ? QString() : UnsavedWorkQuestion();
+    if (question.isEmpty() || platform::Dialogs().AskYesNo(question))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TForm1::FormDestroy()

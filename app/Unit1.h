@@ -64,6 +64,8 @@ protected:
     void formMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
     void formMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) override;
     void formMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
+    // With unsaved work the user is asked first; No keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void wireEvents();
@@ -76,6 +78,10 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     bool startupFailed_ = false;
 };
+
+// The question before closing with unsaved work, naming what is unsaved
+// ("BANK0, BANK3 とパレット"); empty when nothing is unsaved.
+QString UnsavedWorkQuestion();
 
 // The support page address: the setting "supportUrl", or our default.
 QString SupportPageAddress();

@@ -3,13 +3,18 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Language.h"
+#include "History.h"
 #include "Messages.h"
 #include "QtDialogs.h"
+#include "Recovery.h"
 #include "StartFiles.h"
 #include "Unit1.h"
 #include "Windows.h"
 
 #include <QScreen>
+#include <QTimer>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -31,12 +36,23 @@ int main(int argc, char** argv)
 
         ProgramWindows windows(HiddenWindows::AfterFirstPaint);
         TForm1& main = *windows.form1;
+        std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
             ReadNamedFiles(request.files);
+            // What the start read is where the history begins.
+            ResetHistory();
+            recovery = std::make_unique<RecoverySession>();
             const QRect desktop = main.screen()->availableGeometry();
             main.move(desktop.center() - main.rect().center());
             main.show();
+            // Work left by a session that did not end cleanly is offered over
+            // the shown window.
+            QTimer::singleShot(0, recovery.get(), [&recovery] {
+                platform::RunReported([&recovery] { recovery->offerLeftRecoveries(); });
+            });
         }
-        return QApplication::exec();
+        const int status = QApplication::exec();
+        if (recovery && status == 0) recovery->endCleanly();
+        return status;
     });
 }

@@ -6,7 +6,9 @@
 #include "CanvasCommit.h"
 #include "EditorState.h"
 #include "FlipShift.h"
+#include "History.h"
 #include "MainWindowParts.h"
+#include "Palette.h"
 #include "Panes.h"
 #include "UndoLog.h"
 
@@ -43,22 +45,58 @@ void ShiftRegion(int direction)
 {
     if (!RegionHasPixels()) return;
     if (direction >= 0 && direction <= 3) ShiftRegionPixels(static_cast<ShiftDirection>(direction));
+    RecordHistoryStep();
     RepaintPanes();
 }
 
 void FlipRegionLeftRight()
 {
-    if (FlipRegionPixelsLeftRight()) RepaintPanes();
+    if (!FlipRegionPixelsLeftRight()) return;
+    RecordHistoryStep();
+    RepaintPanes();
 }
 
 void FlipRegionTopBottom()
 {
-    if (FlipRegionPixelsTopBottom()) RepaintPanes();
+    if (!FlipRegionPixelsTopBottom()) return;
+    RecordHistoryStep();
+    RepaintPanes();
 }
 
 void UndoLastOperation()
 {
     if (editor.undoCount == 0) return;
     RestoreLoggedPixels();
+    RecordHistoryStep();
     RepaintPanes();
+}
+
+namespace {
+
+bool GestureUnderWay()
+{
+    return editor.buttons != 0 || editor.heldButton != -1;
+}
+
+void ShowSteppedWork()
+{
+    RepaintPanes();
+    PaintPaletteStrip();
+    SyncTrackBars();
+}
+
+}  // namespace
+
+bool StepBackOneChange()
+{
+    if (GestureUnderWay() || !StepBackInHistory()) return false;
+    ShowSteppedWork();
+    return true;
+}
+
+bool StepForwardOneChange()
+{
+    if (GestureUnderWay() || !StepForwardInHistory()) return false;
+    ShowSteppedWork();
+    return true;
 }

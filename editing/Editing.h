@@ -21,3 +21,10 @@ void FlipRegionLeftRight();
 void FlipRegionTopBottom();
 
 void UndoLastOperation();
+
+// Ctrl+Z and Ctrl+Y: one step back or forward through the history of changes,
+// with the panes, the palette strip and the sliders shown anew. Nothing while
+// a pointer gesture is under way in the main or the bank copy window. True
+// when a step was taken.
+bool StepBackOneChange();
+bool StepForwardOneChange();

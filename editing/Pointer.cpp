@@ -8,6 +8,7 @@
 #include "DrawingPrimitives.h"
 #include "EditorState.h"
 #include "GrabBlock.h"
+#include "History.h"
 #include "ImageControl.h"
 #include "MainWindowParts.h"
 #include "Palette.h"
@@ -255,6 +256,8 @@ void PointerUp(MouseButton button, int x, int y)
         editor.anchorX = kNoAnchor;
         editor.anchorY = kNoAnchor;
         editor.operation = -1;
+        // A drawing operation ends with the release: one step of the history.
+        RecordHistoryStep();
     }
 
     if (button == MouseButton::Right) {

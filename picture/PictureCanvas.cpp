@@ -2,6 +2,7 @@
 
 #include "EditorState.h"
 #include "GlobalBlock.h"
+#include "History.h"
 
 std::array<std::uint32_t, 257> ColorTable{};
 
@@ -20,6 +21,7 @@ void ReleasePictureCanvas()
 {
     canvasBlock.reset();
     editor.canvas = nullptr;
+    ForgetHistory();
 }
 
 void WriteDefaultPalette()

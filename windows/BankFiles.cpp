@@ -4,6 +4,7 @@
 #include "EditorState.h"
 #include "FileIo.h"
 #include "GcbCodec.h"
+#include "History.h"
 
 #include <array>
 
@@ -37,6 +38,7 @@ bool LoadCbbBankFile(const QString& name, int bank)
     if (!bytes) return false;
     const Rect& target = editor.bankRects[static_cast<std::size_t>(bank)];
     DecodeCbbBank(target.left, target.top, std::span<const std::uint8_t, kCbbFileBytes>(Bytes(*bytes), kCbbFileBytes));
+    MarkBankSaved(bank);
     return true;
 }
 
@@ -45,6 +47,7 @@ bool LoadGcbPaletteFile(const QString& name)
     const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kGcbFileBytes);
     if (!bytes) return false;
     DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(Bytes(*bytes), kGcbFileBytes));
+    MarkPaletteSaved();
     return true;
 }
 
@@ -53,12 +56,16 @@ bool SaveCbbBankFile(const QString& name, int bank)
     std::array<std::uint8_t, kCbbFileBytes> bytes;
     const Rect& source = editor.bankRects[static_cast<std::size_t>(bank)];
     EncodeCbbBank(source.left, source.top, bytes);
-    return platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()));
+    if (!platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()))) return false;
+    MarkBankSaved(bank);
+    return true;
 }
 
 bool SaveGcbPaletteFile(const QString& name)
 {
     std::array<std::uint8_t, kGcbFileBytes> bytes;
     EncodeGcbPalette(bytes);
-    return platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()));
+    if (!platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()))) return false;
+    MarkPaletteSaved();
+    return true;
 }

@@ -9,6 +9,9 @@
 // that dot; a name without one gets `extension` appended.
 QString ReplaceExtension(const QString& name, const QString& extension);
 
+// A file read or written counts as what was last loaded or saved of its bank
+// or the palette (see History.h).
+
 // Reads the CBB file `name` (or the same name with its extension in another
 // case) into bank `bank`. False, with the bank unchanged, when the file cannot
 // give 16384 bytes; of a longer file only the first bytes are read.

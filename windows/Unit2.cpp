@@ -5,6 +5,7 @@
 #include "EditorState.h"
 #include "BankFiles.h"
 #include "FormSetup.h"
+#include "History.h"
 #include "Messages.h"
 #include "ui_Unit2.h"
 
@@ -76,6 +77,8 @@ void TForm2::Button1Click()
             name = ReplaceExtension(name, QStringLiteral(".GCB"));
             if (!LoadGcbPaletteFile(name)) platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
         }
+        // The tiles and the palette of one load are one step of the history.
+        RecordHistoryStep();
     }
     // Cancelled or not, the preview shows what the banks hold now.
     FormPaint();

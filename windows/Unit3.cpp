@@ -6,6 +6,8 @@
 #include "ClickLabel.h"
 #include "EditorState.h"
 #include "FormSetup.h"
+#include "History.h"
+#include "HistoryShortcuts.h"
 #include "ImageControl.h"
 #include "PaneFrame.h"
 #include "Panes.h"
@@ -71,6 +73,10 @@ TForm3::TForm3(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     u.tempLeft->makePicture();
     u.tempRight->makePicture();
     wireEvents();
+    AddHistoryShortcuts(*this, [this] {
+        PaintCopyPane(ui_->tempLeft);
+        PaintCopyPane(ui_->tempRight);
+    });
 }
 
 TForm3::~TForm3() = default;
@@ -189,6 +195,8 @@ void TForm3::tempLeftMouseUp(QObject* sender, Qt::MouseButton button, int x, int
         CopyRectToBlock(area.left, area.top, area.right, area.bottom);
     }
     editor.heldButton = kNoButton;
+    // A paste gesture, from press to release, is one step of the history.
+    RecordHistoryStep();
     PaintCopyPane(ui_->tempLeft);
     PaintCopyPane(ui_->tempRight);
 }
@@ -239,5 +247,6 @@ void TForm3::closeEvent(QCloseEvent* event)
 void TForm3::hideEvent(QHideEvent* event)
 {
     editor.heldButton = -1;
+    RecordHistoryStep();
     platform::Form::hideEvent(event);
 }

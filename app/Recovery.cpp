@@ -1,0 +1,310 @@
+#include "Recovery.h"
+
+#include "FileIo.h"
+#include "Messages.h"
+#include "Palette.h"
+#include "Panes.h"
+#include "RecoveryFormat.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSessionPattern = QStringLiteral("session-*.recovery");
+
+std::string Native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// Writes all of `bytes` to `fd`; false with errno set when that failed.
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The temporary beside `path`, flushed to the disk, then renamed over it, and
+// the folder's entry flushed too: after a power cut either the old copy or
+// the new one is there, whole.
+std::string WriteAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return std::strerror(errno);
+    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        return std::strerror(written ? errno : error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        return std::strerror(renameError);
+    }
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {};
+}
+
+// Opens and locks the lock file of a recovery file; -1 when it is held by a
+// running program. A missing lock file is taken as let go.
+int TakeLeftLock(const QString& lockPath, bool& missing)
+{
+    const int fd = ::open(Native(lockPath).c_str(), O_RDWR | O_CLOEXEC);
+    missing = fd < 0;
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Moves a recovery file out of the way of later starts, under a dated name.
+void SetAside(const QString& folder, const QString& path)
+{
+    const QString dated = QStringLiteral("refused-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = QDir(folder).filePath(dated + QStringLiteral(".recovery"));
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QDir(folder).filePath(dated + QStringLiteral("-%1.recovery").arg(n));
+    QFile::rename(path, target);
+}
+
+}  // namespace
+
+QString RecoveryFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification ignores relative paths.
+    if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/pixoria");
+}
+
+RecoveryWriter::RecoveryWriter() : thread_([this] { run(); }) {}
+
+RecoveryWriter::~RecoveryWriter()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void RecoveryWriter::write(std::string path, WorkSnapshot work)
+{
+    submit({std::move(path), std::move(work)});
+}
+
+void RecoveryWriter::remove(std::string path)
+{
+    submit({std::move(path), std::nullopt});
+}
+
+void RecoveryWriter::submit(Request request)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = std::move(request);
+    }
+    changed_.notify_all();
+}
+
+void RecoveryWriter::wait()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pending_ && !busy_; });
+}
+
+std::string RecoveryWriter::lastError()
+{
+    const std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
+void RecoveryWriter::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return pending_ || stopping_; });
+        // Whatever waits is still done before the thread ends.
+        if (!pending_) return;
+        Request request = std::move(*pending_);
+        pending_.reset();
+        busy_ = true;
+        lock.unlock();
+        std::string error;
+        if (request.work) {
+            error = WriteAtomically(request.path, EncodeRecovery(*request.work));
+        } else if (::unlink(request.path.c_str()) != 0 && errno != ENOENT) {
+            error = std::strerror(errno);
+        }
+        if (!error.empty()) std::fprintf(stderr, "pixoria: recovery file %s: %s\n", request.path.c_str(), error.c_str());
+        lock.lock();
+        lastError_ = error;
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+RecoverySession::RecoverySession(QString folder)
+    : folder_(std::move(folder)),
+      stem_(QStringLiteral("session-%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch())),
+      seenSerial_(WorkSerial()),
+      writtenSerial_(seenSerial_)
+{
+    timer_.setInterval(kPollInterval);
+    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    timer_.start();
+}
+
+RecoverySession::~RecoverySession()
+{
+    timer_.stop();
+    writer_.wait();
+    // Without a clean end the copy stays for the next start; the lock goes
+    // with the descriptor.
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void RecoverySession::endCleanly()
+{
+    timer_.stop();
+    writer_.wait();
+    if (written_) ::unlink(Native(recoveryPath()).c_str());
+    written_ = false;
+    if (lockFd_ >= 0) {
+        ::unlink(Native(QDir(folder_).filePath(stem_ + QStringLiteral(".lock"))).c_str());
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+}
+
+QString RecoverySession::recoveryPath() const
+{
+    return QDir(folder_).filePath(stem_ + QStringLiteral(".recovery"));
+}
+
+bool RecoverySession::takeLock()
+{
+    if (lockFd_ >= 0) return true;
+    if (!QDir().mkpath(folder_)) {
+        std::fprintf(stderr, "pixoria: cannot make the recovery folder %s\n", Native(folder_).c_str());
+        return false;
+    }
+    QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const std::string lockPath = Native(QDir(folder_).filePath(stem_ + QStringLiteral(".lock")));
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        std::fprintf(stderr, "pixoria: cannot lock %s: %s\n", lockPath.c_str(), std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void RecoverySession::poll()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t serial = WorkSerial();
+    if (serial != seenSerial_) {
+        seenSerial_ = serial;
+        seenAt_ = now;
+        if (!unwritten_) firstUnwrittenAt_ = now;
+        unwritten_ = serial != writtenSerial_;
+    }
+    if (unwritten_ && (now - seenAt_ >= kQuiet || now - firstUnwrittenAt_ >= kLongest)) submit();
+}
+
+void RecoverySession::submit()
+{
+    seenSerial_ = WorkSerial();
+    writtenSerial_ = seenSerial_;
+    unwritten_ = false;
+    if (AnythingUnsaved()) {
+        if (!takeLock()) return;
+        writer_.write(Native(recoveryPath()), CaptureWork());
+        written_ = true;
+    } else if (written_) {
+        writer_.remove(Native(recoveryPath()));
+        written_ = false;
+    }
+}
+
+void RecoverySession::writeNow()
+{
+    submit();
+    writer_.wait();
+}
+
+bool RecoverySession::offerLeftRecoveries()
+{
+    const QFileInfoList found =
+        QDir(folder_).entryInfoList({kSessionPattern}, QDir::Files | QDir::Hidden, QDir::Time);
+    for (const QFileInfo& file : found) {
+        const QString stem = file.completeBaseName();
+        if (stem == stem_) continue;
+        const QString lockPath = QDir(folder_).filePath(stem + QStringLiteral(".lock"));
+        bool lockMissing = false;
+        const int lockFd = TakeLeftLock(lockPath, lockMissing);
+        if (lockFd < 0 && !lockMissing) continue;  // its program runs
+
+        const auto bytes = platform::ReadFileBounded(file.filePath(), kRecoveryFileBytes + 1);
+        const auto work = bytes ? DecodeRecovery(std::span(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
+                                                           static_cast<std::size_t>(bytes->size())))
+                                : std::nullopt;
+        bool restored = false;
+        if (!work) {
+            platform::ShowMessage(tr("復元用のファイル %1 を読み込めません。\n別の名前で残します。")
+                                      .arg(QDir::toNativeSeparators(file.filePath())));
+            SetAside(folder_, file.filePath());
+        } else if (platform::Dialogs().AskYesNo(
+                       tr("前回正常に終了しなかったときの作業が残っています（%1）。\n復元しますか？")
+                           .arg(file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))))) {
+            RestoreWork(*work);
+            RepaintPanes();
+            PaintPaletteStrip();
+            SyncTrackBars();
+            // The restored work is this session's to keep safe from now on.
+            writeNow();
+            QFile::remove(file.filePath());
+            restored = true;
+        } else {
+            SetAside(folder_, file.filePath());
+        }
+        if (lockFd >= 0) {
+            ::unlink(Native(lockPath).c_str());
+            ::close(lockFd);
+        }
+        if (restored) return true;
+    }
+    return false;
+}

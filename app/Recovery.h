@@ -1,0 +1,114 @@
+#pragma once
+// The recovery copy: a few seconds after the last change, the whole work is
+// written to a file of this session's own in the user's state folder, on a
+// thread of its own so that drawing never waits for the disk. A clean end of
+// the program removes it; a file left by a session that did not end cleanly
+// (a crash, a kill, a power cut) is offered at the next start.
+//
+// Each session's files are "session-PID-MS.recovery" with a lock file
+// "session-PID-MS.lock" beside it, held locked (flock) while the session runs:
+// the kernel lets go of the lock when the process dies, however it dies, so a
+// recovery file whose lock can be taken belongs to no running program. Two
+// programs running at once never touch each other's files.
+
+#include "History.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// $XDG_STATE_HOME/pixoria, else ~/.local/state/pixoria.
+QString RecoveryFolder();
+
+// Writes recovery files on a thread of its own, the newest request first:
+// a request that comes while another waits replaces it.
+class RecoveryWriter {
+public:
+    RecoveryWriter();
+    ~RecoveryWriter();
+    RecoveryWriter(const RecoveryWriter&) = delete;
+    RecoveryWriter& operator=(const RecoveryWriter&) = delete;
+
+    // Writes `work` to `path` atomically (a temporary beside it, flushed to
+    // the disk, then renamed over it).
+    void write(std::string path, WorkSnapshot work);
+    // Removes `path`.
+    void remove(std::string path);
+    // Returns once every request made so far is done.
+    void wait();
+    // The reason the last write failed, empty when it succeeded.
+    std::string lastError();
+
+private:
+    struct Request {
+        std::string path;
+        std::optional<WorkSnapshot> work;  // none: remove the file
+    };
+    void run();
+    void submit(Request request);
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Request> pending_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::string lastError_;
+    std::thread thread_;
+};
+
+// Writes this session's recovery file as the work changes; ends cleanly by
+// removing it.
+class RecoverySession : public QObject {
+    Q_OBJECT
+
+public:
+    // `folder` is made when the first copy is written.
+    explicit RecoverySession(QString folder = RecoveryFolder());
+    ~RecoverySession() override;
+
+    // Asks about each recovery file that a session which did not end cleanly
+    // left, newest first: Yes restores it (every bank, the palette, what was
+    // saved of them) and stops asking; No sets it aside under a dated name.
+    // Shows the work anew after a restore. True when one was restored.
+    bool offerLeftRecoveries();
+
+    // Called on a timer: writes the copy when the work has changed and has
+    // been quiet for kQuiet, or has kept changing for kLongest; removes it
+    // when nothing is unsaved any more.
+    void poll();
+    // Writes or removes the copy now and waits until that is done.
+    void writeNow();
+    // The program ends cleanly: the copy and the lock file go, and nothing
+    // more is written.
+    void endCleanly();
+
+    QString recoveryPath() const;
+
+    static constexpr std::chrono::milliseconds kPollInterval{500};
+    static constexpr std::chrono::milliseconds kQuiet{2000};
+    static constexpr std::chrono::milliseconds kLongest{10000};
+
+private:
+    bool takeLock();
+    void submit();
+
+    QString folder_;
+    QString stem_;  // session-PID-MS
+    int lockFd_ = -1;
+    bool written_ = false;  // this session's file may exist
+    std::uint64_t seenSerial_ = 0;
+    std::uint64_t writtenSerial_ = 0;
+    std::chrono::steady_clock::time_point seenAt_;
+    std::chrono::steady_clock::time_point firstUnwrittenAt_;
+    bool unwritten_ = false;
+    QTimer timer_;
+    RecoveryWriter writer_;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The history of the work: what each user action changed in the eight banks
+// and the palette, to step back and forward through, and what was last loaded
+// or saved, to tell unsaved work.
+//
+// Nothing reports its changes here as they happen. The history keeps a copy of
+// the banks and the palette as they stood after the last recorded step; a
+// handler that ends a user action calls RecordHistoryStep, which compares the
+// stores with that copy and keeps the difference, tile by tile (8x8 pixels)
+// and for the palette as a whole. A step holds old XOR new of what changed, so
+// one record serves both directions. No Qt.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr int kHistoryDepth = 100;
+constexpr int kBankCount = 8;
+constexpr std::size_t kBankPixels = 128 * 128;
+constexpr std::size_t kAllBankPixels = kBankCount * kBankPixels;
+
+// Forgets every step and takes the banks and the palette as they are now as
+// both the starting point and what was last loaded or saved (nothing unsaved).
+void ResetHistory();
+// Forgets everything, for a canvas that goes away.
+void ForgetHistory();
+
+// Keeps what changed since the last step as one new step, dropping the steps
+// ahead of the current one and the oldest beyond kHistoryDepth. False, with no
+// step, when nothing changed.
+bool RecordHistoryStep();
+
+// Step back or forward by one step; changes made since the last step are
+// recorded first (so a pending change is never lost, and drops the steps
+// ahead). False when there was no step to take. Empties the one-level undo
+// log, whose pixels may no longer be those its drawing left.
+bool StepBackInHistory();
+bool StepForwardInHistory();
+
+int HistoryStepsBack();
+int HistoryStepsForward();
+// Bytes held by the recorded steps.
+std::size_t HistoryBytes();
+
+// What was last loaded or saved: the bank or the palette as it is now.
+void MarkBankSaved(int bank);
+void MarkPaletteSaved();
+// Whether the bank or the palette differs from what was last loaded or saved.
+bool BankUnsaved(int bank);
+bool PaletteUnsaved();
+bool AnythingUnsaved();
+
+// Grows whenever the work or what counts as saved changes: recorded steps,
+// steps back and forward, saves, loads, restores.
+std::uint64_t WorkSerial();
+
+// The whole work: the banks (bank by bank, row by row, 128 bytes a row), the
+// palette entries 0..255, and what was last loaded or saved of both.
+struct WorkSnapshot {
+    std::vector<std::uint8_t> banks = std::vector<std::uint8_t>(kAllBankPixels);
+    std::array<std::uint32_t, 256> palette{};
+    std::vector<std::uint8_t> savedBanks = std::vector<std::uint8_t>(kAllBankPixels);
+    std::array<std::uint32_t, 256> savedPalette{};
+};
+
+// The work as it stands now.
+WorkSnapshot CaptureWork();
+// Writes the snapshot's banks and palette into the stores as one step of the
+// history, and takes its saved parts as what was last loaded or saved.
+void RestoreWork(const WorkSnapshot& work);

@@ -1,0 +1,87 @@
+#include "RecoveryFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr char kMagic[16] = {'P', 'I', 'X', 'O', 'R', 'I', 'A', ' ', 'R', 'E', 'C', 'O', 'V', 'E', 'R', 'Y'};
+constexpr std::uint32_t kVersion = 1;
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint32_t GetU32(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+void PutPalette(std::vector<std::uint8_t>& out, const std::array<std::uint32_t, 256>& palette)
+{
+    for (const std::uint32_t colour : palette) PutU32(out, colour);
+}
+
+const std::uint8_t* GetPalette(const std::uint8_t* at, std::array<std::uint32_t, 256>& palette)
+{
+    for (std::uint32_t& colour : palette) {
+        colour = GetU32(at);
+        at += 4;
+    }
+    return at;
+}
+
+std::array<std::uint32_t, 256> MakeCrcTable()
+{
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+}  // namespace
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
+{
+    static const std::array<std::uint32_t, 256> table = MakeCrcTable();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : bytes) c = table[(c ^ byte) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(kRecoveryFileBytes);
+    out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+    PutU32(out, kVersion);
+    out.insert(out.end(), work.banks.begin(), work.banks.end());
+    PutPalette(out, work.palette);
+    out.insert(out.end(), work.savedBanks.begin(), work.savedBanks.end());
+    PutPalette(out, work.savedPalette);
+    PutU32(out, Crc32(out));
+    return out;
+}
+
+std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() != kRecoveryFileBytes) return std::nullopt;
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+    const std::uint8_t* at = bytes.data() + sizeof kMagic;
+    if (GetU32(at) != kVersion) return std::nullopt;
+    if (Crc32(bytes.first(kRecoveryFileBytes - 4)) != GetU32(bytes.data() + kRecoveryFileBytes - 4))
+        return std::nullopt;
+    at += 4;
+    WorkSnapshot work;
+    std::copy_n(at, kAllBankPixels, work.banks.begin());
+    at = GetPalette(at + kAllBankPixels, work.palette);
+    std::copy_n(at, kAllBankPixels, work.savedBanks.begin());
+    GetPalette(at + kAllBankPixels, work.savedPalette);
+    return work;
+}

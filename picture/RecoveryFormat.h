@@ -1,0 +1,25 @@
+#pragma once
+// The recovery file: the whole work (see WorkSnapshot) as one block of bytes
+// that tells a torn or foreign file from a good one. Little-endian:
+//   offset 0   16 bytes  "PIXORIA RECOVERY"
+//   offset 16  u32       format version, 1
+//   then the banks (131072 bytes), the palette (256 x u32 0x00BBGGRR), what
+//   was last saved of the banks (131072 bytes) and of the palette (256 x u32),
+//   and last a u32 CRC-32 (as in zip and PNG) of every byte before it.
+// No Qt.
+
+#include "History.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+constexpr std::size_t kRecoveryFileBytes = 16 + 4 + 2 * (kAllBankPixels + 256 * 4) + 4;
+
+std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work);
+// The snapshot, or nothing when `bytes` is not a whole, intact recovery file.
+std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes);
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
