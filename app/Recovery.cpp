@@ -22,6 +22,8 @@
 namespace {
 
 const QString kSessionPattern = QStringLiteral("session-*.recovery");
+// Sessions made by this process, so that two in one process have names apart.
+int sessionsMade = 0;
 
 std::string Native(const QString& path)
 {
@@ -176,7 +178,10 @@ void RecoveryWriter::run()
 
 RecoverySession::RecoverySession(QString folder)
     : folder_(std::move(folder)),
-      stem_(QStringLiteral("session-%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch())),
+      stem_(QStringLiteral("session-%1-%2-%3")
+                .arg(QCoreApplication::applicationPid())
+                .arg(QDateTime::currentMSecsSinceEpoch())
+                .arg(++sessionsMade)),
       seenSerial_(WorkSerial()),
       writtenSerial_(seenSerial_)
 {

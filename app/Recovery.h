@@ -5,8 +5,8 @@
 // the program removes it; a file left by a session that did not end cleanly
 // (a crash, a kill, a power cut) is offered at the next start.
 //
-// Each session's files are "session-PID-MS.recovery" with a lock file
-// "session-PID-MS.lock" beside it, held locked (flock) while the session runs:
+// Each session's files are "session-PID-MS-N.recovery" with a lock file
+// "session-PID-MS-N.lock" beside it, held locked (flock) while the session runs:
 // the kernel lets go of the lock when the process dies, however it dies, so a
 // recovery file whose lock can be taken belongs to no running program. Two
 // programs running at once never touch each other's files.
@@ -101,7 +101,7 @@ private:
     void submit();
 
     QString folder_;
-    QString stem_;  // session-PID-MS
+    QString stem_;  // session-PID-MS-N
     int lockFd_ = -1;
     bool written_ = false;  // this session's file may exist
     std::uint64_t seenSerial_ = 0;

@@ -164,8 +164,16 @@ bool RecordHistoryStep()
 {
     if (!EnsureKnown()) return false;
     Step step;
+    // Whole rows first: most of the banks are as they were.
     for (int bank = 0; bank < kBankCount; ++bank)
-        for (int tile = 0; tile < kTilesPerBank; ++tile) DiffTile(bank, tile, step);
+        for (int band = 0; band < kTilesPerRow; ++band) {
+            bool changed = false;
+            for (int row = band * kTileSide; row < (band + 1) * kTileSide && !changed; ++row)
+                changed = std::memcmp(CanvasRow(bank, row), &history.banks[CopyOffset(bank, row)], kBankSide) != 0;
+            if (!changed) continue;
+            if (step.tileXor.empty()) step.tileXor.reserve(kTilesPerRow * kTileBytes);
+            for (int tile = band * kTilesPerRow; tile < (band + 1) * kTilesPerRow; ++tile) DiffTile(bank, tile, step);
+        }
     const std::array<std::uint32_t, 256> palette = CurrentPalette();
     if (palette != history.palette) {
         step.paletteXor.resize(256);

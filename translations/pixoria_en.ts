@@ -53,6 +53,21 @@
     </message>
 </context>
 <context>
+    <name>RecoverySession</name>
+    <message>
+        <source>復元用のファイル %1 を読み込めません。
+別の名前で残します。</source>
+        <translation>The recovery file %1 cannot be read.
+It is kept under another name.</translation>
+    </message>
+    <message>
+        <source>前回正常に終了しなかったときの作業が残っています（%1）。
+復元しますか？</source>
+        <translation>Work from a session that did not end normally was found (%1).
+Restore it?</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Pixoria for Windows   フリーソフト</source>
@@ -328,6 +343,18 @@ Pixoriaは起動を取止めます。</source>
 Please free memory, for example by closing other applications.
 Pixoria will not start.</translation>
     </message>
+    <message>
+        <source>パレットが保存されていません。終了しますか？</source>
+        <translation>Unsaved changes in the palette. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>%1 が保存されていません。終了しますか？</source>
+        <translation>Unsaved changes in %1. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>%1 とパレットが保存されていません。終了しますか？</source>
+        <translation>Unsaved changes in %1 and the palette. Quit anyway?</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -472,7 +499,7 @@ Pixoria will not start.</translation>
     </message>
     <message>
         <source>押さないで&#x3000;↑</source>
-        <translation>Don't use ↑</translation>
+        <translation>Don&apos;t use ↑</translation>
     </message>
 </context>
 <context>

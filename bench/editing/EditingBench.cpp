@@ -3,22 +3,31 @@
 // (restore the pane, paint the preview) and a DOT stroke move of one 32-pixel
 // segment (paint, log, write) must each cost less than a repaint; the
 // committed CIRCLE with a = b = 60 at x1 is reported beside it.
+//
+// Keeping the work safe costs the GUI thread no more than one repaint of the
+// zoom pane: recording a history step after a stroke or after a whole bank
+// was loaded, and handing the recovery copy to its writer thread. The write
+// itself, on that thread, is reported beside them.
 
 #include "BenchWindow.h"
 #include "DrawingPrimitives.h"
 #include "Editing.h"
+#include "History.h"
 #include "EditorState.h"
 #include "Panes.h"
 #include "PictureCanvas.h"
 #include "Ratios.h"
+#include "Recovery.h"
 #include "Unit1.h"
 #include "Windows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -114,6 +123,80 @@ void BM_CircleCommit(benchmark::State& state)
 }
 BENCHMARK(BM_CircleCommit);
 
+// One pane: the zoom pane at x4.
+void BM_RenderZoomPane(benchmark::State& state)
+{
+    Prepare(2, 0);
+    for (auto _ : state) {
+        RenderZoomPane();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RenderZoomPane);
+
+// A stroke of 32 pixels across two tiles, then its step recorded.
+void BM_RecordStrokeStep(benchmark::State& state)
+{
+    Prepare(2, 0);
+    ResetHistory();
+    std::uint8_t value = 1;
+    for (auto _ : state) {
+        for (int x = 0; x < 32; ++x) CanvasPixel(editor.canvas, 40 + x, 50) = value;
+        ++value;
+        RecordHistoryStep();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RecordStrokeStep);
+
+// A whole bank changed, as a load does, then its step recorded.
+void BM_RecordBankStep(benchmark::State& state)
+{
+    Prepare(2, 0);
+    ResetHistory();
+    std::uint8_t value = 1;
+    for (auto _ : state) {
+        for (int y = 0; y < 128; ++y) std::memset(&CanvasPixel(editor.canvas, 128, y), value, 128);
+        ++value;
+        RecordHistoryStep();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RecordBankStep);
+
+// The GUI thread's part of a recovery copy: the work taken and handed over.
+void BM_RecoveryHandOver(benchmark::State& state)
+{
+    Prepare(2, 0);
+    const QTemporaryDir folder;
+    RecoveryWriter writer;
+    const std::string path = QFile::encodeName(folder.filePath(QStringLiteral("bench.recovery"))).toStdString();
+    for (auto _ : state) {
+        writer.write(path, CaptureWork());
+        benchmark::ClobberMemory();
+    }
+    writer.wait();
+}
+BENCHMARK(BM_RecoveryHandOver);
+
+// The writer thread's part: encoded, written, flushed to the disk, renamed.
+void BM_RecoveryWrite(benchmark::State& state)
+{
+    Prepare(2, 0);
+    const QTemporaryDir folder;
+    RecoveryWriter writer;
+    const std::string path = QFile::encodeName(folder.filePath(QStringLiteral("bench.recovery"))).toStdString();
+    for (auto _ : state) {
+        writer.write(path, CaptureWork());
+        writer.wait();
+    }
+}
+BENCHMARK(BM_RecoveryWrite)->UseRealTime();
+
+PIXORIA_RATIO("BM_RecordStrokeStep", "BM_RenderZoomPane", 1.0);
+PIXORIA_RATIO("BM_RecordBankStep", "BM_RenderZoomPane", 1.0);
+PIXORIA_RATIO("BM_RecoveryHandOver", "BM_RenderZoomPane", 1.0);
+PIXORIA_RATIO("BM_RecoveryWrite", "BM_RenderZoomPane", 0);
 PIXORIA_RATIO("BM_LinePreviewMove", "BM_EditingRepaintPanes/2", 1.0);
 PIXORIA_RATIO("BM_DotStrokeMove", "BM_EditingRepaintPanes/2", 1.0);
 PIXORIA_RATIO("BM_CircleCommit", "BM_EditingRepaintPanes/0", 0);

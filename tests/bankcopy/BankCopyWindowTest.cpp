@@ -2,6 +2,7 @@
 // mouse events on its panes and labels, left by EDIT or the title bar.
 #include "BankCopy.h"
 #include "BankCopyWindowFixture.h"
+#include "History.h"
 
 #include <QCloseEvent>
 #include <QTest>
@@ -352,6 +353,40 @@ TEST_F(BankCopyWindow, CopiesAndPastesRecordNothingForUndo)
     pointer->click(Qt::LeftButton, At(ui().Label29));  // UNDO
     EXPECT_EQ(Pixel(0, 0), 77) << "UNDO writes back what the DOT logged";
     EXPECT_EQ(Pixel(24 + 3, 3), Pixel(16 + 3, 16 + 3)) << "and leaves the pastes alone";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BankCopyWindow, CtrlZTakesBackAPasteGestureAndCtrlYBringsItAgain)
+{
+    ResetHistory();
+    editor.copyTargetBank = 2;
+    auto canvas = [] { return std::vector<std::uint8_t>(editor.canvas, editor.canvas + kCanvasBytes); };
+    // What the target pane shows at pane point (5, 5): bank pixel (2, 2).
+    auto shown = [&] { return copyUi().tempRight->picture().pixel(5, 5) & 0xFFFFFFu; };
+    auto colour = [](std::uint8_t index) { return QRgb(index << 16 | (255 - index) << 8 | 0x40); };
+    const Rect& target = editor.bankRects[2];
+    const auto before = canvas();
+
+    copyPointer->click(Qt::RightButton, PanePoint(0, {40, 40}));
+    // One left drag pastes at four tiles: one step.
+    copyPointer->drag(Qt::LeftButton, PanePoint(1, {4, 4}), PanePoint(1, {60, 4}), 16);
+    const auto pasted = canvas();
+    ASSERT_FALSE(pasted == before);
+
+    auto key = [&](Qt::KeyboardModifiers modifiers, Qt::Key k) {
+        copyForm().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&copyForm()));
+        QTest::keyClick(&copyForm(), k, modifiers);
+    };
+    key(Qt::ControlModifier, Qt::Key_Z);
+    EXPECT_TRUE(canvas() == before);
+    EXPECT_EQ(shown(), colour(CanvasPixel(editor.canvas, target.left + 2, target.top + 2)));
+    key(Qt::ControlModifier, Qt::Key_Y);
+    EXPECT_TRUE(canvas() == pasted);
+    EXPECT_EQ(shown(), colour(CanvasPixel(editor.canvas, target.left + 2, target.top + 2)));
 }
 
 }  // namespace

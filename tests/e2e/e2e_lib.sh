@@ -35,7 +35,15 @@ e2e_start() {
   while [ ! -s "$E2E_WORK/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   export DISPLAY=":$(cat "$E2E_WORK/display")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  (cd "$E2E_WORK" && exec "$program" >/dev/null 2>&1) &
+  # Recovery copies of the program stay in the test's own folder.
+  export XDG_STATE_HOME="$E2E_WORK/state"
+  E2E_PROGRAM="$program"
+  e2e_launch
+}
+
+# Starts the program (again) in the test's folder and finds its main window.
+e2e_launch() {
+  (cd "$E2E_WORK" && exec "$E2E_PROGRAM" >/dev/null 2>&1) &
   E2E_APP_PID=$!
   local window
   window="$(timeout 20 xdotool search --sync --onlyvisible --name 'Pixoria for Windows' | head -n 1)"

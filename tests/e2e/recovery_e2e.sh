@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Work kept safe as a user meets it: a stroke and a FLIP stepped back and
+# forward with Ctrl+Z and Ctrl+Y, the recovery copy written a few seconds
+# later, the program killed with SIGKILL, and the next start restoring the
+# work on Yes and setting a copy aside on No.
+# Usage: recovery_e2e.sh PROGRAM SAMPLE_DIR
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_start "$1" "$2"
+STATE="$E2E_WORK/state/pixoria"
+
+cell_x() { echo $((304 + 8 * $1 + 4)); }
+cell_y() { echo $((136 + 8 * $1 + 4)); }
+
+# Waits up to 20 s until a file matching the pattern exists; prints its name.
+wait_for_file() {
+  local pattern="$1" tries=0 found
+  while [ $tries -lt 200 ]; do
+    found="$(compgen -G "$pattern" | head -n 1 || true)"
+    if [ -n "$found" ]; then echo "$found"; return 0; fi
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+# Answers the question box of the program's start with a key; true when one was found.
+answer_question() {
+  local key="$1" tries=0 box
+  while [ $tries -lt 40 ]; do
+    box="$(xdotool search --onlyvisible --name '^Pixoria$' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$box" ]; then
+      # The box may close on the key's press, before its release reaches it.
+      xdotool key --window "$box" "$key" 2>/dev/null || true
+      sleep 0.5
+      if ! xdotool search --onlyvisible --name '^Pixoria$' >/dev/null 2>&1; then return 0; fi
+    fi
+    sleep 0.5
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+# Bank 1 is empty (black); a white DOT stroke there.
+e2e_click 230 $((3 + 16 + 6))
+e2e_click 592 $((136 + 16 * 15 + 8))
+e2e_press "$(cell_x 2)" "$(cell_y 2)"
+e2e_move "$(cell_x 6)" "$(cell_y 2)"
+e2e_release "$(cell_x 6)" "$(cell_y 2)"
+e2e_shot
+e2e_expect_pixel "$(cell_x 4)" "$(cell_y 2)" FFFFFF "the stroke is drawn"
+
+xdotool key ctrl+z
+sleep 0.5
+e2e_shot
+e2e_expect_pixel "$(cell_x 4)" "$(cell_y 2)" 000000 "Ctrl+Z took the stroke back"
+xdotool key ctrl+y
+sleep 0.5
+e2e_shot
+e2e_expect_pixel "$(cell_x 4)" "$(cell_y 2)" FFFFFF "Ctrl+Y brought it again"
+
+copy="$(wait_for_file "$STATE/session-*.recovery")" || { echo "FAILED: no recovery copy written"; exit 1; }
+echo "ok: recovery copy written"
+cp "$copy" "$E2E_WORK/left.bin"
+kill -9 "$E2E_APP_PID"
+wait "$E2E_APP_PID" 2>/dev/null || true
+
+# The next start asks; Yes (Alt+Y) restores the stroke in bank 1.
+e2e_launch
+e2e_expect_equal "$(answer_question alt+y && echo asked)" asked "the next start asks about the left work"
+sleep 1
+e2e_click 230 $((3 + 16 + 6))
+e2e_shot
+e2e_expect_pixel "$(cell_x 4)" "$(cell_y 2)" FFFFFF "the stroke is restored"
+own="$(wait_for_file "$STATE/session-*.recovery")" || true
+e2e_expect_equal "$(cmp -s "$own" "$E2E_WORK/left.bin" && echo same)" same "the restored work is byte for byte the left one"
+
+# Killed again; this time No keeps the copy under a dated name.
+kill -9 "$E2E_APP_PID"
+wait "$E2E_APP_PID" 2>/dev/null || true
+e2e_launch
+e2e_expect_equal "$(answer_question Return && echo asked)" asked "asked again after the second kill"
+refused="$(wait_for_file "$STATE/refused-*.recovery")" || true
+e2e_expect_equal "$(cmp -s "$refused" "$E2E_WORK/left.bin" && echo same)" same "a refused copy is kept as it was"
+e2e_click 230 $((3 + 16 + 6))
+e2e_shot
+e2e_expect_pixel "$(cell_x 4)" "$(cell_y 2)" 000000 "refused: bank 1 is as the start left it"
+
+e2e_finish
