@@ -1,19 +1,19 @@
 #include "StartFiles.h"
 
-#include "CbbCodec.h"
-#include "EditorState.h"
-#include "FileIo.h"
-#include "GcbCodec.h"
-#include "History.h"
 #include "Messages.h"
-#include "Palette.h"
-#include "Panes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdio>
+
+#ifndef PIXORIA_VERSION_TEXT
+#define PIXORIA_VERSION_TEXT "0.14"
+#endif
 
 #ifndef PIXORIA_SAMPLES_FROM_BINDIR
 #define PIXORIA_SAMPLES_FROM_BINDIR "../share/pixoria/samples"
@@ -23,21 +23,80 @@ namespace {
 
 const char* const kSampleFiles[] = {"sample.gcb", "sample.cbb", "sample.bmp", "back.bmp"};
 
-bool IsPaletteFile(const QString& path)
-{
-    return path.endsWith(QLatin1String(".gcb"), Qt::CaseInsensitive);
-}
+}  // namespace
 
-// The whole decoder input of a named file, or nothing when the file cannot be
-// read or is shorter; bytes beyond it are ignored.
-std::optional<QByteArray> ReadExactly(const QString& path, std::size_t bytes)
+namespace {
+
+// Qt's own options that take a value; those without one stand alone.
+const char* const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                                           "qwindowicon", "icon", "display", "name", "style", "stylesheet",
+                                           "session", "qmljsdebugger"};
+const char* const kQtOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+constexpr const char* kUsage =
+    "Usage: pixoria [OPTION]... [FILE]...\n"
+    "A pixel editor for 8-bit tile graphics: eight banks of 256 tiles and one\n"
+    "256-colour palette.\n"
+    "\n"
+    "Files are opened by what they hold: a GCB palette (512 bytes) into the\n"
+    "palette, a CBB bank (16384 bytes) into the next bank from bank 0, an\n"
+    "indexed PNG of 128x128 into the next bank with its palette, and one of\n"
+    "512x256 (all eight banks) into every bank and the palette. Other files are\n"
+    "refused with a message that names them.\n"
+    "\n"
+    "Options:\n"
+    "  --user-folder  work in ~/.local/share/pixoria, filled with the samples\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "  --             end of options: every later argument is a file\n"
+    "\n"
+    "Qt's own options (-platform, -style, ...) are taken as well.\n"
+    "Environment: PIXORIA_LANG=en for English texts.\n";
+
+// The name of a Qt option ("-platform" or "--platform" gives "platform"),
+// with any "=value" cut off.
+QByteArray QtOptionName(QByteArray argument)
 {
-    auto content = platform::ReadFileBounded(path, bytes);
-    if (!content || static_cast<std::size_t>(content->size()) != bytes) return std::nullopt;
-    return content;
+    argument = argument.mid(argument.startsWith("--") ? 2 : 1);
+    const qsizetype equals = argument.indexOf('=');
+    return equals < 0 ? argument : argument.left(equals);
 }
 
 }  // namespace
+
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") break;
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("pixoria %s\n", PIXORIA_VERSION_TEXT);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") break;
+        if (argument == "--user-folder" || argument.size() < 2 || !argument.startsWith('-')) continue;
+        const QByteArray name = QtOptionName(argument);
+        if (std::any_of(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue),
+                        [&](const char* option) { return name == option; })) {
+            if (!argument.contains('=')) ++i;  // its value
+            continue;
+        }
+        if (std::any_of(std::begin(kQtOptions), std::end(kQtOptions), [&](const char* option) { return name == option; }))
+            continue;
+        std::fprintf(stderr, "pixoria: unknown option '%s'\nTry 'pixoria --help' for more information.\n",
+                     argument.constData());
+        return 2;
+    }
+    return std::nullopt;
+}
 
 StartRequest ParseStartArguments(const QStringList& arguments)
 {
@@ -66,47 +125,31 @@ QString InstalledSamplesFolder()
                            QLatin1String(PIXORIA_SAMPLES_FROM_BINDIR));
 }
 
+QString SamplesFolder()
+{
+    for (const QString& folder : {InstalledSamplesFolder(), QCoreApplication::applicationDirPath()}) {
+        const QDir candidate(folder);
+        if (std::all_of(std::begin(kSampleFiles), std::end(kSampleFiles),
+                        [&](const char* name) { return QFileInfo(candidate.filePath(QLatin1String(name))).isFile(); }))
+            return folder;
+    }
+    return {};
+}
+
 bool EnterUserFolder(const QString& folder, const QString& samples)
 {
     if (!QDir().mkpath(folder)) return false;
     const QDir target(folder);
+    bool missing = false;
     for (const char* name : kSampleFiles) {
         const QString to = target.filePath(QLatin1String(name));
         // A dangling link is the user's too: leave it alone.
         const QFileInfo existing(to);
         if (existing.exists() || existing.isSymLink()) continue;
-        QFile::copy(QDir(samples).filePath(QLatin1String(name)), to);
+        if (samples.isEmpty() || !QFile::copy(QDir(samples).filePath(QLatin1String(name)), to)) missing = true;
     }
+    if (missing)
+        platform::ShowMessage(QCoreApplication::translate(
+            "StartFiles", "見本のファイルが見つからないため、見本なしで始めます。\n%1").arg(QDir::toNativeSeparators(folder)));
     return QDir::setCurrent(folder);
-}
-
-void ReadNamedFiles(const QStringList& files)
-{
-    if (files.isEmpty() || !editor.canvas) return;
-    std::size_t nextBank = 0;
-    for (const QString& path : files) {
-        if (IsPaletteFile(path)) {
-            if (const auto palette = ReadExactly(path, kGcbFileBytes)) {
-                DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(
-                    reinterpret_cast<const std::uint8_t*>(palette->constData()), kGcbFileBytes));
-                MarkPaletteSaved();
-            } else {
-                platform::ShowMessage(QCoreApplication::translate("TForm2", "ＧＣＢファイルの読込に失敗しました。"));
-            }
-            continue;
-        }
-        const std::size_t bank = nextBank++;
-        const auto tiles = bank < editor.bankRects.size() ? ReadExactly(path, kCbbFileBytes) : std::nullopt;
-        if (tiles) {
-            const Rect& origin = editor.bankRects[bank];
-            DecodeCbbBank(origin.left, origin.top,
-                          std::span<const std::uint8_t, kCbbFileBytes>(
-                              reinterpret_cast<const std::uint8_t*>(tiles->constData()), kCbbFileBytes));
-            MarkBankSaved(static_cast<int>(bank));
-        } else {
-            platform::ShowMessage(QCoreApplication::translate("TForm2", "ＣＢＢファイルの読込に失敗しました。"));
-        }
-    }
-    RepaintPanes();
-    PaintPaletteStrip();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct StartRequest {
     // Run in the user's own folder (UserFolderPath), filled with the samples.
     bool userFolder = false;
@@ -17,6 +19,13 @@ struct StartRequest {
 // other argument names a file, made absolute against the current directory.
 StartRequest ParseStartArguments(const QStringList& arguments);
 
+// What the command line asks before anything else: "--help" and "--version"
+// are answered on standard output with status 0, an unknown option on
+// standard error with status 2, all without a window or a display. Nothing
+// when the program is to start. Qt's own options (-platform, -style, ...)
+// are left to Qt.
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv);
+
 // The user's own folder: "pixoria" in the user's data folder
 // ($XDG_DATA_HOME, ~/.local/share by default).
 QString UserFolderPath();
@@ -24,14 +33,13 @@ QString UserFolderPath();
 // Where the installed program keeps its sample files, beside its own folder.
 QString InstalledSamplesFolder();
 
+// The folder to take the sample files from: the installed samples, or else
+// the folder of the program itself (the build's run folder holds them).
+// Empty when neither has them.
+QString SamplesFolder();
+
 // Creates `folder` when needed, copies the sample files of `samples` that it
 // does not hold yet (never replacing a file of the user's), and makes it the
-// working directory. False when the folder cannot be made the working directory.
+// working directory. False when the folder cannot be made the working
+// directory. When samples are missing and `samples` is empty, says so once.
 bool EnterUserFolder(const QString& folder, const QString& samples);
-
-// Reads the named files as start-up reads the samples: a GCB file into the
-// palette, any other file as a tile bank, the first into bank 0, the next into
-// bank 1 and so on. A file that cannot be read, is too short for its kind, or
-// finds no bank left is reported with the load window's message for its kind
-// and changes nothing. Repaints the panes and the palette strip afterwards.
-void ReadNamedFiles(const QStringList& files);

@@ -8,6 +8,7 @@
 #include "FormSetup.h"
 #include "GcbCodec.h"
 #include "History.h"
+#include "OpenFiles.h"
 #include "HistoryShortcuts.h"
 #include "MainWindowParts.h"
 #include "Messages.h"
@@ -25,6 +26,10 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QShortcut>
 #include <QPainter>
 #include <QSettings>
 #include <QUrl>
@@ -80,7 +85,8 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     Timer2.setInterval(100);
     fillMainWindowParts();
     wireEvents();
-    AddHistoryShortcuts(*this);
+    addShortcuts();
+    setAcceptDrops(true);
 
     // 2. The animated preview.
     if (!InitPreview(this)) {
@@ -231,6 +237,72 @@ void TForm1::wireEvents()
     onClick(u.Button9, &QPushButton::clicked, &TForm1::Button9Click);
 }
 
+// Keys for the labels: they do what a click on the label does, and nothing
+// during a pointer gesture. They act only while this window is the active
+// one, so never while another window or a message is up.
+void TForm1::addShortcuts()
+{
+    AddHistoryShortcuts(*this);
+    const struct {
+        QKeySequence keys;
+        void (TForm1::*handler)();
+    } keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Label9Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Label10Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Label1Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::closeByKey},
+    };
+    for (const auto& key : keys) {
+        auto* shortcut = new QShortcut(key.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, platform::Reported([this, handler = key.handler] {
+                    if (editor.buttons == 0) (this->*handler)();
+                }));
+    }
+}
+
+void TForm1::closeByKey()
+{
+    close();
+}
+
+int DropBank(const QPoint& at)
+{
+    for (std::size_t bank = 0; bank < Form1.bankLabels.size(); ++bank) {
+        const QWidget* label = Form1.bankLabels[bank];
+        if (label && label->isVisible() && label->geometry().contains(at)) return static_cast<int>(bank);
+    }
+    return editor.bank;
+}
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.append(url.toLocalFile());
+    return files;
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty() && editor.canvas) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty() || !editor.canvas) return;
+    event->acceptProposedAction();
+    const int bank = DropBank(event->position().toPoint());
+    // The drag source waits for the drop to end; messages come after it.
+    QMetaObject::invokeMethod(this, platform::Reported([files, bank] { OpenFiles(files, bank); }), Qt::QueuedConnection);
+}
+
 void TForm1::requestEnd()
 {
     startupFailed_ = true;
@@ -339,7 +411,10 @@ void TForm1::com3Click()
 void TForm1::GoHPClick()
 {
     const QString address = SupportPageAddress();
-    if (IsOpenableSupportAddress(address)) QDesktopServices::openUrl(QUrl(address));
+    if (!IsOpenableSupportAddress(address)) return;
+    // Without a browser the address is shown to be copied.
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        platform::ShowMessage(tr("ブラウザを起動できませんでした。\n次のアドレスをブラウザで開いて下さい。\n\n%1").arg(address));
 }
 
 void TForm1::Label29Click()

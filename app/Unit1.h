@@ -66,18 +66,27 @@ protected:
     void formMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
     // With unsaved work the user is asked first; No keeps the window open.
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped from a file manager are opened (OpenFiles).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void wireEvents();
+    void addShortcuts();
     void fillMainWindowParts();
     void loadSampleFiles();
     void fitCaptions();
     void handOverTo(platform::Form* other);
     void requestEnd();
+    void closeByKey();
 
     std::unique_ptr<Ui::TForm1> ui_;
     bool startupFailed_ = false;
 };
+
+// The bank a file dropped at client point `at` goes to: the bank of a BANK
+// label under it, else the current bank (which the overview pane shows).
+int DropBank(const QPoint& at);
 
 // The question before closing with unsaved work, naming what is unsaved
 // ("BANK0, BANK3 とパレット"); empty when nothing is unsaved.

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Language.h"
 #include "History.h"
+#include "OpenFiles.h"
 #include "Messages.h"
 #include "QtDialogs.h"
 #include "Recovery.h"
@@ -15,9 +16,13 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv)
 {
+    // Help, the version and unknown options need no window and no display.
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+
     // The application and the dialogs outlive everything below, so that an
     // error escaping the start can still be reported.
     platform::Application app(argc, argv);
@@ -32,13 +37,13 @@ int main(int argc, char** argv)
         // English only on request; the forms take their texts when built.
         UseEnglishTexts(EnglishRequested());
         const StartRequest request = ParseStartArguments(QCoreApplication::arguments().mid(1));
-        if (request.userFolder) EnterUserFolder(UserFolderPath(), InstalledSamplesFolder());
+        if (request.userFolder) EnterUserFolder(UserFolderPath(), SamplesFolder());
 
         ProgramWindows windows(HiddenWindows::AfterFirstPaint);
         TForm1& main = *windows.form1;
         std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
-            ReadNamedFiles(request.files);
+            OpenFiles(request.files, 0);
             // What the start read is where the history begins.
             ResetHistory();
             recovery = std::make_unique<RecoverySession>();

@@ -9,6 +9,57 @@
     </message>
 </context>
 <context>
+    <name>OpenFiles</name>
+    <message>
+        <source>PNGとして短すぎます。</source>
+        <translation>too short for a PNG.</translation>
+    </message>
+    <message>
+        <source>インデックスカラー（パレット）のPNGではありません。</source>
+        <translation>not an indexed (palette) PNG.</translation>
+    </message>
+    <message>
+        <source>PNGの大きさが 128x128 でも 512x256 でもありません（%1x%2）。</source>
+        <translation>the PNG is neither 128x128 nor 512x256 (%1x%2).</translation>
+    </message>
+    <message>
+        <source>空いているバンクがありません。</source>
+        <translation>no bank left.</translation>
+    </message>
+    <message>
+        <source>PNGとして読めません（%1）。</source>
+        <translation>not a readable PNG (%1).</translation>
+    </message>
+    <message>
+        <source>ファイルがありません。</source>
+        <translation>no such file.</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません。</source>
+        <translation>not a regular file.</translation>
+    </message>
+    <message>
+        <source>読み込めません。</source>
+        <translation>cannot be read.</translation>
+    </message>
+    <message>
+        <source>PNGとして大きすぎます。</source>
+        <translation>too large for a PNG.</translation>
+    </message>
+    <message>
+        <source>ビットマップ（BMP）はバンクとしてもパレットとしても読めません。</source>
+        <translation>a bitmap (BMP) is neither a bank nor a palette.</translation>
+    </message>
+    <message>
+        <source>短すぎます（%1 バイト）。</source>
+        <translation>too short (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（%1 バイト）。</source>
+        <translation>neither a tile bank (16384 bytes) nor a palette (512 bytes) (%1 bytes).</translation>
+    </message>
+</context>
+<context>
     <name>Printing</name>
     <message>
         <source>印刷方向は縦にしますか？
@@ -65,6 +116,15 @@ It is kept under another name.</translation>
 復元しますか？</source>
         <translation>Work from a session that did not end normally was found (%1).
 Restore it?</translation>
+    </message>
+</context>
+<context>
+    <name>StartFiles</name>
+    <message>
+        <source>見本のファイルが見つからないため、見本なしで始めます。
+%1</source>
+        <translation>The sample files were not found; starting without them.
+%1</translation>
     </message>
 </context>
 <context>
@@ -354,6 +414,16 @@ Pixoria will not start.</translation>
     <message>
         <source>%1 とパレットが保存されていません。終了しますか？</source>
         <translation>Unsaved changes in %1 and the palette. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>ブラウザを起動できませんでした。
+次のアドレスをブラウザで開いて下さい。
+
+%1</source>
+        <translation>No web browser could be started.
+Open this address in a browser:
+
+%1</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,19 @@
 #include "CbbCodec.h"
 #include "GcbCodec.h"
 #include "MainWindowFixture.h"
+#include "History.h"
+#include "IndexedPng.h"
+#include "OpenFiles.h"
 #include "StartFiles.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -119,46 +128,230 @@ TEST(UserFolder, FilledWithTheMissingSamplesOnlyAndEntered)
     EXPECT_EQ(QDir::currentPath(), previous);
 }
 
-using NamedFiles = MainWindowFixture;
-
-TEST_F(NamedFiles, TileBanksInOrderAndThePalette)
+// An indexed PNG of the given size whose pixel (x, y) is (x + 3 y + seed) & 255
+// and whose palette entry i is i * 0x010305 (8-bit colours a GCB cannot hold).
+QByteArray IndexedPng(int width, int height, int seed)
 {
-    WriteFile(QStringLiteral("sample.cbb"), RandomBytes(16384, 1));
+    convert::IndexedImage image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.pixels.push_back(static_cast<std::uint8_t>(x + 3 * y + seed));
+    for (std::uint32_t i = 0; i < 256; ++i) image.palette.push_back((i * 0x010305u) & 0xFFFFFFu);
+    const std::vector<std::uint8_t> bytes = convert::WriteIndexedPng(image);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// Bank `bank` as the PNG above shows it from its pixel (x0, y0).
+std::vector<std::uint8_t> PngPixels(int x0, int y0, int seed)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int y = y0; y < y0 + 128; ++y)
+        for (int x = x0; x < x0 + 128; ++x) pixels.push_back(static_cast<std::uint8_t>(x + 3 * y + seed));
+    return pixels;
+}
+
+using OpenedFiles = MainWindowFixture;
+
+TEST_F(OpenedFiles, EachKindGoesWhereItBelongsAsOneStep)
+{
     WriteFile(QStringLiteral("first.cbb"), RandomBytes(16384, 2));
-    WriteFile(QStringLiteral("second.CBB"), RandomBytes(20000, 3));  // longer: its first 16384 bytes
     WriteFile(QStringLiteral("colours.GCB"), PaletteOfRed(31));
+    WriteFile(QStringLiteral("second.CBB"), RandomBytes(20000, 3));  // named a bank: its first 16384 bytes
+    WriteFile(QStringLiteral("noname"), RandomBytes(16384, 4));      // a bank by its size
+    WriteFile(QStringLiteral("bank.png"), IndexedPng(128, 128, 9));
     Start();
-    const std::vector<std::uint8_t> bank2Before = BankPixels(2);
-    ReadNamedFiles({dir.filePath(QStringLiteral("first.cbb")), dir.filePath(QStringLiteral("colours.GCB")),
-                    dir.filePath(QStringLiteral("second.CBB"))});
+    const std::vector<std::uint8_t> bank5Before = BankPixels(5);
+    EXPECT_EQ(OpenFiles({dir.filePath(QStringLiteral("first.cbb")), dir.filePath(QStringLiteral("colours.GCB")),
+                         dir.filePath(QStringLiteral("second.CBB")), dir.filePath(QStringLiteral("noname")),
+                         dir.filePath(QStringLiteral("bank.png"))},
+                        0),
+              5);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     EXPECT_EQ(BankPixels(0), Decoded(RandomBytes(16384, 2), 0));
     EXPECT_EQ(BankPixels(1), Decoded(RandomBytes(20000, 3).left(16384), 1));
-    EXPECT_EQ(BankPixels(2), bank2Before);
-    EXPECT_EQ(ColorTable[0], 0x0000FFu);
-    EXPECT_EQ(ColorTable[255], 0x0000FFu);
-    // The panes and the strip show what was read.
-    EXPECT_EQ(ui().Image3->picture().pixel(8, 8) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(BankPixels(2), Decoded(RandomBytes(16384, 4), 2));
+    EXPECT_EQ(BankPixels(3), PngPixels(0, 0, 9));
+    EXPECT_EQ(BankPixels(5), bank5Before);
+    // The PNG's palette, the last read, exactly as it is.
+    EXPECT_EQ(ColorTable[7], 7 * 0x010305u);
+    EXPECT_EQ(ColorTable[255], (255 * 0x010305u) & 0xFFFFFFu);
+    EXPECT_EQ(ui().Image3->picture().pixel(8, 8 + 16) & 0xFFFFFF, 0x050301u) << "the strip shows colour 1";
+    // Opened files count as loaded, and are one step of the history.
+    EXPECT_FALSE(AnythingUnsaved());
+    EXPECT_EQ(HistoryStepsBack(), 1);
 }
 
-TEST_F(NamedFiles, EachFailureHasTheLoadWindowsMessageAndChangesNothing)
+TEST_F(OpenedFiles, ASheetFillsEveryBankInTheEditorsLayout)
 {
-    WriteFile(QStringLiteral("short.cbb"), RandomBytes(16383, 4));
-    WriteFile(QStringLiteral("short.gcb"), PaletteOfRed(31).left(511));
-    WriteFile(QStringLiteral("good.cbb"), RandomBytes(16384, 5));
+    WriteFile(QStringLiteral("sheet.png"), IndexedPng(512, 256, 1));
     Start();
-    const std::vector<std::uint8_t> bank0 = BankPixels(0);
+    EXPECT_EQ(OpenFiles({dir.filePath(QStringLiteral("sheet.png"))}, 5), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    for (int bank = 0; bank < 8; ++bank) EXPECT_EQ(BankPixels(bank), PngPixels(128 * (bank % 4), 128 * (bank / 4), 1)) << bank;
+}
+
+TEST_F(OpenedFiles, RefusedFilesAreNamedWithTheirReasonAndChangeNothing)
+{
+    QImage rgb(128, 128, QImage::Format_RGB32);
+    rgb.fill(Qt::red);
+    QByteArray rgbPng;
+    QBuffer buffer(&rgbPng);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(rgb.save(&buffer, "PNG"));
+    const struct {
+        const char* name;
+        QByteArray content;  // null: no file
+        bool paletteMessage;
+        const char* reason;
+    } cases[] = {
+        {"missing.gcb", {}, true, "ファイルがありません。"},
+        {"missing.cbb", {}, false, "ファイルがありません。"},
+        {"short.cbb", RandomBytes(16383, 4), false, "短すぎます（16383 バイト）。"},
+        {"short.gcb", PaletteOfRed(31).left(511), true, "短すぎます（511 バイト）。"},
+        {"tiny.txt", QByteArray("hello\n"), false, "短すぎます（6 バイト）。"},
+        {"notes.txt", QByteArray(3000, 'a'), false, "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（3000 バイト）。"},
+        {"sheet.BMP", QByteArray("BM") + RandomBytes(20000, 5), false, "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。"},
+        {"photo.png", rgbPng, false, "インデックスカラー（パレット）のPNGではありません。"},
+        {"small.png", IndexedPng(64, 64, 0), false, "PNGの大きさが 128x128 でも 512x256 でもありません（64x64）。"},
+        {"broken.png", IndexedPng(128, 128, 0).left(200), false, nullptr},
+    };
+    for (const auto& c : cases)
+        if (!c.content.isNull()) WriteFile(QString::fromUtf8(c.name), c.content);
+    Start();
+    const std::vector<std::uint8_t> canvas(editor.canvas, editor.canvas + kCanvasBytes);
     const auto colours = ColorTable;
-    QStringList files{dir.filePath(QStringLiteral("short.cbb")), dir.filePath(QStringLiteral("missing.gcb")),
-                      dir.filePath(QStringLiteral("short.gcb")), dir.path(),
-                      dir.filePath(QStringLiteral("good.cbb"))};
-    // Eight banks take eight files; a ninth finds no bank.
-    for (int i = 0; i < 6; ++i) files.append(dir.filePath(QStringLiteral("good.cbb")));
-    ReadNamedFiles(files);
-    EXPECT_EQ(dialogs.shown, (QStringList{kCbbFailed, kGcbFailed, kGcbFailed, kCbbFailed, kCbbFailed}));
-    EXPECT_EQ(BankPixels(0), bank0);  // short.cbb failed: bank 0 kept its sample
-    EXPECT_EQ(ColorTable, colours);
-    for (int bank = 2; bank < 8; ++bank) EXPECT_EQ(BankPixels(bank), Decoded(RandomBytes(16384, 5), bank)) << bank;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        EXPECT_EQ(OpenFiles({path}, 0), 0);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QStringList lines = dialogs.shown.first().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], c.paletteMessage ? kGcbFailed : kCbbFailed);
+        EXPECT_TRUE(lines[1].startsWith(path + QStringLiteral(": "))) << lines[1].toStdString();
+        if (c.reason) {
+            EXPECT_EQ(lines[1].mid(path.size() + 2), QString::fromUtf8(c.reason));
+        }
+        EXPECT_TRUE(std::equal(canvas.begin(), canvas.end(), editor.canvas));
+        EXPECT_EQ(ColorTable, colours);
+    }
+    EXPECT_EQ(HistoryStepsBack(), 0);
+
+    // Eight banks take eight files; a ninth finds no bank; a failure takes none.
+    WriteFile(QStringLiteral("good.cbb"), RandomBytes(16384, 5));
+    dialogs.shown.clear();
+    QStringList files{dir.filePath(QStringLiteral("short.cbb"))};
+    for (int i = 0; i < 9; ++i) files.append(dir.filePath(QStringLiteral("good.cbb")));
+    EXPECT_EQ(OpenFiles(files, 0), 8);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].endsWith(QStringLiteral("空いているバンクがありません。")));
+    for (int bank = 0; bank < 8; ++bank) EXPECT_EQ(BankPixels(bank), Decoded(RandomBytes(16384, 5), bank)) << bank;
+}
+
+TEST(CommandLine, HelpVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        std::optional<int> status;
+    } cases[] = {
+        {{"--help"}, 0},
+        {{"-h"}, 0},
+        {{"--version"}, 0},
+        {{"a.cbb", "--version"}, 0},
+        {{"--user-folder", "a.cbb"}, std::nullopt},
+        {{"-platform", "offscreen", "a.cbb"}, std::nullopt},
+        {{"--platform=offscreen", "-reverse"}, std::nullopt},
+        {{"--bogus"}, 2},
+        {{"a.cbb", "-x"}, 2},
+        {{"--", "--bogus", "--help"}, std::nullopt},
+        {{"-"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"pixoria"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AnswerCommandLine(static_cast<int>(argv.size()), argv.data()), c.status) << argv[1];
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.status == 2) {
+            EXPECT_NE(err.find("unknown option"), std::string::npos) << err;
+        }
+        if (c.status == 0) {
+            EXPECT_TRUE(err.empty() && !out.empty());
+        }
+    }
+
+    // The real program without any display.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PIXORIA_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("Usage: pixoria"));
+    program.start(QStringLiteral(PIXORIA_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray("pixoria 0.14\n"));
+    program.start(QStringLiteral(PIXORIA_PROGRAM), {QStringLiteral("--nonsense")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+// `pixoria --user-folder` from the build's run folder and from an install
+// prefix fills the user's folder with the samples found beside it.
+TEST(UserFolder, SamplesAreFoundFromTheBuildAndFromAnInstallPrefix)
+{
+    QTemporaryDir scratch;
+    const QDir run(QStringLiteral(PIXORIA_RUN_DIR));
+    const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/pixoria/samples")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PIXORIA_PROGRAM), prefix + QStringLiteral("/bin/pixoria")));
+    for (const char* name : {"sample.gcb", "sample.cbb", "sample.bmp", "back.bmp"})
+        ASSERT_TRUE(QFile::copy(run.filePath(QLatin1String(name)), prefix + QStringLiteral("/share/pixoria/samples/") + QLatin1String(name)));
+
+    const QString programs[] = {QStringLiteral(PIXORIA_PROGRAM), prefix + QStringLiteral("/bin/pixoria")};
+    for (int i = 0; i < 2; ++i) {
+        const QString& program = programs[i];
+        SCOPED_TRACE(program.toStdString());
+        const QString data = scratch.filePath(QStringLiteral("data-%1").arg(i));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), scratch.filePath(QStringLiteral("state")));
+        process.setProcessEnvironment(environment);
+        process.start(program, {QStringLiteral("--user-folder")});
+        ASSERT_TRUE(process.waitForStarted());
+        const QString last = data + QStringLiteral("/pixoria/back.bmp");
+        for (int wait = 0; wait < 200 && QFileInfo(last).size() == 0; ++wait) QThread::msleep(100);
+        process.kill();
+        process.waitForFinished();
+        for (const char* name : {"sample.gcb", "sample.cbb", "sample.bmp", "back.bmp"}) {
+            QFile copied(data + QStringLiteral("/pixoria/") + QLatin1String(name));
+            QFile original(run.filePath(QLatin1String(name)));
+            ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << name;
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copied.readAll(), original.readAll()) << name;
+        }
+    }
+}
+
+TEST(UserFolder, WithoutSamplesItStartsWithNoneAndSaysSoOnce)
+{
+    QTemporaryDir scratch;
+    platform::ScriptedResponder dialogs;
+    const platform::ResponderScope scope(&dialogs);
+    const QString previous = QDir::currentPath();
+    EXPECT_TRUE(EnterUserFolder(scratch.filePath(QStringLiteral("pixoria")), QString()));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(QDir(scratch.filePath(QStringLiteral("pixoria"))).isEmpty());
 }
 
 }  // namespace
