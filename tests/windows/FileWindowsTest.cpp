@@ -7,6 +7,8 @@
 #include "GcbCodec.h"
 #include "MainWindowFixture.h"
 #include "RadioGroup.h"
+#include "Printers.h"
+#include "RadioLayout.h"
 #include "Unit2.h"
 #include "Unit4.h"
 #include "ui_Unit2.h"
@@ -144,6 +146,23 @@ TEST_F(FileWindows, FormsHaveTheirControlsInPlace)
         EXPECT_EQ(image->geometry(), QRect(0, 0, 512, 256));
         EXPECT_EQ(image->picture().size(), QSize(512, 256));
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::Tool));
+    }
+}
+
+// Each radio item's indicator and caption lie inside its group's frame and
+// apart from every other, in the rows of both windows' groups.
+TEST_F(FileWindows, RadioItemsFitTheirGroups)
+{
+    for (platform::Form* form : {static_cast<platform::Form*>(&load()), static_cast<platform::Form*>(&save())}) {
+        form->show();  // the fonts a shown window draws with
+        QCoreApplication::processEvents();
+        for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+            auto* group = form->findChild<RadioGroup*>(QString::fromLatin1(name));
+            ASSERT_TRUE(group);
+            EXPECT_EQ(RadioLayoutFaults(*group).join(QLatin1Char('\n')).toStdString(), "")
+                << form->objectName().toStdString() << "." << name;
+        }
+        form->hide();
     }
 }
 
