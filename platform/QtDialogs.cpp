@@ -1,11 +1,17 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace platform {
 
@@ -16,19 +22,101 @@ QString Translated(const char* text)
     return QCoreApplication::translate("QtDialogs", text);
 }
 
+// Icons and types of the listed files from their names alone. Qt's own
+// provider reads a file's first bytes to tell its type, and a read that never
+// ends (/proc/kmsg, a device) stalls the listing and then the program, which
+// waits for the listing's thread when the dialog closes. The icons are made
+// here, on the GUI thread, as the listing asks for them on its own thread.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    NameOnlyIconProvider()
+        : folder_(QFileIconProvider::icon(Folder)), file_(QFileIconProvider::icon(File)),
+          drive_(QFileIconProvider::icon(Drive))
+    {
+    }
+
+    QIcon icon(IconType type) const override
+    {
+        switch (type) {
+        case Folder: return folder_;
+        case File: return file_;
+        case Drive: return drive_;
+        default: return QFileIconProvider::icon(type);
+        }
+    }
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot()) return drive_;
+        return info.isDir() ? folder_ : file_;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        // A folder has no content to read; Qt names it as usual.
+        if (info.isDir()) return QFileIconProvider::type(info);
+        const QMimeType byName = names_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return byName.comment().isEmpty() ? byName.name() : byName.comment();
+    }
+
+private:
+    QIcon folder_;
+    QIcon file_;
+    QIcon drive_;
+    QMimeDatabase names_;
+};
+
+// The patterns of a filter entry "text (patterns)" split at `separators`.
+QStringList EntryPatterns(const QString& entry, const QRegularExpression& separators)
+{
+    static const QRegularExpression list(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch match = list.match(entry);
+    return (match.hasMatch() ? match.captured(1) : entry).split(separators, Qt::SkipEmptyParts);
+}
+
+// Qt reads an entry's patterns as separated by spaces only, so an entry
+// whose text separates them by semicolons would list nothing. Each time an
+// entry comes into force (chosen at the start or by the user), its patterns
+// go to the list as they are meant; the text shown stays as it is.
+void ListEntryAsMeant(QFileDialog& dialog, const QString& entry)
+{
+    static const QRegularExpression spaces(QStringLiteral(" +"));
+    static const QRegularExpression spacesOrSemicolons(QStringLiteral("[ ;]+"));
+    const QStringList meant = EntryPatterns(entry, spacesOrSemicolons);
+    const QStringList spaced = EntryPatterns(entry, spaces);
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) model->setNameFilters(meant);
+    // On a save, Qt gives a typed name the extension of the entry's first
+    // pattern as it reads it ("*.bmp;*.ico" gives "ico"); the first pattern
+    // as meant gives it.
+    if (dialog.acceptMode() != QFileDialog::AcceptSave || meant.isEmpty() || spaced.isEmpty()) return;
+    const QString qtSuffix = QFileInfo(spaced.first()).suffix();
+    const QString meantSuffix = QFileInfo(meant.first()).suffix();
+    auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nameBox || qtSuffix == meantSuffix || meantSuffix.contains(QLatin1Char('*'))) return;
+    const QString typed = nameBox->text();
+    if (typed.endsWith(QLatin1Char('.') + qtSuffix))
+        nameBox->setText(typed.left(typed.size() - qtSuffix.size()) + meantSuffix);
+}
+
 // Qt's own file dialog rather than the desktop's: its list matches the
 // patterns whatever the case of a file's extension, and it behaves the same
 // on every desktop.
 QString RunFileDialog(QString& folder, QFileDialog::AcceptMode mode, const QStringList& filters, int selected)
 {
+    NameOnlyIconProvider icons;  // outlives the dialog and its listing thread
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
     // A name typed in the open dialog need not exist: reading it reports that.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(filters);
     if (selected >= 0 && selected < filters.size()) dialog.selectNameFilter(filters[selected]);
+    ListEntryAsMeant(dialog, dialog.selectedNameFilter());
+    // Emitted once Qt has put the chosen entry's patterns in force.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& entry) { ListEntryAsMeant(dialog, entry); });
     dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();

@@ -8,10 +8,10 @@ PIXORIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Everything the build, the program and the tests need.
 PIXORIA_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick twm x11-utils
   cups printer-driver-cups-pdf poppler-utils
   libpng-dev clang libfuzzer-14-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools

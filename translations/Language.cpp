@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
 
@@ -18,18 +19,37 @@ bool EnglishRequested()
                            QSettings().value(QStringLiteral("language")).toString());
 }
 
+namespace {
+
+// Replaces the translator in `slot` by one loaded from `file`, or removes it
+// when `file` is empty. False when the file could not be loaded.
+bool Install(QTranslator*& slot, const QString& file)
+{
+    if (slot) {
+        QCoreApplication::removeTranslator(slot);
+        delete slot;
+        slot = nullptr;
+    }
+    if (file.isEmpty()) return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(file)) return false;
+    slot = translator.release();
+    QCoreApplication::installTranslator(slot);
+    return true;
+}
+
+}  // namespace
+
 bool UseEnglishTexts(bool english)
 {
-    static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
-    if (!english) return true;
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral(":/i18n/pixoria_en.qm"))) return false;
-    installed = translator.release();
-    QCoreApplication::installTranslator(installed);
-    return true;
+    // The program's texts are Japanese in the sources and English from our
+    // translation; Qt's own texts (file dialogs, standard buttons) are English
+    // in Qt and Japanese from Qt's translation.
+    static QTranslator* program = nullptr;
+    static QTranslator* qt = nullptr;
+    const QString qtJapanese =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
+    const bool programLoaded = Install(program, english ? QStringLiteral(":/i18n/pixoria_en.qm") : QString());
+    const bool qtLoaded = Install(qt, english ? QString() : qtJapanese);
+    return programLoaded && qtLoaded;
 }

@@ -11,7 +11,8 @@ bool RequestsEnglish(const QString& environment, const QString& setting);
 // Reads PIXORIA_LANG and the setting "language" of the program's settings file.
 bool EnglishRequested();
 
-// Installs or removes the English translation. Texts taken after the call use
-// it; windows built before keep theirs. Returns false when the translation
-// could not be loaded.
+// Installs the English translation of the program's texts, or Qt's Japanese
+// translation of its own (file dialogs, standard buttons) otherwise. Texts
+// taken after the call use them; windows built before keep theirs. Returns
+// false when a translation could not be loaded.
 bool UseEnglishTexts(bool english);

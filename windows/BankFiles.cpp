@@ -51,6 +51,12 @@ bool LoadGcbPaletteFile(const QString& name)
     return true;
 }
 
+QString SaveTargetName(const QString& name)
+{
+    // The rule that loading follows, so a name saved is the file loaded.
+    return platform::WithExtensionInAnyCase(name);
+}
+
 bool SaveCbbBankFile(const QString& name, int bank)
 {
     std::array<std::uint8_t, kCbbFileBytes> bytes;

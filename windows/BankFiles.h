@@ -19,6 +19,12 @@ bool LoadCbbBankFile(const QString& name, int bank);
 // The same for the GCB file `name` and ColorTable entries 0..255 (512 bytes).
 bool LoadGcbPaletteFile(const QString& name);
 
+// The file that a save under the derived name `name` (hero.CBB) writes: `name`
+// itself, or an existing file whose name differs from it only in the case of
+// its extension (hero.cbb). That file is then replaced under its own name, so
+// no twin appears beside it and loading either name reads what was saved.
+QString SaveTargetName(const QString& name);
+
 // Write bank `bank` or the palette to `name` atomically; false when that failed.
 bool SaveCbbBankFile(const QString& name, int bank);
 bool SaveGcbPaletteFile(const QString& name);

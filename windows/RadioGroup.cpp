@@ -1,16 +1,42 @@
 #include "RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
-RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this))
+// The application's style with the radio indicator no larger than `limit`.
+class RadioGroup::ItemStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override
+    {
+        const int natural = QProxyStyle::pixelMetric(metric, option, widget);
+        if (limit > 0 && (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight))
+            return std::min(natural, limit);
+        return natural;
+    }
+
+    int limit = 0;  // none
+};
+
+RadioGroup::RadioGroup(QWidget* parent)
+    : QGroupBox(parent), group_(new QButtonGroup(this)), itemStyle_(new ItemStyle)
 {
+    itemStyle_->setParent(this);
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) emit itemChosen(id);
     });
+}
+
+// The items go before their style, which they use to the end.
+RadioGroup::~RadioGroup()
+{
+    for (QRadioButton* button : buttons_) delete button;
 }
 
 void RadioGroup::setItems(const QStringList& items)
@@ -23,6 +49,7 @@ void RadioGroup::setItems(const QStringList& items)
     items_ = items;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
+        button->setStyle(itemStyle_);
         group_->addButton(button, i);
         buttons_.push_back(button);
     }
@@ -59,16 +86,37 @@ void RadioGroup::resizeEvent(QResizeEvent* event)
     arrangeItems();
 }
 
+// The frame moves with the caption and its font, which a form may set after
+// the items; showing the group places them for what it shows.
+void RadioGroup::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) arrangeItems();
+}
+
+void RadioGroup::showEvent(QShowEvent* event)
+{
+    arrangeItems();
+    QGroupBox::showEvent(event);
+}
+
 void RadioGroup::arrangeItems()
 {
     if (buttons_.empty()) return;
-    // Below the caption the box's height is shared out evenly, the remainder
-    // split above and below the column.
-    const int captionHeight = fontMetrics().height();
-    const int room = height() - captionHeight - 5;
+    // The rows share the inside of the frame as the style draws it, below the
+    // caption and clear of the frame's line; what is left over is split above
+    // and below the column.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect inside = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
     const int count = static_cast<int>(buttons_.size());
-    const int rowHeight = std::max(1, room / count);
-    const int top = captionHeight + 1 + (room % count) / 2;
-    for (int i = 0; i < count; ++i)
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(8, top + i * rowHeight, width() - 10, rowHeight);
+    const int rowHeight = std::max(1, inside.height() / count);
+    const int top = inside.top() + (inside.height() % count) / 2;
+    // An indicator keeps a pixel clear of the next row's.
+    itemStyle_->limit = std::max(4, rowHeight - 1);
+    for (int i = 0; i < count; ++i) {
+        QRadioButton* button = buttons_[static_cast<std::size_t>(i)];
+        button->setGeometry(inside.left(), top + i * rowHeight, inside.width(), rowHeight);
+        button->update();
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A radio group: a framed box with a caption and one column of radio items,
-// of which one (or none) is chosen. Items are spread evenly down the box.
+// of which one (or none) is chosen. The items share the inside of the frame
+// in rows of equal height; where the rows are lower than the style's
+// indicator, the indicator shrinks to fit its row.
 
 #include <QGroupBox>
 #include <QStringList>
@@ -17,6 +19,7 @@ class RadioGroup : public QGroupBox {
 
 public:
     explicit RadioGroup(QWidget* parent = nullptr);
+    ~RadioGroup() override;
 
     QStringList items() const { return items_; }
     void setItems(const QStringList& items);
@@ -31,12 +34,17 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    class ItemStyle;
+
     void arrangeItems();
 
     QStringList items_;
     QButtonGroup* group_;
+    ItemStyle* itemStyle_;
     std::vector<QRadioButton*> buttons_;
     int pendingIndex_ = -1;
 };

@@ -29,6 +29,8 @@ constexpr QRgb kClWhite = 0xFFFFFF;
 
 enum : int { kNoButton = -1, kLeft = 0, kRight = 1, kMiddle = 2 };
 
+constexpr QSize kOuterSize(640, 480);
+
 int ButtonIndex(Qt::MouseButton button)
 {
     switch (button) {
@@ -64,7 +66,7 @@ TForm3::TForm3(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     colours.setColor(QPalette::Window, kClSilver);
     colours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
     setPalette(colours);
-    SetUpForm(*this, u, QSize(640, 480), FormBorder::Resizable, LabelFit::WhenPolished);
+    SetUpForm(*this, u, kOuterSize, FormBorder::Resizable, LabelFit::WhenPolished);
     canvas().fill(kClSilver);
     sourceLabels_ = {u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7};
     targetLabels_ = {u.Label2, u.Label3, u.Label4, u.Label5, u.Label6, u.Label7, u.Label8, u.Label9};
@@ -241,6 +243,31 @@ void TForm3::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     platform::RunReported([this] { com1Click(); });
+}
+
+// The window's outer size, frame and title included, is 640x480: once the
+// window manager has put its frame round the window, the client area gives up
+// what the frame takes. Without a frame the client area is 640x480. A size the
+// user gives the window stays, as it leaves the frame as it was.
+void TForm3::fitOuterSize()
+{
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    if (frame == fittedFrame_) return;
+    fittedFrame_ = frame;
+    resize(kOuterSize.width() - frame.left() - frame.right(), kOuterSize.height() - frame.top() - frame.bottom());
+}
+
+bool TForm3::event(QEvent* event)
+{
+    const bool handled = platform::Form::event(event);
+    // The frame is known once the window manager has framed the window,
+    // which moves it.
+    const QEvent::Type type = event->type();
+    if (isVisible() && (type == QEvent::Show || type == QEvent::Move || type == QEvent::WindowActivate))
+        fitOuterSize();
+    return handled;
 }
 
 // No release reaches a hidden window: a gesture ends with it.

@@ -7,6 +7,8 @@
 
 #include "Form.h"
 
+#include <QMargins>
+
 #include <array>
 #include <memory>
 
@@ -48,15 +50,18 @@ protected:
     void formActivate() override { FormActivate(); }
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void wireEvents();
     // 0 for the source pane, 1 for the target pane, -1 for anything else.
     int paneIndex(const QObject* sender) const;
     void showFrames(platform::ImageControl* pane, int x, int y);
+    void fitOuterSize();
 
     std::unique_ptr<Ui::TForm3> ui_;
     QWidget* mainWindow_ = nullptr;
+    QMargins fittedFrame_;  // the frame the window's size was last fitted to
     std::array<platform::ClickLabel*, 8> sourceLabels_{};  // bank0 .. bank7
     std::array<platform::ClickLabel*, 8> targetLabels_{};  // Label2 .. Label9
 };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <sys/stat.h>
 
 TForm4* Form4 = nullptr;
 
@@ -23,8 +24,13 @@ namespace {
 
 enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
 
+// Two names of one file (a link, a second path) are one file: compared by
+// device and inode where both exist, by their absolute paths otherwise.
 bool SameFile(const QString& a, const QString& b)
 {
+    struct stat first {}, second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
@@ -80,9 +86,10 @@ void TForm4::Button1Click()
 
 namespace {
 
-// Of the names that will be written, those that exist although the dialog
-// did not ask about them (hero typed, hero.CBB written). One question covers
-// them all; false when the user keeps them.
+// Of the files that will be written, those that exist although the dialog
+// did not ask about them (hero typed, hero.CBB written; hero.CBB typed,
+// hero.cbb written). One question names them all; false when the user keeps
+// them.
 bool MayReplace(const QStringList& targets, const QString& chosen)
 {
     QStringList unasked;
@@ -103,8 +110,9 @@ void TForm4::saveCbbAndGcb(int kind, int bank)
     if (chosen.isEmpty()) return;
     const bool tiles = kind == kCbbAndGcb || kind == kCbbOnly;
     const bool palette = kind == kCbbAndGcb || kind == kGcbOnly;
-    const QString cbbName = ReplaceExtension(chosen, QStringLiteral(".CBB"));
-    const QString gcbName = ReplaceExtension(chosen, QStringLiteral(".GCB"));
+    // An existing hero.cbb is written as itself when hero.CBB is derived.
+    const QString cbbName = SaveTargetName(ReplaceExtension(chosen, QStringLiteral(".CBB")));
+    const QString gcbName = SaveTargetName(ReplaceExtension(chosen, QStringLiteral(".GCB")));
 
     // A derived name that exists and was not the one chosen in the dialog is
     // asked about (once for a pair); No keeps it and skips writing it.
@@ -132,7 +140,7 @@ void TForm4::exportBitmap()
     // The entry that lists what the preset pattern *.BMP lists comes first in view.
     const QString chosen = platform::Dialogs().AskSavePictureFileName(PictureFilters(), 1);
     if (chosen.isEmpty()) return;
-    const QString name = ReplaceExtension(chosen, QStringLiteral(".BMP"));
+    const QString name = SaveTargetName(ReplaceExtension(chosen, QStringLiteral(".BMP")));
     if (!MayReplace({name}, chosen)) return;
 
     // The preview is painted afresh so that a blink step caught by an earlier

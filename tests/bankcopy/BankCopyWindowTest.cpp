@@ -42,7 +42,11 @@ TEST_F(BankCopyWindow, ControlsStandWhereTheFormDefinesThem)
             EXPECT_EQ(label->font().pixelSize(), 12) << c.name;
         }
     }
-    EXPECT_EQ(copyForm().size(), QSize(640, 480));
+    // The outer size, frame included; the offscreen platform's frame is 2
+    // pixels wide, and the client area gives up what the frame takes.
+    EXPECT_EQ(copyForm().frameGeometry().size(), QSize(640, 480));
+    const QMargins frame = copyForm().windowHandle()->frameMargins();
+    EXPECT_EQ(copyForm().size(), QSize(640 - frame.left() - frame.right(), 480 - frame.top() - frame.bottom()));
     EXPECT_EQ(copyForm().minimumSize(), QSize(0, 0)) << "the border is resizable";
     EXPECT_EQ(copyForm().windowTitle(), QStringLiteral("Pixoria for Windows   フリーソフト"));
     EXPECT_EQ(copyForm().palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));

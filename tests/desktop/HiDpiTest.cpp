@@ -3,6 +3,10 @@
 // the preview is a solid 2x2 square of device pixels, unblended and unshifted.
 
 #include "MainWindowFixture.h"
+#include "Printers.h"
+#include "RadioLayout.h"
+#include "Unit2.h"
+#include "Unit4.h"
 
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -155,6 +159,25 @@ TEST_F(HiDpi, PointerPositionsBetweenClientPixelsHitThePixelTheyLieIn)
         QApplication::sendEvent(print, &event);
     }
     EXPECT_EQ(dialogs.questions.size(), 1);
+}
+
+// The radio items of the load and save windows at scale 2: each indicator and
+// caption inside its group's frame and apart from the others.
+TEST_F(HiDpi, RadioItemsFitTheirGroups)
+{
+    Start();
+    for (platform::Form* form : {static_cast<platform::Form*>(windows->form2.get()),
+                                 static_cast<platform::Form*>(windows->form4.get())}) {
+        form->show();
+        QCoreApplication::processEvents();
+        for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+            auto* group = form->findChild<RadioGroup*>(QString::fromLatin1(name));
+            ASSERT_TRUE(group);
+            EXPECT_EQ(RadioLayoutFaults(*group).join(QLatin1Char('\n')).toStdString(), "")
+                << form->objectName().toStdString() << "." << name;
+        }
+        form->hide();
+    }
 }
 
 }  // namespace

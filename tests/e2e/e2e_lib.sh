@@ -8,6 +8,7 @@ set -euo pipefail
 E2E_WORK=""
 E2E_XVFB_PID=""
 E2E_APP_PID=""
+E2E_WM_PID=""
 E2E_FAILURES=0
 # Client origin of the main window on the screen.
 E2E_X=0
@@ -15,13 +16,30 @@ E2E_Y=0
 
 e2e_cleanup() {
   [ -n "$E2E_APP_PID" ] && kill "$E2E_APP_PID" 2>/dev/null || true
+  [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null || true
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
   [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
   return 0
 }
 trap e2e_cleanup EXIT
 
-# Starts Xvfb on a free display and the program in a folder with the samples.
+# The screen position of a window's client area, as "X Y". xwininfo reads it
+# from the server, also for a window inside a window manager's frame.
+e2e_client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
+}
+
+# The outer size of a framed window, frame and border included, as "WxH":
+# the size of the window manager's frame that holds the client window.
+e2e_outer_size() {
+  local frame
+  frame="$(xwininfo -tree -id "$1" | awk '/Parent window id/ { print $4 }')"
+  xwininfo -id "$frame" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } /Border width:/ { b = $3 }
+                                END { print w + 2 * b "x" h + 2 * b }'
+}
+
+# Starts Xvfb on a free display and the program in a folder with the samples;
+# with E2E_WM set (twm), that window manager frames the windows.
 e2e_start() {
   local program samples
   program="$(readlink -f "$1")"
@@ -35,6 +53,11 @@ e2e_start() {
   while [ ! -s "$E2E_WORK/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   export DISPLAY=":$(cat "$E2E_WORK/display")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  if [ -n "${E2E_WM:-}" ]; then
+    "$E2E_WM" >/dev/null 2>&1 &
+    E2E_WM_PID=$!
+    sleep 1
+  fi
   # Recovery copies of the program stay in the test's own folder.
   export XDG_STATE_HOME="$E2E_WORK/state"
   E2E_PROGRAM="$program"
@@ -47,9 +70,8 @@ e2e_launch() {
   E2E_APP_PID=$!
   local window
   window="$(timeout 20 xdotool search --sync --onlyvisible --name 'Pixoria for Windows' | head -n 1)"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  E2E_X=$X
-  E2E_Y=$Y
+  sleep 0.5  # a window manager moves the window into its frame
+  read -r E2E_X E2E_Y < <(e2e_client_origin "$window")
   E2E_WINDOW=$window
   sleep 1
 }

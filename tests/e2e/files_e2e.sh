@@ -51,7 +51,7 @@ e2e_click 12 421
 sleep 1
 e2e_click 559 356  # BANK1 in BankSelect
 e2e_click 580 124                     # ＬＯＡＤ!!!
-answer_file_dialog Open "$data/pair"  # no extension: pair.CBB and pair.GCB are read
+answer_file_dialog 開く "$data/pair"  # no extension: pair.CBB and pair.GCB are read
 sleep 1
 e2e_expect_equal "$(message_count)" 0 "LOAD of the pair shows no message"
 e2e_shot
@@ -61,7 +61,7 @@ cp "$E2E_WORK/shot.png" "$E2E_WORK/load.png"
 
 # A missing file: each of the two files has its own message.
 e2e_click 580 124
-answer_file_dialog Open "$data/missing"
+answer_file_dialog 開く "$data/missing"
 wait_window Pixoria
 e2e_expect_equal "$(message_count)" 1 "a missing CBB shows its message"
 xdotool key Return; sleep 1
@@ -79,7 +79,7 @@ e2e_click 52 421
 sleep 1
 e2e_click 559 356
 e2e_click 580 124
-answer_file_dialog "Save As" "$out/hero.txt"
+answer_file_dialog 名前を付けて保存 "$out/hero.txt"
 sleep 1
 e2e_expect_equal "$(message_count)" 0 "SAVE shows no message"
 e2e_expect_equal "$(ls "$out" | tr '\n' ' ')" "hero.CBB hero.GCB " "SAVE wrote hero.CBB and hero.GCB"
@@ -95,7 +95,7 @@ wait_window Pixoria
 e2e_shot
 cp "$E2E_WORK/shot.png" "$E2E_WORK/notice.png"
 xdotool key Return
-answer_file_dialog "Save As" "$out/all"
+answer_file_dialog 名前を付けて保存 "$out/all"
 wait_window Pixoria
 e2e_expect_equal "$(message_count)" 1 "the export ends with its completion message"
 e2e_shot

@@ -7,6 +7,8 @@
 #include "GcbCodec.h"
 #include "MainWindowFixture.h"
 #include "RadioGroup.h"
+#include "Printers.h"
+#include "RadioLayout.h"
 #include "Unit2.h"
 #include "Unit4.h"
 #include "ui_Unit2.h"
@@ -144,6 +146,23 @@ TEST_F(FileWindows, FormsHaveTheirControlsInPlace)
         EXPECT_EQ(image->geometry(), QRect(0, 0, 512, 256));
         EXPECT_EQ(image->picture().size(), QSize(512, 256));
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::Tool));
+    }
+}
+
+// Each radio item's indicator and caption lie inside its group's frame and
+// apart from every other, in the rows of both windows' groups.
+TEST_F(FileWindows, RadioItemsFitTheirGroups)
+{
+    for (platform::Form* form : {static_cast<platform::Form*>(&load()), static_cast<platform::Form*>(&save())}) {
+        form->show();  // the fonts a shown window draws with
+        QCoreApplication::processEvents();
+        for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+            auto* group = form->findChild<RadioGroup*>(QString::fromLatin1(name));
+            ASSERT_TRUE(group);
+            EXPECT_EQ(RadioLayoutFaults(*group).join(QLatin1Char('\n')).toStdString(), "")
+                << form->objectName().toStdString() << "." << name;
+        }
+        form->hide();
     }
 }
 
@@ -396,6 +415,82 @@ TEST_F(FileWindows, ExistingDerivedNamesAreReplacedOnlyWhenConfirmed)
         }
         EXPECT_FALSE(dialogs.shown.contains(kCbbSaveFailed) || dialogs.shown.contains(kGcbSaveFailed));
     }
+}
+
+// A derived name that matches an existing file only in the case of its
+// extension writes that file under its own name: one file, never a twin. The
+// window's own question names the file that is really replaced.
+TEST_F(FileWindows, DerivedNameInAnotherCaseReplacesThatFile)
+{
+    const QByteArray old = "old";
+    const struct {
+        Kind kind;
+        const char* chosen;  // picked in the dialog (existing) or typed
+        QStringList existing;
+        platform::Answer answer;
+        QStringList asked;  // the names in the window's own question
+        QStringList replaced;
+    } cases[] = {
+        {kCbbOnly, "lower.cbb", {"lower.cbb"}, platform::Answer::No, {}, {"lower.cbb"}},
+        {kCbbAndGcb, "lower.cbb", {"lower.cbb", "lower.gcb"}, platform::Answer::Yes, {"lower.gcb"},
+         {"lower.cbb", "lower.gcb"}},
+        {kCbbAndGcb, "lower.cbb", {"lower.cbb", "lower.gcb"}, platform::Answer::No, {"lower.gcb"}, {"lower.cbb"}},
+        {kCbbAndGcb, "lower", {"lower.Cbb", "lower.gCB"}, platform::Answer::Yes, {"lower.Cbb\nlower.gCB"},
+         {"lower.Cbb", "lower.gCB"}},
+        {kCbbOnly, "lower.CBB", {"lower.cbb"}, platform::Answer::No, {"lower.cbb"}, {}},
+        {kGcbOnly, "pal.txt", {"pal.gcb"}, platform::Answer::Yes, {"pal.gcb"}, {"pal.gcb"}},
+        {kBitmap, "pic.bmp", {"pic.bmp"}, platform::Answer::No, {}, {"pic.bmp"}},
+        {kBitmap, "pic", {"pic.Bmp"}, platform::Answer::Yes, {"pic.Bmp"}, {"pic.Bmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.chosen << " " << c.existing.join(',').toStdString()
+                                        << (c.answer == platform::Answer::Yes ? " yes" : " no"));
+        for (const QString& name : FolderEntries(dir.path())) QFile::remove(Path(name));
+        for (const QString& name : c.existing) ASSERT_TRUE(WriteWholeFile(Path(name), old));
+        dialogs.questions.clear();
+        dialogs.shown.clear();
+        dialogs.answer = c.answer;
+        Save(c.kind, 0, QString::fromUtf8(c.chosen));
+        QStringList asked;
+        for (const QString& question : dialogs.questions)
+            asked.append(question.section(QLatin1Char('\n'), 1, -2));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(FolderEntries(dir.path()), c.existing) << "no twin beside the existing file";
+        for (const QString& name : c.existing)
+            EXPECT_EQ(ReadWholeFile(Path(name)) != old, c.replaced.contains(name)) << name.toStdString();
+        EXPECT_EQ(dialogs.shown.filter(QStringLiteral("セーブに失敗")), QStringList{});
+    }
+}
+
+// Saving over the lower-case sample pair picked in the dialog: LOAD and the
+// next start read what was saved.
+TEST_F(FileWindows, PairSavedOverLowerCaseFilesIsWhatLoadAndStartUpRead)
+{
+    ASSERT_TRUE(WriteWholeFile(Path(QStringLiteral("sample.cbb")), RandomTiles(3)));
+    ASSERT_TRUE(WriteWholeFile(Path(QStringLiteral("sample.gcb")), Palette(5)));
+    // Colours that five bits a channel hold exactly.
+    const auto colours = DecodedColours(Palette(9));
+    std::copy(colours.begin(), colours.end(), ColorTable.begin());
+    const std::vector<std::uint8_t> drawn = CanvasCopy();
+    dialogs.answer = platform::Answer::Yes;
+    Save(kCbbAndGcb, 2, QStringLiteral("sample.cbb"));
+    ASSERT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("sample.cbb"), QStringLiteral("sample.gcb")}));
+
+    // LOAD of the name as picked, into bank 4.
+    ColorTable[7] = 0;
+    Load(kCbbAndGcb, 4, QStringLiteral("sample.cbb"));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Colours() == colours);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) ASSERT_EQ(Pixel(x, 128 + y), drawn[y * 1024 + 256 + x]) << x << "," << y;
+
+    // The next start reads the same pair into bank 0 and the palette.
+    windows.reset();
+    ResetEditorStores();
+    Start();
+    EXPECT_TRUE(Colours() == colours);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) ASSERT_EQ(Pixel(x, y), drawn[y * 1024 + 256 + x]) << x << "," << y;
 }
 
 TEST_F(FileWindows, BitmapHoldsTheColoursOfAllEightBanks)
