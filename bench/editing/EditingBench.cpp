@@ -134,33 +134,36 @@ void BM_RenderZoomPane(benchmark::State& state)
 }
 BENCHMARK(BM_RenderZoomPane);
 
-// A stroke of 32 pixels across two tiles, then its step recorded.
-void BM_RecordStrokeStep(benchmark::State& state)
+// A change made by `change` with a value that differs each time, then its
+// step recorded.
+template <typename Change>
+void RecordSteps(benchmark::State& state, Change change)
 {
     Prepare(2, 0);
     ResetHistory();
     std::uint8_t value = 1;
     for (auto _ : state) {
-        for (int x = 0; x < 32; ++x) CanvasPixel(editor.canvas, 40 + x, 50) = value;
-        ++value;
+        change(value++);
         RecordHistoryStep();
         benchmark::ClobberMemory();
     }
 }
+
+// A stroke of 32 pixels across two tiles.
+void BM_RecordStrokeStep(benchmark::State& state)
+{
+    RecordSteps(state, [](std::uint8_t value) {
+        for (int x = 0; x < 32; ++x) CanvasPixel(editor.canvas, 40 + x, 50) = value;
+    });
+}
 BENCHMARK(BM_RecordStrokeStep);
 
-// A whole bank changed, as a load does, then its step recorded.
+// A whole bank, as a load changes it.
 void BM_RecordBankStep(benchmark::State& state)
 {
-    Prepare(2, 0);
-    ResetHistory();
-    std::uint8_t value = 1;
-    for (auto _ : state) {
+    RecordSteps(state, [](std::uint8_t value) {
         for (int y = 0; y < 128; ++y) std::memset(&CanvasPixel(editor.canvas, 128, y), value, 128);
-        ++value;
-        RecordHistoryStep();
-        benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_RecordBankStep);
 
