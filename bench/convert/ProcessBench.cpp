@@ -88,7 +88,8 @@ Bytes ReadFile(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
+// PNG's CRC-32, carried on from `crc` (0 to start).
+std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size)
 {
     static const auto table = [] {
         std::array<std::uint32_t, 256> t{};
@@ -99,30 +100,39 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
         }
         return t;
     }();
-    std::uint32_t c = 0xFFFFFFFFu;
+    std::uint32_t c = crc ^ 0xFFFFFFFFu;
     for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
-void PutBig32(Bytes& out, std::uint32_t value)
+void PutBig32(std::ofstream& out, std::uint32_t value)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8) out.put(static_cast<char>(value >> shift));
 }
 
 // The PNG with a private ancillary chunk ("prVt", which readers skip) of
-// `size` bytes just before IEND.
-Bytes WithPrivateChunk(const Bytes& png, std::size_t size)
+// `size` bytes just before IEND, written a block at a time: a child's peak
+// memory counts this process's own at the start, so it stays small.
+bool WriteWithPrivateChunk(const std::string& path, const Bytes& png, std::size_t size)
 {
+    std::ofstream out(path, std::ios::binary);
     const std::size_t iend = png.size() - 12;
-    Bytes out(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(iend));
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(iend));
     PutBig32(out, static_cast<std::uint32_t>(size));
-    const std::size_t typeAt = out.size();
-    for (const char c : {'p', 'r', 'V', 't'}) out.push_back(static_cast<std::uint8_t>(c));
+    Bytes block{'p', 'r', 'V', 't'};
+    std::uint32_t crc = Crc32(0, block.data(), block.size());
+    out.write("prVt", 4);
     std::mt19937 random(5);
-    for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(random()));
-    PutBig32(out, Crc32(out.data() + typeAt, out.size() - typeAt));
-    out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(iend), png.end());
-    return out;
+    block.resize(64 * 1024);
+    for (std::size_t done = 0; done < size; done += block.size()) {
+        block.resize(std::min(block.size(), size - done));
+        for (auto& b : block) b = static_cast<std::uint8_t>(random());
+        crc = Crc32(crc, block.data(), block.size());
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+    }
+    PutBig32(out, crc);
+    out.write(reinterpret_cast<const char*>(png.data() + iend), 12);
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -156,7 +166,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const Bytes png = ReadFile(path("bank.png"));
-    if (!WriteFile(path("large.png"), WithPrivateChunk(png, kPrivateChunkBytes))) return 1;
+    if (!WriteWithPrivateChunk(path("large.png"), png, kPrivateChunkBytes)) return 1;
 
     const std::vector<std::string> commands[2] = {
         {program, "to-png", path("bank.cbb"), path("bank.gcb"), path("out.png")},
@@ -205,7 +215,11 @@ int main(int argc, char** argv)
                 timeHolds ? "holds" : "EXCEEDED");
 
     bool memoryHolds = true;
-    std::printf("peak resident memory (--version: %ld KiB):\n", floorKiB);
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    std::printf("peak resident memory (--version: %ld KiB; this driver's own, which a child's figure cannot go "
+                "below: %ld KiB):\n",
+                floorKiB, self.ru_maxrss);
     const struct {
         const char* what;
         std::size_t fileBytes;
