@@ -27,8 +27,10 @@ constexpr std::size_t kPaletteInputLimit = 1u << 20;
 // The format of a palette file from its content alone, whatever its byte
 // values: the text formats by their first line, RIFF by its header, the other
 // binary formats by their size and structure (ACT 768 or 772 bytes, GCB 512,
-// raw words an even size below that with bit 15 clear in every word).
-// Throws InputError, listing the formats read, when none fits.
+// raw words an even size below that with bit 15 clear in every word). At the
+// sizes of GCB and ACT a text header wins only when the whole file reads as
+// that format, as colours may spell one. Throws InputError, listing the
+// formats read, when none fits.
 PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file);
 
 // Reads the file as `format`, checking that it is one. Throws InputError

@@ -84,6 +84,7 @@ std::optional<WriteFailure> WriteTemporary(const FileToWrite& file, std::size_t 
     const auto failure = [index](std::string step, int error) {
         return std::optional<WriteFailure>(WriteFailure{index, std::move(step), error});
     };
+    if (file.path.empty()) return failure("create", ENOENT);
     int error = 0;
     const std::optional<std::string> target = FollowLinks(file.path, &error);
     if (!target) return failure("create", error);

@@ -290,7 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadInput, ::testing::ValuesIn(kCases),
                          });
 
 // Binary data never goes to a terminal; a text palette may.
-TEST_F(ConvertFixture, BinaryDataIsNotWrittenToATerminal)
+using TerminalOutput = ConvertFixture;
+
+TEST_F(TerminalOutput, BinaryDataIsNeverWritten)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
