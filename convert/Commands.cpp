@@ -1,12 +1,16 @@
 #include "Commands.h"
 
 #include "Conversions.h"
-#include "FileAccess.h"
+#include "FileIdentity.h"
 #include "IndexedPng.h"
 #include "InputError.h"
 #include "PaletteFormats.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -20,82 +24,129 @@ namespace {
 
 constexpr const char* kProgram = "pixoria-convert";
 
-constexpr const char* kHelp = R"(Usage: pixoria-convert COMMAND [OPTIONS] FILES
-
-Converts Pixoria's tile banks (CBB) and palettes (GCB) to and from indexed
+constexpr const char* kIntro = R"(Converts Pixoria's tile banks (CBB) and palettes (GCB) to and from indexed
 PNG images and the palette formats of other paint programs, with the editor's
 own codecs. Needs no display.
+)";
 
-Commands:
-  to-png BANK.cbb PALETTE.gcb OUT.png
-      A 128x128 8-bit indexed PNG: the bank's pixel indices unchanged, the
-      256 palette colours in order, each channel widened from 5 to 8 bits
-      as the editor shows it (c * 33 / 4).
-  from-png [--round] IN.png OUT.cbb [OUT.gcb]
-      A 128x128 indexed PNG (1, 2, 4 or 8 bits a pixel) to a tile bank with
-      the same indices, and its palette to a GCB (entries the PNG lacks are
-      black). A colour that 15 bits cannot hold exactly is an error, unless
-      --round is given: then each channel keeps its top five bits, as the
-      editor's save does.
-  sheet OUT.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb]
-      Up to eight banks as one 512x256 indexed PNG in the editor's layout:
-      banks 0-3 side by side on top, 4-7 below; missing banks are index 0.
-  palette [--round] [--format FORMAT] IN OUT
-      Converts a palette. The input's format is told from its content; the
-      output's from OUT's extension or --format:
-        gcb   .gcb  Pixoria palette, 256 15-bit words
+constexpr const char* kFormatTable = R"(        gcb   .gcb  Pixoria palette, 256 15-bit words
         jasc  .pal  JASC-PAL (Paint Shop Pro and others)
+        riff  .pal  Microsoft RIFF palette
         gpl   .gpl  GIMP palette
         act   .act  Adobe colour table
         raw   .raw  raw little-endian 15-bit words, one a colour
-      gcb and raw need colours that 15 bits hold exactly, or --round.
+)";
+
+constexpr const char* kFilesAndStatus = R"(Files:
+  -            in place of one input reads standard input, in place of one
+               output writes standard output (binary data never to a terminal)
+  An output's extension must name what is written into it (.png a PNG image,
+  .cbb a bank, .gcb a GCB palette, .pal, .gpl, .act, .raw palettes); a name
+  without one of these extensions is taken as given. Two names for one file
+  (x.cbb and ./x.cbb, links) are refused, and so is an output that is also
+  an input.
 
 Options:
-  --help       show this text and exit
+  --help       show this text and exit (COMMAND --help: that command's)
   --version    show the version and exit
+  --           the arguments that follow are file names
 
 Outputs are written through a temporary file: a failed conversion leaves no
-partial file and an existing one unchanged.
+partial file and an existing one unchanged. An output that is a symbolic link
+stays one; the file it leads to is replaced.
 
-Exit status: 0 success, 1 bad input (one line on standard error naming the
-file, the place in it and the reason), 2 bad usage.
+Exit status: 0 success, 1 bad input or a failed write (one line on standard
+error naming the file, the place in it and the reason), 2 bad usage.
 )";
 
 struct UsageError {
     std::string reason;
 };
 
+enum Option : unsigned { kRound = 1, kFormat = 2, kFrom = 4, kTransparent = 8 };
+
 struct CommandLine {
     std::string command;
     std::vector<std::string> files;
+    unsigned given = 0;  // the Options on the line
     bool round = false;
     std::optional<std::string> format;
-    bool help = false;
+    std::optional<std::string> from;
+    std::optional<int> transparent;
+    enum class Info { None, Help, Version } info = Info::None;  // the first of --help and --version
+    std::optional<UsageError> error;  // kept so that --help or --version later on the line still win
 };
+
+struct Context {
+    StandardStreams streams;
+    std::ostream& err;
+};
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    const char* text;
+    unsigned options;
+    void (*run)(const CommandLine&, const Context&);
+};
+
+int TransparentIndex(const std::string& text)
+{
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 255)
+        throw UsageError{"--transparent takes a palette index 0..255, not " + Printable(text, 60)};
+    return value;
+}
 
 CommandLine Parse(std::span<const std::string> args)
 {
     CommandLine line;
     bool options = true;
+    const auto info = [&line](CommandLine::Info which) {
+        if (line.info == CommandLine::Info::None) line.info = which;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && (arg == "--help" || arg == "-h")) {
-            line.help = true;
-        } else if (options && arg == "--round") {
-            line.round = true;
-        } else if (options && arg == "--format") {
-            if (i + 1 == args.size()) throw UsageError{"--format needs a format"};
-            line.format = args[++i];
-        } else if (options && arg.starts_with("--format=")) {
-            line.format = arg.substr(9);
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            throw UsageError{"unknown option " + Printable(arg, 60)};
-        } else if (line.command.empty()) {
-            line.command = arg;
-        } else {
-            line.files.push_back(arg);
+        try {
+            // An option's value: "--name VALUE" or "--name=VALUE".
+            const auto value = [&](const char* name, const char* what) -> std::optional<std::string> {
+                const std::string option = name;
+                if (arg == option) {
+                    if (i + 1 == args.size()) throw UsageError{option + " needs " + what};
+                    return args[++i];
+                }
+                if (arg.starts_with(option + "=")) return arg.substr(option.size() + 1);
+                return std::nullopt;
+            };
+            if (!options || arg == kStandardStream || arg.empty() || arg[0] != '-') {
+                if (line.command.empty())
+                    line.command = arg;
+                else
+                    line.files.push_back(arg);
+            } else if (arg == "--") {
+                options = false;
+            } else if (arg == "--help" || arg == "-h") {
+                info(CommandLine::Info::Help);
+            } else if (arg == "--version") {
+                info(CommandLine::Info::Version);
+            } else if (arg == "--round") {
+                line.round = true;
+                line.given |= kRound;
+            } else if (auto format = value("--format", "a format")) {
+                line.format = *format;
+                line.given |= kFormat;
+            } else if (auto from = value("--from", "a format")) {
+                line.from = *from;
+                line.given |= kFrom;
+            } else if (auto index = value("--transparent", "a palette index")) {
+                line.given |= kTransparent;
+                line.transparent = TransparentIndex(*index);
+            } else {
+                throw UsageError{"unknown option " + Printable(arg, 60)};
+            }
+        } catch (const UsageError& error) {
+            if (!line.error) line.error = error;
         }
     }
     return line;
@@ -107,34 +158,202 @@ void RequireFiles(const CommandLine& line, std::size_t least, std::size_t most, 
         throw UsageError{line.command + " takes " + shape};
 }
 
-void Refuse(const CommandLine& line, bool given, const char* option)
-{
-    if (given) throw UsageError{std::string(option) + " does not apply to " + line.command};
-}
-
 // Runs a reader of bytes, naming the file in what it throws.
 template <typename Read>
-auto FromFile(const std::string& path, Read read)
+auto FromFile(const std::string& name, Read read)
 {
     try {
         return read();
     } catch (InputError& error) {
-        if (error.file.empty()) error.file = path;
+        if (error.file.empty()) error.file = ShownInput(name);
         throw;
     }
 }
 
-CbbImage ReadCbb(const std::string& path)
+// ---- What goes where: the outputs' kinds, and checks before anything is read.
+
+enum class Kind { Png, Bank, Palette };
+
+struct Target {
+    std::string name;
+    Kind kind;
+    PaletteFormat format = PaletteFormat::Gcb;  // for a palette
+};
+
+std::string LowerExtension(const std::string& name)
 {
-    const std::vector<std::uint8_t> bytes =
-        ReadFileBounded(path, kCbbFileBytes, "a CBB file holds exactly 16384 bytes");
-    return FromFile(path, [&] { return CbbFromFile(bytes); });
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == name.size()) return {};
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }
 
-GcbImage ReadGcb(const std::string& path)
+struct Extension {
+    const char* name;
+    const char* names;  // what a file of this name holds
+    bool (*fits)(const Target&);
+};
+
+const Extension kExtensions[] = {
+    {"png", "a PNG image", [](const Target& t) { return t.kind == Kind::Png; }},
+    {"cbb", "a tile bank", [](const Target& t) { return t.kind == Kind::Bank; }},
+    {"gcb", "a GCB palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Gcb; }},
+    {"pal", "a JASC-PAL or RIFF palette",
+     [](const Target& t) {
+         return t.kind == Kind::Palette && (t.format == PaletteFormat::Jasc || t.format == PaletteFormat::Riff);
+     }},
+    {"gpl", "a GIMP palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Gimp; }},
+    {"act", "an ACT palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Act; }},
+    {"raw", "raw 15-bit words",
+     [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::RawWords; }},
+};
+
+std::string WhatGoes(const Target& target)
 {
-    const std::vector<std::uint8_t> bytes = ReadFileBounded(path, kGcbFileBytes, "a GCB file holds exactly 512 bytes");
-    return FromFile(path, [&] { return GcbFromFile(bytes); });
+    switch (target.kind) {
+    case Kind::Png: return "a PNG image";
+    case Kind::Bank: return "a tile bank";
+    case Kind::Palette: break;
+    }
+    if (target.format == PaletteFormat::RawWords) return "raw 15-bit words";
+    const std::string name = PaletteFormatName(target.format);
+    return (name.front() == 'A' ? "an " : "a ") + name + " palette";
+}
+
+const char* ExtensionFor(const Target& target)
+{
+    switch (target.kind) {
+    case Kind::Png: return "png";
+    case Kind::Bank: return "cbb";
+    case Kind::Palette: break;
+    }
+    switch (target.format) {
+    case PaletteFormat::Gcb: return "gcb";
+    case PaletteFormat::Jasc:
+    case PaletteFormat::Riff: return "pal";
+    case PaletteFormat::Gimp: return "gpl";
+    case PaletteFormat::Act: return "act";
+    case PaletteFormat::RawWords: return "raw";
+    }
+    return "";
+}
+
+bool IsBinary(const Target& target)
+{
+    return target.kind != Kind::Palette ||
+           (target.format != PaletteFormat::Jasc && target.format != PaletteFormat::Gimp);
+}
+
+// What the command line asks is refused before any file is read: standard
+// input or output named twice, two names for one file, outputs whose names
+// say another kind, binary data for a terminal.
+void CheckPlan(const CommandLine& line, const Context& context, const std::vector<std::string>& inputs,
+               const std::vector<Target>& outputs)
+{
+    if (std::count(inputs.begin(), inputs.end(), kStandardStream) > 1)
+        throw UsageError{"standard input (-) can stand for one input only"};
+    const auto standardOutput = [](const Target& t) { return t.name == kStandardStream; };
+    if (std::count_if(outputs.begin(), outputs.end(), standardOutput) > 1)
+        throw UsageError{"standard output (-) can stand for one output only"};
+
+    // Files by identity: device and inode, links followed. Inputs count only
+    // when they exist; an output that does not exist yet is its folder and name.
+    struct Known {
+        std::string shown;
+        files::FileIdentity identity;
+    };
+    std::vector<Known> read, written;
+    for (const std::string& input : inputs) {
+        const auto identity = input == kStandardStream ? files::IdentityOfDescriptor(context.streams.input)
+                                                       : files::IdentityOf(input);
+        if (identity && identity->name.empty()) read.push_back({ShownInput(input), *identity});
+    }
+    for (const Target& target : outputs) {
+        const auto identity = target.name == kStandardStream ? files::IdentityOfDescriptor(context.streams.output)
+                                                             : files::IdentityOf(target.name);
+        if (!identity) continue;
+        for (const Known& other : written) {
+            if (other.identity == *identity)
+                throw UsageError{Printable(other.shown) + " and " + Printable(ShownOutput(target.name)) +
+                                 " are one file; each output needs a file of its own"};
+        }
+        for (const Known& input : read) {
+            if (input.identity == *identity)
+                throw UsageError{Printable(ShownOutput(target.name)) + " is also the input " + Printable(input.shown) +
+                                 "; write to another file"};
+        }
+        written.push_back({ShownOutput(target.name), *identity});
+    }
+
+    for (const Target& target : outputs) {
+        if (target.name == kStandardStream) continue;
+        const std::string extension = LowerExtension(target.name);
+        for (const Extension& known : kExtensions) {
+            if (extension != known.name || known.fits(target)) continue;
+            std::string reason = Printable(target.name) + ": " + WhatGoes(target) + " would go into a file named as " +
+                                 known.names + " (." + known.name + "); give it the extension ." +
+                                 ExtensionFor(target) + " or a name without a known one";
+            if (line.command == "sheet" && LowerExtension(line.files.front()) == "png")
+                reason += "; sheet takes its output last: sheet PALETTE.gcb BANK0.cbb [...] OUT.png";
+            throw UsageError{reason};
+        }
+    }
+
+    for (const Target& target : outputs) {
+        if (standardOutput(target) && IsBinary(target) && ::isatty(context.streams.output))
+            throw UsageError{"not writing " + WhatGoes(target) +
+                             " to a terminal; redirect standard output or name a file"};
+    }
+}
+
+void Write(const std::vector<Target>& targets, std::vector<std::vector<std::uint8_t>> contents, const Context& context)
+{
+    std::vector<OutputFile> outputs;
+    for (std::size_t i = 0; i < targets.size(); ++i) outputs.push_back({targets[i].name, std::move(contents[i])});
+    WriteOutputs(outputs, context.streams);
+}
+
+// "entry 3" or "entries 0, 5-7": the palette entries a PNG made transparent.
+void ReportTransparency(const Context& context, const std::string& png, const std::vector<int>& entries)
+{
+    if (entries.empty()) return;
+    std::string list;
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t j = i;
+        while (j + 1 < entries.size() && entries[j + 1] == entries[j] + 1) ++j;
+        if (!list.empty()) list += ", ";
+        list += std::to_string(entries[i]);
+        if (j > i) {
+            list += '-';
+            list += std::to_string(entries[j]);
+        }
+        i = j + 1;
+    }
+    const bool one = entries.size() == 1;
+    context.err << kProgram << ": " << Printable(ShownInput(png)) << ": tRNS: palette " << (one ? "entry " : "entries ")
+                << list << (one ? " is" : " are") << " transparent; CBB and GCB keep no transparency\n";
+}
+
+CbbImage ReadCbb(const std::string& name, const Context& context)
+{
+    const std::vector<std::uint8_t> bytes =
+        ReadInput(name, context.streams, kCbbFileBytes, "a CBB file holds exactly 16384 bytes");
+    return FromFile(name, [&] { return CbbFromFile(bytes); });
+}
+
+GcbImage ReadGcb(const std::string& name, const Context& context)
+{
+    const std::vector<std::uint8_t> bytes =
+        ReadInput(name, context.streams, kGcbFileBytes, "a GCB file holds exactly 512 bytes");
+    return FromFile(name, [&] { return GcbFromFile(bytes); });
+}
+
+std::vector<std::uint8_t> ReadPng(const std::string& name, const Context& context)
+{
+    return ReadInput(name, context.streams, kPngInputLimit, "more than an indexed PNG needs; the limit is 16 MiB");
 }
 
 std::string Stem(const std::string& path)
@@ -145,91 +364,204 @@ std::string Stem(const std::string& path)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-void ToPng(const CommandLine& line)
+// ---- The commands.
+
+void ToPng(const CommandLine& line, const Context& context)
 {
     RequireFiles(line, 3, 3, "BANK.cbb PALETTE.gcb OUT.png");
-    Refuse(line, line.round, "--round");
-    Refuse(line, line.format.has_value(), "--format");
-    const CbbImage bank = ReadCbb(line.files[0]);
-    const GcbImage palette = ReadGcb(line.files[1]);
-    const OutputFile png{line.files[2], BankToPng(bank, palette)};
-    WriteFilesAtomic(std::span(&png, 1));
+    const std::vector<Target> outputs{{line.files[2], Kind::Png}};
+    CheckPlan(line, context, {line.files[0], line.files[1]}, outputs);
+    const CbbImage bank = ReadCbb(line.files[0], context);
+    const GcbImage palette = ReadGcb(line.files[1], context);
+    Write(outputs, {BankToPng(bank, palette, line.transparent)}, context);
 }
 
-void FromPng(const CommandLine& line)
+void FromPng(const CommandLine& line, const Context& context)
 {
     RequireFiles(line, 2, 3, "IN.png OUT.cbb [OUT.gcb]");
-    Refuse(line, line.format.has_value(), "--format");
-    if (line.files.size() == 3 && line.files[1] == line.files[2])
-        throw UsageError{"the bank and the palette need two different output files"};
-    const std::string& in = line.files[0];
-    const std::vector<std::uint8_t> png =
-        ReadFileBounded(in, kPngInputLimit, "more than a PNG of 128x128 pixels needs; the limit is 16 MiB");
-    const BankAndPalette converted = FromFile(in, [&] { return PngToBank(png, line.round); });
-    std::vector<OutputFile> outputs{{line.files[1], {converted.bank.begin(), converted.bank.end()}}};
-    if (line.files.size() == 3) outputs.push_back({line.files[2], {converted.palette.begin(), converted.palette.end()}});
-    WriteFilesAtomic(outputs);
+    std::vector<Target> outputs{{line.files[1], Kind::Bank}};
+    if (line.files.size() == 3) outputs.push_back({line.files[2], Kind::Palette, PaletteFormat::Gcb});
+    CheckPlan(line, context, {line.files[0]}, outputs);
+    const std::vector<std::uint8_t> png = ReadPng(line.files[0], context);
+    const BankAndPalette converted = FromFile(line.files[0], [&] { return PngToBank(png, line.round); });
+    std::vector<std::vector<std::uint8_t>> contents{{converted.bank.begin(), converted.bank.end()}};
+    if (outputs.size() == 2) contents.push_back({converted.palette.begin(), converted.palette.end()});
+    Write(outputs, std::move(contents), context);
+    ReportTransparency(context, line.files[0], converted.transparent);
 }
 
-void Sheet(const CommandLine& line)
+void Sheet(const CommandLine& line, const Context& context)
 {
-    RequireFiles(line, 3, 2 + kMaxSheetBanks, "OUT.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb]");
-    Refuse(line, line.round, "--round");
-    Refuse(line, line.format.has_value(), "--format");
-    const GcbImage palette = ReadGcb(line.files[1]);
+    RequireFiles(line, 3, 2 + kMaxSheetBanks, "PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] OUT.png");
+    const std::vector<std::string> inputs(line.files.begin(), line.files.end() - 1);
+    const std::vector<Target> outputs{{line.files.back(), Kind::Png}};
+    CheckPlan(line, context, inputs, outputs);
+    const GcbImage palette = ReadGcb(inputs[0], context);
     std::vector<CbbImage> banks;
-    for (std::size_t i = 2; i < line.files.size(); ++i) banks.push_back(ReadCbb(line.files[i]));
-    const OutputFile png{line.files[0], SheetToPng(banks, palette)};
-    WriteFilesAtomic(std::span(&png, 1));
+    for (std::size_t i = 1; i < inputs.size(); ++i) banks.push_back(ReadCbb(inputs[i], context));
+    Write(outputs, {SheetToPng(banks, palette, line.transparent)}, context);
 }
 
-void ConvertPalette(const CommandLine& line)
+void Unsheet(const CommandLine& line, const Context& context)
+{
+    RequireFiles(line, 3, 2 + kMaxSheetBanks, "SHEET.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb]");
+    std::vector<Target> outputs{{line.files[1], Kind::Palette, PaletteFormat::Gcb}};
+    for (std::size_t i = 2; i < line.files.size(); ++i) outputs.push_back({line.files[i], Kind::Bank});
+    CheckPlan(line, context, {line.files[0]}, outputs);
+    const std::vector<std::uint8_t> png = ReadPng(line.files[0], context);
+    const SheetBanks sheet = FromFile(line.files[0], [&] { return PngToSheet(png, outputs.size() - 1, line.round); });
+    std::vector<std::vector<std::uint8_t>> contents{{sheet.palette.begin(), sheet.palette.end()}};
+    for (const CbbImage& bank : sheet.banks) contents.push_back({bank.begin(), bank.end()});
+    Write(outputs, std::move(contents), context);
+    ReportTransparency(context, line.files[0], sheet.transparent);
+}
+
+PaletteFormat FormatNamed(const std::string& name)
+{
+    const std::optional<PaletteFormat> format = PaletteFormatFromName(name);
+    if (!format) throw UsageError{"unknown format " + Printable(name, 60) + " (gcb, jasc, riff, gpl, act, raw)"};
+    return *format;
+}
+
+void ConvertPalette(const CommandLine& line, const Context& context)
 {
     RequireFiles(line, 2, 2, "IN OUT");
     const std::string& in = line.files[0];
-    const std::string& outPath = line.files[1];
-    std::optional<PaletteFormat> outFormat;
-    if (line.format) {
-        outFormat = PaletteFormatFromName(*line.format);
-        if (!outFormat) throw UsageError{"unknown format " + Printable(*line.format, 60) + " (gcb, jasc, gpl, act, raw)"};
-    } else {
-        outFormat = PaletteFormatFromExtension(outPath);
-        if (!outFormat)
-            throw UsageError{"cannot tell the output format from the name " + Printable(outPath) +
-                             "; give --format gcb, jasc, gpl, act or raw"};
+    const std::string& out = line.files[1];
+    if (line.from) FormatNamed(*line.from);  // a usage error before anything is read
+    std::optional<PaletteFormat> outFormat = line.format ? FormatNamed(*line.format) : PaletteFormatFromExtension(out);
+    if (!outFormat) {
+        const std::string extension = LowerExtension(out);
+        if (extension == "png" || extension == "cbb")
+            outFormat = PaletteFormat::Gcb;  // refused below as a name of another kind, with its hint
+        else
+            throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
+                             "; give --format gcb, jasc, riff, gpl, act or raw"};
     }
-    const std::vector<std::uint8_t> bytes =
-        ReadFileBounded(in, kPaletteInputLimit, "a palette file is at most 1 MiB");
-    const Palette palette = FromFile(in, [&] { return ReadPalette(bytes, DetectPaletteFormat(bytes)); });
-    const OutputFile out{outPath, FromFile(in, [&] { return WritePalette(palette, *outFormat, line.round, Stem(outPath)); })};
-    WriteFilesAtomic(std::span(&out, 1));
+    const std::vector<Target> outputs{{out, Kind::Palette, *outFormat}};
+    CheckPlan(line, context, {in}, outputs);
+
+    const std::vector<std::uint8_t> bytes = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
+    const Palette palette = FromFile(in, [&] {
+        return ReadPalette(bytes, line.from ? FormatNamed(*line.from) : DetectPaletteFormat(bytes));
+    });
+    const std::string name = Stem(out == kStandardStream ? (in == kStandardStream ? "Palette" : in) : out);
+    Write(outputs, {FromFile(in, [&] { return WritePalette(palette, *outFormat, line.round, name); })}, context);
+}
+
+const Command kCommands[] = {
+    {"to-png", "to-png [--transparent INDEX] BANK.cbb PALETTE.gcb OUT.png",
+     R"(A 128x128 8-bit indexed PNG: the bank's pixel indices unchanged, the
+256 palette colours in order, each channel widened from 5 to 8 bits
+as the editor shows it (c * 33 / 4). --transparent INDEX makes that
+palette entry fully transparent (a tRNS chunk), as sprite pipelines
+want of index 0.
+)",
+     kTransparent, ToPng},
+    {"from-png", "from-png [--round] IN.png OUT.cbb [OUT.gcb]",
+     R"(A 128x128 indexed PNG (1, 2, 4 or 8 bits a pixel) to a tile bank with
+the same indices, and its palette to a GCB (entries the PNG lacks are
+black). A colour that 15 bits cannot hold exactly is an error, unless
+--round is given: then each channel becomes the nearest 15-bit value
+(c * 33 / 4 closest to it, the lower on a tie). A PNG's transparency
+(tRNS) is reported on standard error; CBB and GCB keep none.
+)",
+     kRound, FromPng},
+    {"sheet", "sheet [--transparent INDEX] PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] OUT.png",
+     R"(Up to eight banks as one 512x256 indexed PNG in the editor's layout:
+banks 0-3 side by side on top, 4-7 below; missing banks are index 0.
+--transparent INDEX as for to-png.
+)",
+     kTransparent, Sheet},
+    {"unsheet", "unsheet [--round] SHEET.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb]",
+     R"(The inverse of sheet: a 512x256 indexed PNG in the editor's layout to
+its palette and as many banks as names are given, bank i from its
+place in the layout; the rest of the sheet is not read. --round as
+for from-png.
+)",
+     kRound, Unsheet},
+    {"palette", "palette [--round] [--from FORMAT] [--format FORMAT] IN OUT",
+     R"(Converts a palette. The input's format is told from its content (the
+text formats by their first line, RIFF by its header, the others by
+their size and structure) or named with --from; the output's comes
+from OUT's extension or --format:
+)",
+     kRound | kFormat | kFrom, ConvertPalette},
+};
+
+const Command* FindCommand(const std::string& name)
+{
+    for (const Command& command : kCommands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+std::string Indented(const char* text, const char* indent)
+{
+    std::string out;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        if (!line.empty()) out.append(indent).append(line);
+        out += '\n';
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    return out;
+}
+
+std::string CommandText(const Command& command, const char* indent)
+{
+    std::string text = Indented(command.text, indent);
+    if (command.run == ConvertPalette) {
+        text += kFormatTable;
+        text += Indented("gcb and raw need colours that 15 bits hold exactly, or --round.\n", indent);
+    }
+    return text;
+}
+
+std::string GeneralHelp()
+{
+    std::string help = std::string("Usage: ") + kProgram + " COMMAND [OPTIONS] FILES\n\n" + kIntro + "\nCommands:\n";
+    for (const Command& command : kCommands) help += std::string("  ") + command.synopsis + "\n" + CommandText(command, "      ");
+    return help + "\n" + kFilesAndStatus;
+}
+
+std::string CommandHelp(const Command& command)
+{
+    return std::string("Usage: ") + kProgram + " " + command.synopsis + "\n\n" + CommandText(command, "") + "\n" +
+           kFilesAndStatus;
+}
+
+void RefuseOptions(const CommandLine& line, const Command& command)
+{
+    const std::pair<Option, const char*> names[] = {
+        {kRound, "--round"}, {kFormat, "--format"}, {kFrom, "--from"}, {kTransparent, "--transparent"}};
+    for (const auto& [option, name] : names)
+        if ((line.given & option) && !(command.options & option))
+            throw UsageError{std::string(name) + " does not apply to " + line.command};
 }
 
 }  // namespace
 
-int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err, const StandardStreams& streams)
 {
     try {
-        if (!args.empty() && args[0] == "--version") {
+        const CommandLine line = Parse(args);
+        const Command* command = FindCommand(line.command);
+        if (line.info == CommandLine::Info::Version) {
             out << kProgram << ' ' << PIXORIA_VERSION << '\n';
             return kSuccess;
         }
-        const CommandLine line = Parse(args);
-        if (line.help) {
-            out << kHelp;
+        if (line.info == CommandLine::Info::Help) {
+            if (!line.command.empty() && !command) throw UsageError{"unknown command " + Printable(line.command, 60)};
+            out << (command ? CommandHelp(*command) : GeneralHelp());
             return kSuccess;
         }
+        if (line.error) throw *line.error;
         if (line.command.empty()) throw UsageError{"no command given"};
-        if (line.command == "to-png")
-            ToPng(line);
-        else if (line.command == "from-png")
-            FromPng(line);
-        else if (line.command == "sheet")
-            Sheet(line);
-        else if (line.command == "palette")
-            ConvertPalette(line);
-        else
-            throw UsageError{"unknown command " + Printable(line.command, 60)};
+        if (!command) throw UsageError{"unknown command " + Printable(line.command, 60)};
+        RefuseOptions(line, *command);
+        command->run(line, Context{streams, err});
         return kSuccess;
     } catch (const UsageError& error) {
         err << kProgram << ": " << error.reason << " (see " << kProgram << " --help)\n";

@@ -1,6 +1,8 @@
 #pragma once
 // The converter's command line: pixoria-convert COMMAND [OPTIONS] FILES.
 
+#include "FileAccess.h"
+
 #include <ostream>
 #include <span>
 #include <string>
@@ -11,7 +13,10 @@ enum ExitStatus { kSuccess = 0, kBadInput = 1, kBadUsage = 2 };
 
 // Runs one command line (without the program name). Help and version go to
 // `out`; a failure is one line on `err` naming the file, the place in it and
-// the reason. Outputs are written only when the whole conversion succeeded.
-int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+// the reason, and a notice (a PNG's transparency dropped) one line there too.
+// Outputs are written only when the whole conversion succeeded; "-" reads
+// and writes the descriptors of `streams`.
+int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                 const StandardStreams& streams = {});
 
 }  // namespace convert

@@ -10,7 +10,7 @@ namespace convert {
 
 namespace {
 
-IndexedImage WithPalette(int width, int height, const GcbImage& palette)
+IndexedImage WithPalette(int width, int height, const GcbImage& palette, std::optional<int> transparent)
 {
     IndexedImage image;
     image.width = width;
@@ -18,7 +18,41 @@ IndexedImage WithPalette(int width, int height, const GcbImage& palette)
     image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     image.palette.resize(kGcbColours);
     DecodeGcbColours(palette, std::span<std::uint32_t, kGcbColours>(image.palette.data(), kGcbColours));
+    // tRNS lists the entries up to the transparent one; those before it stay opaque.
+    if (transparent) {
+        image.alpha.assign(static_cast<std::size_t>(*transparent) + 1, 255);
+        image.alpha.back() = 0;
+    }
     return image;
+}
+
+// Where bank b of the editor's layout starts in the sheet's pixels.
+std::size_t BankOffset(std::size_t b)
+{
+    return (b / 4) * kCbbSide * kSheetWidth + (b % 4) * kCbbSide;
+}
+
+// The PNG's palette as a GCB image; entries it lacks are black. Checked here
+// so the places are named only for a message.
+GcbImage GcbOf(const IndexedImage& image, bool round)
+{
+    if (!round) {
+        const auto misfit = std::find_if_not(image.palette.begin(), image.palette.end(), FitsFifteenBits);
+        if (misfit != image.palette.end())
+            RequireFifteenBits(Palette{{*misfit}, {"PLTE entry " + std::to_string(misfit - image.palette.begin())}});
+    }
+    const std::vector<std::uint8_t> gcb = WritePalette(Palette{image.palette, {}}, PaletteFormat::Gcb, round, {});
+    GcbImage out;
+    std::copy(gcb.begin(), gcb.end(), out.begin());
+    return out;
+}
+
+std::vector<int> NotOpaque(const IndexedImage& image)
+{
+    std::vector<int> entries;
+    for (std::size_t i = 0; i < image.alpha.size(); ++i)
+        if (image.alpha[i] != 255) entries.push_back(static_cast<int>(i));
+    return entries;
 }
 
 }  // namespace
@@ -41,38 +75,45 @@ GcbImage GcbFromFile(std::span<const std::uint8_t> file)
     return image;
 }
 
-std::vector<std::uint8_t> BankToPng(const CbbImage& bank, const GcbImage& palette)
+std::vector<std::uint8_t> BankToPng(const CbbImage& bank, const GcbImage& palette, std::optional<int> transparent)
 {
-    IndexedImage image = WithPalette(kCbbSide, kCbbSide, palette);
+    IndexedImage image = WithPalette(kCbbSide, kCbbSide, palette, transparent);
     DecodeCbbPixels(bank, image.pixels.data(), kCbbSide);
     return WriteIndexedPng(image);
 }
 
-std::vector<std::uint8_t> SheetToPng(std::span<const CbbImage> banks, const GcbImage& palette)
+std::vector<std::uint8_t> SheetToPng(std::span<const CbbImage> banks, const GcbImage& palette,
+                                     std::optional<int> transparent)
 {
-    IndexedImage image = WithPalette(kSheetWidth, kSheetHeight, palette);
-    for (std::size_t b = 0; b < banks.size() && b < kMaxSheetBanks; ++b) {
-        const std::size_t x0 = (b % 4) * kCbbSide;
-        const std::size_t y0 = (b / 4) * kCbbSide;
-        DecodeCbbPixels(banks[b], image.pixels.data() + y0 * kSheetWidth + x0, kSheetWidth);
-    }
+    IndexedImage image = WithPalette(kSheetWidth, kSheetHeight, palette, transparent);
+    for (std::size_t b = 0; b < banks.size() && b < kMaxSheetBanks; ++b)
+        DecodeCbbPixels(banks[b], image.pixels.data() + BankOffset(b), kSheetWidth);
     return WriteIndexedPng(image);
 }
 
 BankAndPalette PngToBank(std::span<const std::uint8_t> png, bool round)
 {
     const IndexedImage image = ReadIndexedPng(png, kCbbSide, kCbbSide);
-    // Checked here so the places are named only for a message.
-    if (!round) {
-        const auto misfit = std::find_if_not(image.palette.begin(), image.palette.end(), FitsFifteenBits);
-        if (misfit != image.palette.end())
-            RequireFifteenBits(Palette{{*misfit}, {"PLTE entry " + std::to_string(misfit - image.palette.begin())}});
-    }
-    const std::vector<std::uint8_t> gcb = WritePalette(Palette{image.palette, {}}, PaletteFormat::Gcb, true, {});
-
+    RequireIndicesInPalette(image, 0, 0, kCbbSide, kCbbSide);
     BankAndPalette out{};
+    out.palette = GcbOf(image, round);
+    out.transparent = NotOpaque(image);
     EncodeCbbPixels(image.pixels.data(), kCbbSide, out.bank);
-    std::copy(gcb.begin(), gcb.end(), out.palette.begin());
+    return out;
+}
+
+SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool round)
+{
+    const IndexedImage image = ReadIndexedPng(png, kSheetWidth, kSheetHeight);
+    for (std::size_t b = 0; b < count && b < kMaxSheetBanks; ++b)
+        RequireIndicesInPalette(image, static_cast<int>(b % 4) * kCbbSide, static_cast<int>(b / 4) * kCbbSide, kCbbSide,
+                                kCbbSide);
+    SheetBanks out;
+    out.palette = GcbOf(image, round);
+    out.transparent = NotOpaque(image);
+    out.banks.resize(std::min<std::size_t>(count, kMaxSheetBanks));
+    for (std::size_t b = 0; b < out.banks.size(); ++b)
+        EncodeCbbPixels(image.pixels.data() + BankOffset(b), kSheetWidth, out.banks[b]);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,21 +28,37 @@ constexpr int kSheetWidth = 512;
 constexpr int kSheetHeight = 256;
 
 // A 128x128 8-bit indexed PNG with the bank's indices and the 256 colours of
-// the palette in order, each channel widened from 5 to 8 bits.
-std::vector<std::uint8_t> BankToPng(const CbbImage& bank, const GcbImage& palette);
+// the palette in order, each channel widened from 5 to 8 bits. With
+// `transparent` a tRNS chunk makes that one entry fully transparent.
+std::vector<std::uint8_t> BankToPng(const CbbImage& bank, const GcbImage& palette,
+                                    std::optional<int> transparent = std::nullopt);
 
 // Up to eight banks in the 512x256 layout; the places of missing banks hold
 // index 0.
-std::vector<std::uint8_t> SheetToPng(std::span<const CbbImage> banks, const GcbImage& palette);
+std::vector<std::uint8_t> SheetToPng(std::span<const CbbImage> banks, const GcbImage& palette,
+                                     std::optional<int> transparent = std::nullopt);
 
 struct BankAndPalette {
     CbbImage bank;
     GcbImage palette;
+    std::vector<int> transparent;  // palette entries the PNG's tRNS makes less than opaque; GCB drops that
 };
 
 // A 128x128 indexed PNG of 1, 2, 4 or 8 bits a pixel to a bank with the same
 // indices and its palette; palette entries beyond the PNG's are black. A
-// colour that 15 bits cannot hold is an InputError unless `round`.
+// colour that 15 bits cannot hold is an InputError unless `round`, which
+// takes the nearest (RoundToGcbWord).
 BankAndPalette PngToBank(std::span<const std::uint8_t> png, bool round);
+
+struct SheetBanks {
+    std::vector<CbbImage> banks;
+    GcbImage palette;
+    std::vector<int> transparent;
+};
+
+// The inverse of SheetToPng: a 512x256 indexed PNG to its palette and the
+// first `count` banks of the layout (1 to 8). Only those banks' places are
+// looked at.
+SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool round);
 
 }  // namespace convert

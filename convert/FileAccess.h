@@ -1,6 +1,7 @@
 #pragma once
-// The converter's file access: reads bounded in size, writes that replace
-// their targets only once everything is written.
+// The converter's side of file access: inputs and outputs by name, "-" for
+// standard input or output, failures as InputError naming the file. The
+// reads and writes themselves are the shared file library's.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,21 +11,31 @@
 
 namespace convert {
 
-// The whole file when it holds at most `limit` bytes. A larger file is never
-// read into memory: it fails with place "size" and `tooLargeReason`. Failures
-// throw InputError naming the file.
-std::vector<std::uint8_t> ReadFileBounded(const std::string& path, std::size_t limit,
-                                          const std::string& tooLargeReason);
+// The name that stands for standard input or output.
+constexpr const char* kStandardStream = "-";
+
+// Standard input and output as descriptors, for "-".
+struct StandardStreams {
+    int input = 0;
+    int output = 1;
+};
+
+// A name as messages show it: "standard input" or "standard output" for "-".
+std::string ShownInput(const std::string& name);
+std::string ShownOutput(const std::string& name);
+
+// The whole input when it holds at most `limit` bytes. A larger file is never
+// read into memory: it fails with place "size" and `tooLargeReason`.
+std::vector<std::uint8_t> ReadInput(const std::string& name, const StandardStreams& streams, std::size_t limit,
+                                    const std::string& tooLargeReason);
 
 struct OutputFile {
-    std::string path;
+    std::string path;  // "-" for standard output
     std::vector<std::uint8_t> bytes;
 };
 
-// Writes each file to a temporary beside its target and renames them over
-// their targets only after all of them were written and flushed; on failure
-// the temporaries are removed and every target is as it was. Throws
-// InputError naming the file that failed.
-void WriteFilesAtomic(std::span<const OutputFile> files);
+// Writes the named files atomically, all or none (see files::WriteFilesAtomic),
+// then the one for standard output, if any.
+void WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams);
 
 }  // namespace convert

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -64,7 +65,8 @@ void FlushNothing(png_structp) {}
 // Reads up to the first image data and checks what the caller asked for. On
 // success the palette is in `palette` and libpng is ready to hand out one
 // byte a pixel.
-bool ReadHeader(PngSession& s, int width, int height, png_colorp palette, int& paletteSize)
+bool ReadHeader(PngSession& s, int width, int height, png_colorp palette, int& paletteSize, png_byte* alpha,
+                int& alphaSize)
 {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_read_fn(s.png, &s, ReadFromMemory);
@@ -101,6 +103,14 @@ bool ReadHeader(PngSession& s, int width, int height, png_colorp palette, int& p
         return false;
     }
     std::memcpy(palette, entries, sizeof(png_color) * static_cast<std::size_t>(paletteSize));
+    // tRNS: the opacity of the first entries, kept to be reported.
+    png_bytep trans = nullptr;
+    int transSize = 0;
+    alphaSize = 0;
+    if (png_get_tRNS(s.png, s.info, &trans, &transSize, nullptr) == PNG_INFO_tRNS && trans && transSize > 0) {
+        alphaSize = std::min(transSize, paletteSize);
+        std::memcpy(alpha, trans, static_cast<std::size_t>(alphaSize));
+    }
     png_set_packing(s.png);  // 1, 2 and 4 bits a pixel become one byte, values unchanged
     png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
@@ -126,6 +136,8 @@ bool WriteAll(PngSession& s, const IndexedImage& image, png_colorp palette, png_
     png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(s.png, s.info, palette, static_cast<int>(image.palette.size()));
+    if (!image.alpha.empty())
+        png_set_tRNS(s.png, s.info, image.alpha.data(), static_cast<int>(image.alpha.size()), nullptr);
     png_write_info(s.png, s.info);
     png_write_image(s.png, rows);
     png_write_end(s.png, nullptr);
@@ -182,7 +194,9 @@ IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int h
 
     png_color palette[256];
     int paletteSize = 0;
-    if (!ReadHeader(s, width, height, palette, paletteSize)) {
+    png_byte alpha[256];
+    int alphaSize = 0;
+    if (!ReadHeader(s, width, height, palette, paletteSize, alpha, alphaSize)) {
         if (s.refusal) throw InputError(s.refusalPlace, s.refusal);
         throw InputError("byte " + std::to_string(s.offset), s.message);
     }
@@ -198,13 +212,21 @@ IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int h
     for (int i = 0; i < paletteSize; ++i)
         image.palette.push_back(palette[i].red | std::uint32_t{palette[i].green} << 8 |
                                 std::uint32_t{palette[i].blue} << 16);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        if (image.pixels[i] >= paletteSize)
-            throw InputError("pixel (" + std::to_string(i % width) + ", " + std::to_string(i / width) + ")",
-                             "index " + std::to_string(image.pixels[i]) + ", but the palette has only " +
-                                 std::to_string(paletteSize) + " colours");
-    }
+    image.alpha.assign(alpha, alpha + alphaSize);
     return image;
+}
+
+void RequireIndicesInPalette(const IndexedImage& image, int left, int top, int width, int height)
+{
+    for (int y = top; y < top + height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+        for (int x = left; x < left + width; ++x) {
+            if (row[x] >= image.palette.size())
+                throw InputError("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")",
+                                 "index " + std::to_string(row[x]) + ", but the palette has only " +
+                                     std::to_string(image.palette.size()) + " colours");
+        }
+    }
 }
 
 std::vector<std::uint8_t> WriteIndexedPng(const IndexedImage& image)

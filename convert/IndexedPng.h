@@ -14,6 +14,7 @@ struct IndexedImage {
     int height = 0;
     std::vector<std::uint8_t> pixels;    // one index a byte, row by row from the top
     std::vector<std::uint32_t> palette;  // 1..256 colours, 0x00BBGGRR
+    std::vector<std::uint8_t> alpha;     // tRNS: the opacity of the first entries; the rest are opaque
 };
 
 // A PNG file the converter reads is at most this large; a 128x128 indexed
@@ -21,12 +22,16 @@ struct IndexedImage {
 constexpr std::size_t kPngInputLimit = 16u << 20;
 
 // Reads an indexed PNG of 1, 2, 4 or 8 bits a pixel that must be exactly
-// width x height; the size is checked before any pixel is decoded. Every pixel
-// index must have its palette entry. Throws InputError with the place in the
-// file and the reason.
+// width x height; the size is checked before any pixel is decoded. Throws
+// InputError with the place in the file and the reason.
 IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int height);
 
-// An 8-bit indexed PNG holding every palette entry in order.
+// Throws InputError naming the first pixel of the rectangle whose index has
+// no palette entry. The rest of the image is not looked at.
+void RequireIndicesInPalette(const IndexedImage& image, int left, int top, int width, int height);
+
+// An 8-bit indexed PNG holding every palette entry in order, and a tRNS chunk
+// when `alpha` is not empty.
 std::vector<std::uint8_t> WriteIndexedPng(const IndexedImage& image);
 
 }  // namespace convert

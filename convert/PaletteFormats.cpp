@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace convert {
 
@@ -108,11 +109,24 @@ std::uint32_t TakeColour(std::string_view& line, const Lines& lines)
     return Rgb(channels[0], channels[1], channels[2]);
 }
 
+// Whether the text's first line is `name`, trailing blanks allowed.
+bool HeadedBy(std::string_view text, std::string_view name)
+{
+    if (!text.starts_with(name)) return false;
+    const std::string_view rest = SkipBlanks(text.substr(name.size()));
+    return rest.empty() || rest.front() == '\r' || rest.front() == '\n';
+}
+
+constexpr const char* kJascHeader = "JASC-PAL";
+constexpr const char* kGimpHeader = "GIMP Palette";
+
 Palette ReadJasc(std::span<const std::uint8_t> file)
 {
-    Lines lines(WithoutByteOrderMark(AsText(file)));
+    const std::string_view text = WithoutByteOrderMark(AsText(file));
+    if (!HeadedBy(text, kJascHeader)) throw InputError("line 1", "expected the header line JASC-PAL");
+    Lines lines(text);
     std::string_view line;
-    lines.next(line);  // "JASC-PAL", checked by the detection
+    lines.next(line);
     if (!lines.next(line) || line != "0100")
         throw InputError(lines.place(), "expected the version 0100 of JASC-PAL");
     if (!lines.next(line)) throw InputError(lines.place(), "expected the number of colours");
@@ -148,9 +162,11 @@ Palette ReadJasc(std::span<const std::uint8_t> file)
 
 Palette ReadGimp(std::span<const std::uint8_t> file)
 {
-    Lines lines(WithoutByteOrderMark(AsText(file)));
+    const std::string_view text = WithoutByteOrderMark(AsText(file));
+    if (!HeadedBy(text, kGimpHeader)) throw InputError("line 1", "expected the header line GIMP Palette");
+    Lines lines(text);
     std::string_view line;
-    lines.next(line);  // "GIMP Palette", checked by the detection
+    lines.next(line);
     Palette palette;
     while (lines.next(line)) {
         const std::string_view content = SkipBlanks(line);
@@ -169,6 +185,8 @@ Palette ReadGimp(std::span<const std::uint8_t> file)
 
 Palette ReadAct(std::span<const std::uint8_t> file)
 {
+    if (file.size() != 768 && file.size() != 772)
+        throw InputError("size", std::to_string(file.size()) + " bytes; an ACT file holds 768 or 772 bytes");
     std::size_t count = 256;
     // The 772-byte form ends with the number of colours used and the index of
     // the transparent one (ignored), both big-endian.
@@ -186,14 +204,105 @@ Palette ReadAct(std::span<const std::uint8_t> file)
 }
 
 // GCB and raw words alike: little-endian words, bit 15 ignored.
-Palette ReadWords(std::span<const std::uint8_t> file)
+Palette ReadWords(std::span<const std::uint8_t> file, PaletteFormat format)
 {
+    if (format == PaletteFormat::Gcb && file.size() != kGcbFileBytes)
+        throw InputError("size", std::to_string(file.size()) + " bytes; a GCB file holds exactly 512 bytes");
+    if (file.empty() || file.size() % 2 != 0 || file.size() > 2 * kMaxPaletteColours)
+        throw InputError("size", std::to_string(file.size()) +
+                                     " bytes; raw 15-bit words take an even size from 2 to 512 bytes");
     Palette palette;
     for (std::size_t i = 0; 2 * i + 1 < file.size(); ++i) {
         palette.colours.push_back(GcbWordToColour(static_cast<std::uint16_t>(file[2 * i] | file[2 * i + 1] << 8)));
         palette.places.push_back("bytes " + std::to_string(2 * i) + "-" + std::to_string(2 * i + 1) + " (" + Entry(i) + ")");
     }
     return palette;
+}
+
+std::uint32_t Little32(std::span<const std::uint8_t> file, std::size_t at)
+{
+    return std::uint32_t{file[at]} | std::uint32_t{file[at + 1]} << 8 | std::uint32_t{file[at + 2]} << 16 |
+           std::uint32_t{file[at + 3]} << 24;
+}
+
+std::uint16_t Little16(std::span<const std::uint8_t> file, std::size_t at)
+{
+    return static_cast<std::uint16_t>(file[at] | file[at + 1] << 8);
+}
+
+std::string FourCc(std::span<const std::uint8_t> file, std::size_t at)
+{
+    std::string quoted(1, '"');
+    quoted += Printable(AsText(file.subspan(at, 4)));
+    quoted += '"';
+    return quoted;
+}
+
+bool IsRiff(std::span<const std::uint8_t> file)
+{
+    return file.size() >= 4 && AsText(file.first(4)) == "RIFF";
+}
+
+// A Microsoft RIFF palette: "RIFF", the form's size, "PAL ", then chunks; the
+// "data" chunk holds the version 0x0300, the number of colours and four bytes
+// a colour (red, green, blue, flags). Other chunks are skipped.
+Palette ReadRiff(std::span<const std::uint8_t> file)
+{
+    if (!IsRiff(file)) throw InputError("RIFF header", "expected \"RIFF\" at byte 0");
+    if (file.size() < 12) throw InputError("RIFF header", "the file ends within the RIFF header");
+    if (AsText(file.subspan(8, 4)) != "PAL ")
+        throw InputError("RIFF header", "a RIFF file of the form " + FourCc(file, 8) + ", not a palette (\"PAL \")");
+    const std::uint64_t end = std::uint64_t{Little32(file, 4)} + 8;
+    if (end > file.size())
+        throw InputError("RIFF header", "the form declares " + std::to_string(end) + " bytes, the file holds " +
+                                            std::to_string(file.size()));
+    // The form is padded to an even size; anything after it is not ours to skip.
+    if (file.size() - end > end % 2)
+        throw InputError("byte " + std::to_string(end), std::to_string(file.size() - end) +
+                                                            " bytes after the end of the RIFF form");
+
+    Palette palette;
+    bool found = false;
+    for (std::uint64_t at = 12; at < end;) {
+        if (end - at < 8) throw InputError("byte " + std::to_string(at), "the RIFF form ends within a chunk header");
+        const std::string chunk = "chunk " + FourCc(file, static_cast<std::size_t>(at));
+        const std::uint64_t size = Little32(file, static_cast<std::size_t>(at) + 4);
+        const std::uint64_t body = at + 8;
+        if (size > end - body)
+            throw InputError(chunk, "declares " + std::to_string(size) + " bytes, but the RIFF form has " +
+                                        std::to_string(end - body) + " left");
+        if (AsText(file.subspan(static_cast<std::size_t>(at), 4)) == "data") {
+            if (found) throw InputError(chunk, "a second \"data\" chunk");
+            found = true;
+            if (size < 4) throw InputError(chunk, std::to_string(size) + " bytes; the version and the count need 4");
+            const std::size_t b = static_cast<std::size_t>(body);
+            const std::uint16_t version = Little16(file, b);
+            if (version != 0x0300) {
+                char text[64];
+                std::snprintf(text, sizeof text, "version 0x%04X; a palette has 0x0300", version);
+                throw InputError(chunk, text);
+            }
+            const std::size_t count = Little16(file, b + 2);
+            if (count < 1 || count > kMaxPaletteColours)
+                throw InputError(chunk, std::to_string(count) + " colours; a palette holds 1 to 256");
+            if (size != 4 + 4 * count)
+                throw InputError(chunk, std::to_string(size) + " bytes for " + std::to_string(count) +
+                                            " colours, which take 4 + 4 * " + std::to_string(count));
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t e = b + 4 + 4 * i;
+                palette.colours.push_back(Rgb(file[e], file[e + 1], file[e + 2]));
+                palette.places.push_back("bytes " + std::to_string(e) + "-" + std::to_string(e + 2) + " (" + Entry(i) + ")");
+            }
+        }
+        at = body + size + size % 2;
+    }
+    if (!found) throw InputError("RIFF form", "no \"data\" chunk");
+    return palette;
+}
+
+void AppendLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 void Append(std::vector<std::uint8_t>& out, std::string_view text)
@@ -210,27 +319,62 @@ std::string ColourLine(std::uint32_t c, const char* format)
 
 }  // namespace
 
-PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file)
+namespace {
+
+// The binary formats have no header: each is known by its size, and raw
+// words also by the bit 15 that every word leaves clear. Light colours may
+// well look like text, so content alone never makes a file text.
+std::optional<PaletteFormat> BinaryFormatOf(std::span<const std::uint8_t> file)
 {
-    const std::string_view text = WithoutByteOrderMark(AsText(file));
-    // The header is the whole first line, trailing blanks allowed.
-    const auto header = [&](std::string_view name) {
-        if (!text.starts_with(name)) return false;
-        const std::string_view rest = SkipBlanks(text.substr(name.size()));
-        return rest.empty() || rest.front() == '\r' || rest.front() == '\n';
-    };
-    if (header("JASC-PAL")) return PaletteFormat::Jasc;
-    if (header("GIMP Palette")) return PaletteFormat::Gimp;
-    if (file.empty()) throw InputError("byte 0", "empty file");
-    // Binary palettes start with black or a dark colour, that is with bytes
-    // that text never has; a text file of another kind is told as such.
-    if (LooksLikeText(file))
-        throw InputError("line 1", "a text file, but neither \"JASC-PAL\" nor \"GIMP Palette\" heads it");
     if (file.size() == 768 || file.size() == 772) return PaletteFormat::Act;
     if (file.size() == kGcbFileBytes) return PaletteFormat::Gcb;
-    if (file.size() % 2 == 0 && file.size() < kGcbFileBytes) return PaletteFormat::RawWords;
-    throw InputError("size", std::to_string(file.size()) +
-                                 " bytes, a size no binary palette has (GCB 512, ACT 768 or 772, raw words up to 512 and even)");
+    if (file.empty() || file.size() % 2 != 0 || file.size() > kGcbFileBytes) return std::nullopt;
+    for (std::size_t i = 1; i < file.size(); i += 2)
+        if (file[i] >= 0x80) return std::nullopt;
+    return PaletteFormat::RawWords;
+}
+
+std::optional<PaletteFormat> HeaderFormatOf(std::span<const std::uint8_t> file)
+{
+    if (IsRiff(file)) return PaletteFormat::Riff;
+    const std::string_view text = WithoutByteOrderMark(AsText(file));
+    if (HeadedBy(text, kJascHeader)) return PaletteFormat::Jasc;
+    if (HeadedBy(text, kGimpHeader)) return PaletteFormat::Gimp;
+    return std::nullopt;
+}
+
+}  // namespace
+
+PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file)
+{
+    if (file.empty()) throw InputError("byte 0", "empty file");
+    const std::optional<PaletteFormat> header = HeaderFormatOf(file);
+    const std::optional<PaletteFormat> binary = BinaryFormatOf(file);
+    // A RIFF palette's header is twelve bytes, eight of them fixed: colours
+    // do not spell it by chance, so a broken one is reported as such.
+    if (header == PaletteFormat::Riff && file.size() >= 12 && AsText(file.subspan(8, 4)) == "PAL ")
+        return PaletteFormat::Riff;
+    // Raw words are known by no more than their size and one bit; a header
+    // says more, and its reader names what is wrong with a broken file.
+    if (header && (!binary || binary == PaletteFormat::RawWords)) return *header;
+    if (header && header != PaletteFormat::Riff) {
+        // The colours of a GCB or ACT file may spell a text header: at their
+        // exact sizes the header wins only when the rest is that format too.
+        try {
+            ReadPalette(file, *header);
+            return *header;
+        } catch (const InputError&) {
+            return *binary;
+        }
+    }
+    if (binary) return *binary;
+    constexpr const char* kFormatsRead =
+        "read are GCB (512 bytes), ACT (768 or 772 bytes), raw 15-bit words (an even size below 512, bit 15 clear), "
+        "RIFF PAL, JASC-PAL and GIMP palettes; --from names the format";
+    if (LooksLikeText(file))
+        throw InputError("line 1", std::string("a text file, but neither \"JASC-PAL\" nor \"GIMP Palette\" heads it; ") +
+                                       kFormatsRead);
+    throw InputError("size", std::to_string(file.size()) + " bytes of no palette format; " + kFormatsRead);
 }
 
 Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format)
@@ -239,8 +383,9 @@ Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format)
     case PaletteFormat::Jasc: return ReadJasc(file);
     case PaletteFormat::Gimp: return ReadGimp(file);
     case PaletteFormat::Act: return ReadAct(file);
+    case PaletteFormat::Riff: return ReadRiff(file);
     case PaletteFormat::Gcb:
-    case PaletteFormat::RawWords: return ReadWords(file);
+    case PaletteFormat::RawWords: return ReadWords(file, format);
     }
     return {};
 }
@@ -253,7 +398,7 @@ void RequireFifteenBits(const Palette& palette)
             throw InputError(i < palette.places.size() ? palette.places[i] : Entry(i),
                              "colour " + HexColour(colour) +
                                  " has no exact 15-bit form (each channel must be c * 33 / 4 for c in 0..31); "
-                                 "--round keeps the top five bits");
+                                 "--round takes the nearest");
     }
 }
 
@@ -262,21 +407,26 @@ std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat for
 {
     std::vector<std::uint8_t> out;
     switch (format) {
-    case PaletteFormat::Gcb: {
+    case PaletteFormat::Gcb:
+    case PaletteFormat::RawWords: {
         if (!round) RequireFifteenBits(palette);
-        std::array<std::uint32_t, kGcbColours> colours{};
-        std::copy_n(palette.colours.begin(), std::min(palette.colours.size(), kGcbColours), colours.begin());
-        out.resize(kGcbFileBytes);
-        EncodeGcbColours(colours, std::span<std::uint8_t, kGcbFileBytes>(out.data(), kGcbFileBytes));
+        // Exact colours go through the editor's own encoder; rounding picks
+        // the nearest word, which for them is the same.
+        const std::size_t count = format == PaletteFormat::Gcb ? kGcbColours : palette.colours.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t c = i < palette.colours.size() ? palette.colours[i] : 0;
+            AppendLittle(out, round ? RoundToGcbWord(c) : ColourToGcbWord(c), 2);
+        }
         break;
     }
-    case PaletteFormat::RawWords:
-        if (!round) RequireFifteenBits(palette);
-        for (const std::uint32_t c : palette.colours) {
-            const std::uint16_t w = ColourToGcbWord(c);
-            out.push_back(static_cast<std::uint8_t>(w));
-            out.push_back(static_cast<std::uint8_t>(w >> 8));
-        }
+    case PaletteFormat::Riff:
+        Append(out, "RIFF");
+        AppendLittle(out, static_cast<std::uint32_t>(16 + 4 * palette.colours.size()), 4);
+        Append(out, "PAL data");
+        AppendLittle(out, static_cast<std::uint32_t>(4 + 4 * palette.colours.size()), 4);
+        AppendLittle(out, 0x0300, 2);
+        AppendLittle(out, static_cast<std::uint32_t>(palette.colours.size()), 2);
+        for (const std::uint32_t c : palette.colours) AppendLittle(out, c & 0xFFFFFFu, 4);  // flags 0
         break;
     case PaletteFormat::Jasc:
         Append(out, "JASC-PAL\r\n0100\r\n" + std::to_string(palette.colours.size()) + "\r\n");
@@ -306,6 +456,22 @@ std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat for
     return out;
 }
 
+std::uint16_t RoundToGcbWord(std::uint32_t colour)
+{
+    std::uint32_t word = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int value = static_cast<int>((colour >> (8 * channel)) & 0xFFu);
+        std::uint32_t nearest = 0;
+        for (std::uint32_t c5 = 1; c5 < 32; ++c5) {
+            // Strictly nearer only, so a tie keeps the lower value.
+            if (std::abs(static_cast<int>(Expand5To8(c5)) - value) < std::abs(static_cast<int>(Expand5To8(nearest)) - value))
+                nearest = c5;
+        }
+        word |= nearest << (5 * channel);
+    }
+    return static_cast<std::uint16_t>(word);
+}
+
 std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name)
 {
     if (name == "gcb") return PaletteFormat::Gcb;
@@ -313,6 +479,7 @@ std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name)
     if (name == "gpl" || name == "gimp") return PaletteFormat::Gimp;
     if (name == "act") return PaletteFormat::Act;
     if (name == "raw") return PaletteFormat::RawWords;
+    if (name == "riff") return PaletteFormat::Riff;
     return std::nullopt;
 }
 
@@ -334,6 +501,7 @@ const char* PaletteFormatName(PaletteFormat format)
     case PaletteFormat::Gimp: return "GIMP";
     case PaletteFormat::Act: return "ACT";
     case PaletteFormat::RawWords: return "raw 15-bit words";
+    case PaletteFormat::Riff: return "RIFF";
     }
     return "";
 }

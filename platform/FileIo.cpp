@@ -1,55 +1,24 @@
 #include "FileIo.h"
 
+#include "AtomicWrite.h"
+#include "BoundedRead.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace platform {
 
-namespace {
-
-// Closes a descriptor when the read is done, however it ends.
-struct Descriptor {
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd;
-};
-
-}  // namespace
+// The reads and writes themselves live in the file library without Qt, which
+// the converter shares; these are its forms for Qt's names and byte arrays.
 
 std::optional<QByteArray> ReadFileBounded(const QString& path, std::size_t limit)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // Only regular files are read: opening a FIFO waits for a writer and a
-    // device may never end. The type is checked before opening, and again on
-    // the open descriptor in case the name was replaced in between.
-    struct stat info {};
-    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-
-    QByteArray bytes(static_cast<qsizetype>(limit), Qt::Uninitialized);
-    qsizetype total = 0;
-    while (total < bytes.size()) {
-        const ssize_t got = ::read(file.fd, bytes.data() + total, static_cast<std::size_t>(bytes.size() - total));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        total += got;
-    }
-    bytes.truncate(total);
-    return bytes;
+    const files::ReadResult read = files::ReadFilePrefix(QFile::encodeName(path).toStdString(), limit);
+    if (!read.ok()) return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(read.bytes.data()), static_cast<qsizetype>(read.bytes.size()));
 }
 
 std::optional<QByteArray> ReadFilePrefix(const QString& path, std::size_t needed)
@@ -83,12 +52,12 @@ QString WithExtensionInAnyCase(const QString& path)
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-                         file.commit();
-    if (written) return true;
-    if (error) *error = file.errorString();
-    file.cancelWriting();  // the temporary goes with the object
+    const files::FileToWrite file{
+        QFile::encodeName(path).toStdString(),
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}};
+    const std::optional<files::WriteFailure> failure = files::WriteFilesAtomic(std::span(&file, 1));
+    if (!failure) return true;
+    if (error) *error = QString::fromLocal8Bit(std::strerror(failure->error));
     return false;
 }
 

@@ -5,6 +5,10 @@
 
 #include <QDir>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cctype>
 
 #include <functional>
@@ -50,14 +54,15 @@ PngSpec IndexedBank()
 }
 
 const std::string kOld = "old content";
+const char* const kKept[] = {"kept.cbb", "kept.gcb", "kept.png"};
 
 class BadInput : public ConvertFixture, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadInput, IsRefusedWithStatusAndOneLineAndNoOutput)
 {
     const BadCase& c = GetParam();
+    for (const char* kept : kKept) Write(kept, kOld);  // an existing output must stay as it was
     c.make(*this);
-    Write("kept.cbb", kOld);  // an existing output must stay as it was
     const QStringList before = Entries();
 
     const std::string folder = dir.path().toStdString() + "/";
@@ -74,7 +79,7 @@ TEST_P(BadInput, IsRefusedWithStatusAndOneLineAndNoOutput)
     EXPECT_PRED2(Matches, err.str(), expected);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(Entries(), before);  // nothing new: no output, no temporary
-    EXPECT_EQ(Read("kept.cbb"), Bytes(kOld.begin(), kOld.end()));
+    for (const char* kept : kKept) EXPECT_EQ(Read(kept), Bytes(kOld.begin(), kOld.end())) << kept;
 }
 
 void Nothing(const ConverterFolder&) {}
@@ -119,7 +124,7 @@ const BadCase kCases[] = {
      },
      {"from-png", "in.png", "kept.cbb", "out.gcb"}, 1,
      "DIR/in.png: PLTE entry 2: colour #010203 has no exact 15-bit form (each channel must be c * 33 / 4 for c in "
-     "0..31); --round keeps the top five bits"},
+     "0..31); --round takes the nearest"},
     {"pixel index beyond the palette",
      [](const ConverterFolder& f) {
          PngSpec spec = IndexedBank();
@@ -145,12 +150,12 @@ const BadCase kCases[] = {
          for (int i = 0; i < 300; ++i) text += "0 0 0\r\n";
          f.Write("in.pal", text);
      },
-     {"palette", "in.pal", "kept.cbb", "--format", "gcb"}, 1,
+     {"palette", "in.pal", "kept.gcb", "--format", "gcb"}, 1,
      "DIR/in.pal: line 3: 300 colours; a palette holds 1 to 256"},
-    {"missing file", GoodBankAndPalette, {"to-png", "missing.cbb", "in.gcb", "kept.cbb"}, 1,
+    {"missing file", GoodBankAndPalette, {"to-png", "missing.cbb", "in.gcb", "kept.png"}, 1,
      "DIR/missing.cbb: open: No such file or directory"},
     {"a folder", [](const ConverterFolder& f) { QDir(f.dir.path()).mkdir("folder.cbb"); },
-     {"to-png", "folder.cbb", "in.gcb", "kept.cbb"}, 1, "DIR/folder.cbb: open: is a folder"},
+     {"to-png", "folder.cbb", "in.gcb", "kept.png"}, 1, "DIR/folder.cbb: open: is a folder"},
     {"1 GiB sparse file as a bank",
      [](const ConverterFolder& f) {
          f.Write("in.gcb", Bytes(512, 0));
@@ -158,7 +163,7 @@ const BadCase kCases[] = {
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          ASSERT_TRUE(file.resize(qint64{1} << 30));
      },
-     {"to-png", "huge.cbb", "in.gcb", "kept.cbb"}, 1,
+     {"to-png", "huge.cbb", "in.gcb", "kept.png"}, 1,
      "DIR/huge.cbb: size: 1073741824 bytes; a CBB file holds exactly 16384 bytes"},
     {"1 GiB sparse file as a PNG",
      [](const ConverterFolder& f) {
@@ -167,19 +172,19 @@ const BadCase kCases[] = {
          ASSERT_TRUE(file.resize(qint64{1} << 30));
      },
      {"from-png", "huge.png", "kept.cbb"}, 1,
-     "DIR/huge.png: size: 1073741824 bytes; more than a PNG of 128x128 pixels needs; the limit is 16 MiB"},
+     "DIR/huge.png: size: 1073741824 bytes; more than an indexed PNG needs; the limit is 16 MiB"},
     {"bank of the wrong size",
      [](const ConverterFolder& f) {
          f.Write("short.cbb", Bytes(16000, 0));
          f.Write("in.gcb", Bytes(512, 0));
      },
-     {"to-png", "short.cbb", "in.gcb", "kept.cbb"}, 1, "DIR/short.cbb: size: 16000 bytes; a CBB file holds exactly 16384 bytes"},
+     {"to-png", "short.cbb", "in.gcb", "kept.png"}, 1, "DIR/short.cbb: size: 16000 bytes; a CBB file holds exactly 16384 bytes"},
     {"palette of the wrong size",
      [](const ConverterFolder& f) {
          f.Write("in.cbb", Bytes(16384, 0));
          f.Write("long.gcb", Bytes(513, 0));
      },
-     {"to-png", "in.cbb", "long.gcb", "kept.cbb"}, 1, "DIR/long.gcb: size: 513 bytes; a GCB file holds exactly 512 bytes"},
+     {"to-png", "in.cbb", "long.gcb", "kept.png"}, 1, "DIR/long.gcb: size: 513 bytes; a GCB file holds exactly 512 bytes"},
     {"output in a folder that does not exist", GoodBankAndPalette, {"to-png", "in.cbb", "in.gcb", "DIR/no/such/out.png"}, 1,
      "DIR/no/such/out.png: create: No such file or directory"},
     {"output that is a folder",
@@ -197,15 +202,82 @@ const BadCase kCases[] = {
     {"too few files", Nothing, {"to-png", "a.cbb", "b.gcb"}, 2,
      "to-png takes BANK.cbb PALETTE.gcb OUT.png (see pixoria-convert --help)"},
     {"nine banks for a sheet", Nothing,
-     {"sheet", "o.png", "p.gcb", "0.cbb", "1.cbb", "2.cbb", "3.cbb", "4.cbb", "5.cbb", "6.cbb", "7.cbb", "8.cbb"}, 2,
-     "sheet takes OUT.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] (see pixoria-convert --help)"},
+     {"sheet", "p.gcb", "0.cbb", "1.cbb", "2.cbb", "3.cbb", "4.cbb", "5.cbb", "6.cbb", "7.cbb", "8.cbb", "o.png"}, 2,
+     "sheet takes PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] OUT.png (see pixoria-convert --help)"},
+    {"no bank to take from a sheet", Nothing, {"unsheet", "s.png", "p.gcb"}, 2,
+     "unsheet takes SHEET.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] (see pixoria-convert --help)"},
     {"palette output of no known kind", GoodBankAndPalette, {"palette", "in.gcb", "out.txt"}, 2,
-     "cannot tell the output format from the name DIR/out.txt; give --format gcb, jasc, gpl, act or raw (see "
+     "cannot tell the output format from the name DIR/out.txt; give --format gcb, jasc, riff, gpl, act or raw (see "
      "pixoria-convert --help)"},
     {"unknown palette format", GoodBankAndPalette, {"palette", "--format", "bmp", "in.gcb", "out.txt"}, 2,
-     "unknown format bmp (gcb, jasc, gpl, act, raw) (see pixoria-convert --help)"},
-    {"one name for both outputs", Nothing, {"from-png", "in.png", "out.cbb", "out.cbb"}, 2,
-     "the bank and the palette need two different output files (see pixoria-convert --help)"},
+     "unknown format bmp (gcb, jasc, riff, gpl, act, raw) (see pixoria-convert --help)"},
+    {"unknown input format", GoodBankAndPalette, {"palette", "--from", "png", "in.gcb", "out.gpl"}, 2,
+     "unknown format png (gcb, jasc, riff, gpl, act, raw) (see pixoria-convert --help)"},
+    {"palette of no known format",
+     [](const ConverterFolder& f) {
+         Bytes bytes;
+         for (int i = 0; i < 20; ++i) bytes.insert(bytes.end(), {0x00, 0xFF});
+         f.Write("in.bin", bytes);
+     },
+     {"palette", "in.bin", "out.gpl"}, 1,
+     "DIR/in.bin: size: 40 bytes of no palette format; read are GCB (512 bytes), ACT (768 or 772 bytes), raw 15-bit "
+     "words (an even size below 512, bit 15 clear), RIFF PAL, JASC-PAL and GIMP palettes; --from names the format"},
+    {"RIFF palette without its data chunk",
+     [](const ConverterFolder& f) { f.Write("in.pal", std::string("RIFF\x04\0\0\0PAL ", 12)); },
+     {"palette", "in.pal", "out.gpl"}, 1, "DIR/in.pal: RIFF form: no \"data\" chunk"},
+    {"transparent index beyond the palette", GoodBankAndPalette, {"to-png", "--transparent", "256", "in.cbb", "in.gcb", "o.png"}, 2,
+     "--transparent takes a palette index 0..255, not 256 (see pixoria-convert --help)"},
+    {"standard input for two inputs", Nothing, {"sheet", "-", "-", "o.png"}, 2,
+     "standard input (-) can stand for one input only (see pixoria-convert --help)"},
+    {"standard output for two outputs", Nothing, {"from-png", "in.png", "-", "-"}, 2,
+     "standard output (-) can stand for one output only (see pixoria-convert --help)"},
+
+    // Two names for one file, in every form; the files stay as they were.
+    {"one name twice", Nothing, {"from-png", "in.png", "out.cbb", "out.cbb"}, 2,
+     "DIR/out.cbb and DIR/out.cbb are one file; each output needs a file of its own (see pixoria-convert --help)"},
+    {"a name and the same name through ./", Nothing, {"from-png", "in.png", "kept.cbb", "DIR/./kept.cbb"}, 2,
+     "DIR/kept.cbb and DIR/./kept.cbb are one file; each output needs a file of its own (see pixoria-convert --help)"},
+    {"a hard link",
+     [](const ConverterFolder& f) { ASSERT_EQ(::link(f.Path("kept.cbb").c_str(), f.Path("twin.gcb").c_str()), 0); },
+     {"from-png", "in.png", "kept.cbb", "twin.gcb"}, 2,
+     "DIR/kept.cbb and DIR/twin.gcb are one file; each output needs a file of its own (see pixoria-convert --help)"},
+    {"a symbolic link",
+     [](const ConverterFolder& f) { ASSERT_EQ(::symlink("kept.cbb", f.Path("link.gcb").c_str()), 0); },
+     {"from-png", "in.png", "kept.cbb", "link.gcb"}, 2,
+     "DIR/kept.cbb and DIR/link.gcb are one file; each output needs a file of its own (see pixoria-convert --help)"},
+    {"a symbolic link to a file not yet there",
+     [](const ConverterFolder& f) { ASSERT_EQ(::symlink("new.cbb", f.Path("link.gcb").c_str()), 0); },
+     {"from-png", "in.png", "new.cbb", "link.gcb"}, 2,
+     "DIR/new.cbb and DIR/link.gcb are one file; each output needs a file of its own (see pixoria-convert --help)"},
+    {"an output that is an input", GoodBankAndPalette, {"to-png", "kept.cbb", "in.gcb", "DIR/./kept.cbb"}, 2,
+     "DIR/./kept.cbb is also the input DIR/kept.cbb; write to another file (see pixoria-convert --help)"},
+    {"an output linked to an input",
+     [](const ConverterFolder& f) {
+         f.Write("in.png", MakePng(IndexedBank()));
+         ASSERT_EQ(::symlink("in.png", f.Path("link.cbb").c_str()), 0);
+     },
+     {"from-png", "in.png", "link.cbb"}, 2, "DIR/link.cbb is also the input DIR/in.png; write to another file (see pixoria-convert --help)"},
+
+    // Names that say another kind than what goes into them.
+    {"a PNG into .cbb", GoodBankAndPalette, {"to-png", "in.cbb", "in.gcb", "out.cbb"}, 2,
+     "DIR/out.cbb: a PNG image would go into a file named as a tile bank (.cbb); give it the extension .png or a name "
+     "without a known one (see pixoria-convert --help)"},
+    {"a bank into .gcb", Nothing, {"from-png", "in.png", "out.gcb"}, 2,
+     "DIR/out.gcb: a tile bank would go into a file named as a GCB palette (.gcb); give it the extension .cbb or a name "
+     "without a known one (see pixoria-convert --help)"},
+    {"a bank into .PNG", Nothing, {"from-png", "in.png", "out.PNG", "out.gcb"}, 2,
+     "DIR/out.PNG: a tile bank would go into a file named as a PNG image (.png); give it the extension .cbb or a name "
+     "without a known one (see pixoria-convert --help)"},
+    {"a GCB palette into .pal", Nothing, {"from-png", "in.png", "out.cbb", "out.pal"}, 2,
+     "DIR/out.pal: a GCB palette would go into a file named as a JASC-PAL or RIFF palette (.pal); give it the extension "
+     ".gcb or a name without a known one (see pixoria-convert --help)"},
+    {"a palette of one format named as another", GoodBankAndPalette, {"palette", "--format", "act", "in.gcb", "out.gpl"}, 2,
+     "DIR/out.gpl: an ACT palette would go into a file named as a GIMP palette (.gpl); give it the extension .act or a "
+     "name without a known one (see pixoria-convert --help)"},
+    {"a sheet with its output first, as it once was", GoodBankAndPalette, {"sheet", "out.png", "in.gcb", "in.cbb"}, 2,
+     "DIR/in.cbb: a PNG image would go into a file named as a tile bank (.cbb); give it the extension .png or a name "
+     "without a known one; sheet takes its output last: sheet PALETTE.gcb BANK0.cbb [...] OUT.png (see pixoria-convert "
+     "--help)"},
     {"option of another command", GoodBankAndPalette, {"to-png", "--round", "in.cbb", "in.gcb", "o.png"}, 2,
      "--round does not apply to to-png (see pixoria-convert --help)"},
 };
@@ -216,5 +288,42 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadInput, ::testing::ValuesIn(kCases),
                              for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// Binary data never goes to a terminal; a text palette may.
+using TerminalOutput = ConvertFixture;
+
+TEST_F(TerminalOutput, BinaryDataIsNeverWritten)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    GoodBankAndPalette(*this);
+    Write("in.png", MakePng(IndexedBank()));
+    Write("small.pal", "JASC-PAL\r\n0100\r\n1\r\n1 2 3\r\n");  // little enough for the terminal's buffer
+    const struct {
+        std::vector<std::string> args;
+        std::string refusal;  // empty: written
+    } cases[] = {
+        {{"to-png", "in.cbb", "in.gcb", "-"}, "not writing a PNG image to a terminal"},
+        {{"from-png", "in.png", "-"}, "not writing a tile bank to a terminal"},
+        {{"from-png", "in.png", "out.cbb", "-"}, "not writing a GCB palette to a terminal"},
+        {{"palette", "--format", "act", "in.gcb", "-"}, "not writing an ACT palette to a terminal"},
+        {{"palette", "--format", "gpl", "small.pal", "-"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(a.find('.') == std::string::npos || a[0] == '-' ? a : Path(a));
+        std::ostringstream out, err;
+        const int status = convert::RunConverter(args, out, err, {0, terminal});
+        EXPECT_EQ(status, c.refusal.empty() ? 0 : 2) << err.str();
+        EXPECT_EQ(err.str().find(c.refusal), c.refusal.empty() ? 0u : std::string("pixoria-convert: ").size()) << err.str();
+    }
+    EXPECT_FALSE(Exists("out.cbb"));
+    ::close(terminal);
+    ::close(master);
+}
 
 }  // namespace

@@ -36,6 +36,7 @@ struct PngSpec {
     int bitDepth = 8;
     bool interlaced = false;
     std::vector<std::uint32_t> palette;  // 0x00BBGGRR
+    Bytes alpha;                         // a tRNS chunk when not empty
     Bytes samples;
 };
 
@@ -56,6 +57,7 @@ inline Bytes MakePng(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+    png_set_check_for_invalid_index(png, 0);  // indices beyond the palette are made on purpose
     png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
                  spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -63,6 +65,8 @@ inline Bytes MakePng(const PngSpec& spec)
     for (const std::uint32_t c : spec.palette)
         entries.push_back({static_cast<png_byte>(c), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c >> 16)});
     if (!entries.empty()) png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+    if (!spec.alpha.empty())
+        png_set_tRNS(png, info, const_cast<png_bytep>(spec.alpha.data()), static_cast<int>(spec.alpha.size()), nullptr);
     png_write_info(png, info);
     if (spec.bitDepth < 8) png_set_packing(png);
     const int passes = png_set_interlace_handling(png);

@@ -1,4 +1,4 @@
-// Palettes between GCB, JASC-PAL, GIMP, ACT and raw 15-bit words.
+// Palettes between GCB, JASC-PAL, GIMP, ACT, RIFF and raw 15-bit words.
 
 #include "ConvertFixture.h"
 
@@ -17,17 +17,60 @@ Bytes Text(std::string_view text)
 
 using PaletteConversion = ConvertFixture;
 
-// Every format holds a 15-bit colour exactly, so GCB -> F -> GCB is the identity.
-TEST_F(PaletteConversion, FifteenBitPalettesSurviveEveryFormat)
+std::string JascText(const std::vector<std::uint32_t>& colours)
+{
+    std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n";
+    for (const std::uint32_t c : colours)
+        text += std::to_string(c & 0xFF) + ' ' + std::to_string((c >> 8) & 0xFF) + ' ' + std::to_string(c >> 16) + "\r\n";
+    return text;
+}
+
+// Colours that 15 bits hold, each channel's five-bit value from `low` to `high`.
+std::vector<std::uint32_t> FifteenBitColours(std::mt19937& random, std::size_t count, std::uint32_t low, std::uint32_t high)
+{
+    std::vector<std::uint32_t> colours;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t word = 0;
+        for (int channel = 0; channel < 3; ++channel) word |= (low + random() % (high - low + 1)) << (5 * channel);
+        colours.push_back(GcbWordToColour(static_cast<std::uint16_t>(word)));
+    }
+    return colours;
+}
+
+// Whatever the colours (dark ones whose bytes text never has, light ones whose
+// bytes all look like text, one colour repeated), every format the converter
+// writes reads back to them, told by its content and named with --from.
+TEST_F(PaletteConversion, EveryFormatWrittenReadsBackWithAndWithoutFrom)
 {
     std::mt19937 random(99);
-    const Bytes gcb = GcbBytes(RandomFifteenBitColours(random, 256));
-    Write("in.gcb", gcb);
-    for (const char* name : {"p.gcb", "p.pal", "p.gpl", "p.act", "p.raw"}) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(Convert({"palette", "in.gcb", name}).status, 0);
-        ASSERT_EQ(Convert({"palette", name, "back.gcb"}).status, 0);
-        EXPECT_EQ(Read("back.gcb"), gcb);
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> colours;
+    } palettes[] = {
+        {"dark", FifteenBitColours(random, 256, 0, 3)},
+        {"light", FifteenBitColours(random, 200, 28, 31)},
+        {"random", RandomFifteenBitColours(random, 37)},
+        {"all equal, bytes of text", std::vector<std::uint32_t>(16, 0x212121)},
+        {"all equal, black", std::vector<std::uint32_t>(256, 0)},
+    };
+    const struct {
+        const char* format;
+        const char* name;
+    } formats[] = {{"gcb", "p.gcb"}, {"jasc", "p.pal"}, {"riff", "p.pal"}, {"gpl", "p.gpl"}, {"act", "p.act"}, {"raw", "p.raw"}};
+    for (const auto& palette : palettes) {
+        Write("in.pal", JascText(palette.colours));
+        for (const auto& format : formats) {
+            SCOPED_TRACE(testing::Message() << palette.what << " colours as " << format.format);
+            ASSERT_EQ(Convert({"palette", "--format", format.format, "in.pal", format.name}).status, 0);
+            std::vector<std::uint32_t> expected = palette.colours;
+            if (std::string_view(format.format) == "gcb") expected.resize(256, 0);  // GCB holds 256, the rest black
+            for (const bool named : {false, true}) {
+                const ConverterRun back = named ? Convert({"palette", "--from", format.format, format.name, "back.pal"})
+                                                : Convert({"palette", format.name, "back.pal"});
+                ASSERT_EQ(back.status, 0) << back.err;
+                EXPECT_EQ(Read("back.pal"), Text(JascText(expected))) << (named ? "with --from" : "told by content");
+            }
+        }
     }
 }
 
@@ -51,26 +94,39 @@ TEST_F(PaletteConversion, InputFormatComesFromContentNotName)
 {
     std::mt19937 random(8);
     const std::vector<std::uint32_t> colours = RandomFifteenBitColours(random, 16);
-    std::string jasc = "JASC-PAL\n0100\n16\n";
-    for (const std::uint32_t c : colours)
-        jasc += std::to_string(c & 0xFF) + ' ' + std::to_string((c >> 8) & 0xFF) + ' ' + std::to_string(c >> 16) + '\n';
-    Write("src.pal", jasc);
-    // Each format written under a misleading name, then read back by content.
+    Write("src.pal", JascText(colours));
+    // Each format under a name that says nothing, then read back by content.
     const struct {
         const char* format;
-        const char* misleadingName;
         PaletteFormat detected;
     } cases[] = {
-        {"jasc", "x.act", PaletteFormat::Jasc}, {"gpl", "x.gcb", PaletteFormat::Gimp},
-        {"act", "x.pal", PaletteFormat::Act},   {"gcb", "x.gpl", PaletteFormat::Gcb},
-        {"raw", "x.pal", PaletteFormat::RawWords},
+        {"jasc", PaletteFormat::Jasc}, {"gpl", PaletteFormat::Gimp},     {"act", PaletteFormat::Act},
+        {"gcb", PaletteFormat::Gcb},   {"raw", PaletteFormat::RawWords}, {"riff", PaletteFormat::Riff},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        ASSERT_EQ(Convert({"palette", "--format", c.format, "src.pal", c.misleadingName}).status, 0);
-        EXPECT_EQ(convert::DetectPaletteFormat(Read(c.misleadingName)), c.detected);
-        ASSERT_EQ(Convert({"palette", c.misleadingName, "--format=gcb", "back.bin"}).status, 0);
+        ASSERT_EQ(Convert({"palette", "--format", c.format, "src.pal", "x.dat"}).status, 0);
+        EXPECT_EQ(convert::DetectPaletteFormat(Read("x.dat")), c.detected);
+        ASSERT_EQ(Convert({"palette", "x.dat", "--format=gcb", "back.bin"}).status, 0);
         EXPECT_EQ(Read("back.bin"), GcbBytes(colours));
+    }
+}
+
+// A RIFF palette as other paint programs write it: its chunks in any order,
+// the flags byte set, other chunks skipped.
+TEST_F(PaletteConversion, RiffPalettesWithOtherChunks)
+{
+    const std::string data("data\x10\0\0\0\0\x03\x03\0" "\x01\x02\x03\0" "\xFF\xFE\xFD\x01" "\x10\x20\x30\x04", 24);
+    const std::string list("LIST\x05\0\0\0INFOx\0", 14);  // odd size, padded
+    for (const std::string& chunks : {data, list + data, data + list}) {
+        std::string file = "RIFF";
+        const std::uint32_t size = static_cast<std::uint32_t>(4 + chunks.size());
+        for (int i = 0; i < 4; ++i) file += static_cast<char>(size >> (8 * i));
+        file += "PAL " + chunks;
+        const Bytes bytes = Text(file);
+        ASSERT_EQ(convert::DetectPaletteFormat(bytes), PaletteFormat::Riff);
+        EXPECT_EQ(convert::ReadPalette(bytes, PaletteFormat::Riff).colours,
+                  (std::vector<std::uint32_t>{0x030201, 0xFDFEFF, 0x302010}));
     }
 }
 
@@ -116,9 +172,24 @@ TEST_F(PaletteConversion, MalformedPalettesNameLineAndReason)
         {"JASC of another version", "JASC-PAL\n0200\n1\n1 2 3\n", "line 2", "version 0100"},
         {"GIMP with a word for a colour", "GIMP Palette\n1 2 3\nred\n", "line 3", "expected three numbers 0..255, found \"red\""},
         {"GIMP without colours", "GIMP Palette\nName: x\n", "line 2", "no colours"},
-        {"text of another kind", "hello\n", "line 1", "neither \"JASC-PAL\" nor \"GIMP Palette\""},
-        {"binary of no palette size", std::string(513, '\0'), "size", "513 bytes"},
+        {"text of another kind", "hello!\n", "line 1", "neither \"JASC-PAL\" nor \"GIMP Palette\""},
+        {"binary of no palette size", std::string(513, '\0'), "size", "513 bytes of no palette format"},
+        {"40 bytes with bit 15 set", [] {
+             std::string bytes;
+             for (int i = 0; i < 20; ++i) bytes += std::string("\0\xFF", 2);
+             return bytes;
+         }(), "size", "40 bytes of no palette format"},
         {"ACT counting 0 colours", std::string(768, '\0') + std::string("\0\0\xFF\xFF", 4), "bytes 768-769", "0 colours"},
+        {"RIFF of another form", std::string("RIFF\x05\0\0\0WAVE\0", 13), "RIFF header", "of the form \"WAVE\", not a palette"},
+        {"RIFF cut within its header", "RIFF\x04\0", "RIFF header", "ends within the RIFF header"},
+        {"RIFF longer than the file", std::string("RIFF\x40\0\0\0PAL ", 12), "RIFF header", "declares 72 bytes, the file holds 12"},
+        {"RIFF followed by other bytes", std::string("RIFF\x04\0\0\0PAL xx", 14), "byte 12", "2 bytes after the end"},
+        {"RIFF chunk cut in its header", std::string("RIFF\x08\0\0\0PAL data", 16), "byte 12", "ends within a chunk header"},
+        {"RIFF chunk beyond the form", std::string("RIFF\x10\0\0\0PAL LIST\x40\0\0\0abcd", 24), "chunk \"LIST\"", "declares 64 bytes"},
+        {"RIFF without a data chunk", std::string("RIFF\x10\0\0\0PAL LIST\x04\0\0\0abcd", 24), "RIFF form", "no \"data\" chunk"},
+        {"RIFF data of another version", std::string("RIFF\x14\0\0\0PAL data\x08\0\0\0\0\x04\x01\0\1\2\3\0", 28), "chunk \"data\"", "version 0x0400"},
+        {"RIFF data counting 0 colours", std::string("RIFF\x10\0\0\0PAL data\x04\0\0\0\0\x03\0\0", 24), "chunk \"data\"", "0 colours"},
+        {"RIFF data of the wrong size", std::string("RIFF\x18\0\0\0PAL data\x0C\0\0\0\0\x03\x01\0\1\2\3\0\4\5\6\0", 32), "chunk \"data\"", "12 bytes for 1 colours"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +218,7 @@ TEST_F(PaletteConversion, FifteenBitTargetsRefuseOtherColoursUnlessRounding)
         ASSERT_EQ(Convert({"palette", "--round", "in.gpl", target}).status, 0);
         const Bytes out = Read(target);
         ASSERT_GE(out.size(), 4u);
-        EXPECT_EQ(out[2] | out[3] << 8, 127 / 8);  // as the editor's save: the top five bits
+        EXPECT_EQ(out[2] | out[3] << 8, 15);  // 127 lies nearest 123, the five-bit 15
     }
     EXPECT_EQ(Read("out.raw").size(), 4u);
     EXPECT_EQ(Read("out.gcb").size(), 512u);

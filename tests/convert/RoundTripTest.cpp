@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <unistd.h>
+
 namespace {
 
 // The bank's pixels by the slow reference decoder.
@@ -115,8 +117,9 @@ TEST_F(RoundTrip, SheetLaysOutBanksAsTheEditorDoes)
     }
     for (const int count : {1, 5, 8}) {
         SCOPED_TRACE(testing::Message() << count << " banks");
-        std::vector<std::string> args{"sheet", Path("sheet.png"), Path("p.gcb")};
+        std::vector<std::string> args{"sheet", Path("p.gcb")};
         for (int b = 0; b < count; ++b) args.push_back(Path(BankName(b)));
+        args.push_back(Path("sheet.png"));
         std::ostringstream out, err;
         ASSERT_EQ(convert::RunConverter(args, out, err), 0) << err.str();
 
@@ -135,21 +138,177 @@ TEST_F(RoundTrip, SheetLaysOutBanksAsTheEditorDoes)
     }
 }
 
-TEST_F(RoundTrip, RoundKeepsTheTopFiveBitsOfEachChannel)
+// Each channel becomes the five-bit value whose eight-bit form (c * 33 / 4:
+// 0, 8, 16, 24, 33, ... 247, 255) is nearest; a tie goes to the lower.
+TEST_F(RoundTrip, RoundTakesTheNearestFifteenBitValue)
 {
+    const struct {
+        std::uint32_t channel;
+        std::uint32_t fiveBits;
+    } cases[] = {
+        {0, 0},    {3, 0},     {4, 0} /* tie 0 | 8 */, {5, 1},      {7, 1} /* the editor's save: 0 */,
+        {20, 2} /* tie 16 | 24 */, {28, 3}, {29, 4},   {127, 15},   {128, 16},
+        {251, 30} /* tie 247 | 255 */, {248, 30} /* the editor's save: 31 */, {252, 31}, {255, 31},
+    };
     PngSpec spec;
-    spec.palette = {0x000000, 0x07F87F, 0xFFFFFF};  // entry 1: red 0x7F, green 0xF8, blue 0x07
-    spec.samples.assign(128 * 128, 1);
+    spec.palette = {0x7F00FF};  // refused without --round
+    for (const auto& c : cases) spec.palette.push_back(c.channel * 0x010101);
+    spec.samples.assign(128 * 128, 0);
     Write("in.png", MakePng(spec));
 
     const ConverterRun strict = Convert({"from-png", "in.png", "out.cbb", "out.gcb"});
     EXPECT_EQ(strict.status, 1);
-    EXPECT_NE(strict.err.find("PLTE entry 1: colour #7FF807 has no exact 15-bit form"), std::string::npos) << strict.err;
+    EXPECT_NE(strict.err.find("PLTE entry 0: colour #FF007F has no exact 15-bit form"), std::string::npos) << strict.err;
 
     ASSERT_EQ(Convert({"from-png", "--round", "in.png", "out.cbb", "out.gcb"}).status, 0);
     const Bytes gcb = Read("out.gcb");
-    const std::uint16_t word = static_cast<std::uint16_t>(gcb[2] | gcb[3] << 8);
-    EXPECT_EQ(word, (0x7F / 8) | (0xF8 / 8) << 5 | (0x07 / 8) << 10);
+    EXPECT_EQ(gcb[0] | gcb[1] << 8, 31 | 0 << 5 | 15 << 10);  // red 255, green 0, blue 127
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::uint32_t c = cases[i].fiveBits;
+        EXPECT_EQ(gcb[2 * i + 2] | gcb[2 * i + 3] << 8, static_cast<int>(c | c << 5 | c << 10)) << "channel " << cases[i].channel;
+    }
+}
+
+// unsheet gives back the banks and the palette that sheet put in, bank i from
+// its place, for any number of banks.
+TEST_F(RoundTrip, UnsheetIsTheInverseOfSheet)
+{
+    std::mt19937 random(11);
+    const Bytes gcb = GcbBytes(RandomFifteenBitColours(random, 256));
+    Write("p.gcb", gcb);
+    std::vector<Bytes> banks;
+    for (int b = 0; b < 8; ++b) {
+        banks.push_back(RandomBytes(random, kCbbFileBytes));
+        Write(BankName(b), banks.back());
+    }
+    for (const int count : {1, 3, 8}) {
+        SCOPED_TRACE(testing::Message() << count << " banks");
+        std::vector<std::string> sheet{"sheet", Path("p.gcb")}, unsheet{"unsheet", Path("s.png"), Path("back.gcb")};
+        for (int b = 0; b < count; ++b) {
+            sheet.push_back(Path(BankName(b)));
+            unsheet.push_back(Path("back" + BankName(b)));
+        }
+        sheet.push_back(Path("s.png"));
+        std::ostringstream out, err;
+        ASSERT_EQ(convert::RunConverter(sheet, out, err), 0) << err.str();
+        ASSERT_EQ(convert::RunConverter(unsheet, out, err), 0) << err.str();
+        EXPECT_EQ(Read("back.gcb"), gcb);
+        for (int b = 0; b < count; ++b) EXPECT_EQ(Read("back" + BankName(b)), banks[static_cast<std::size_t>(b)]) << "bank " << b;
+    }
+}
+
+// Only the banks asked for are read: an index the palette lacks elsewhere in
+// the sheet does not matter, and in a bank asked for it is named.
+TEST_F(RoundTrip, UnsheetReadsOnlyTheBanksNamed)
+{
+    PngSpec spec;
+    spec.width = 512;
+    spec.height = 256;
+    spec.palette = {0x000000, 0xFFFFFF};
+    spec.samples.assign(512 * 256, 1);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 128; x < 512; ++x) spec.samples[static_cast<std::size_t>(y) * 512 + x] = 9;  // banks 1-3
+    Write("s.png", MakePng(spec));
+
+    ASSERT_EQ(Convert({"unsheet", "s.png", "p.gcb", "b0.cbb"}).status, 0);
+    EXPECT_EQ(PixelsOf(Read("b0.cbb")), Bytes(128 * 128, 1));
+    const ConverterRun two = Convert({"unsheet", "s.png", "p.gcb", "b0.cbb", "b1.cbb"});
+    EXPECT_EQ(two.status, 1);
+    EXPECT_NE(two.err.find("s.png: pixel (128, 0): index 9, but the palette has only 2 colours"), std::string::npos) << two.err;
+}
+
+// --transparent writes a tRNS chunk that makes one entry fully transparent,
+// and from-png says which entries a PNG's tRNS made transparent, and goes on.
+TEST_F(RoundTrip, TransparencyIsWrittenAndReported)
+{
+    std::mt19937 random(12);
+    Write("in.cbb", RandomBytes(random, kCbbFileBytes));
+    Write("in.gcb", GcbBytes(RandomFifteenBitColours(random, 256)));
+    ASSERT_EQ(Convert({"to-png", "--transparent", "0", "in.cbb", "in.gcb", "t.png"}).status, 0);
+    ASSERT_EQ(Convert({"sheet", "--transparent=5", "in.gcb", "in.cbb", "s.png"}).status, 0);
+    const QImage bank(QString::fromStdString(Path("t.png")));
+    const QImage sheet(QString::fromStdString(Path("s.png")));
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(qAlpha(bank.color(i)), i == 0 ? 0 : 255) << "entry " << i;
+        EXPECT_EQ(qAlpha(sheet.color(i)), i == 5 ? 0 : 255) << "entry " << i;
+    }
+
+    PngSpec spec;
+    spec.palette = RandomFifteenBitColours(random, 8);
+    spec.alpha = {0, 128, 255, 0, 0, 0};  // entry 2 opaque, 6 and 7 beyond the chunk
+    spec.samples.assign(128 * 128, 3);
+    Write("a.png", MakePng(spec));
+    const struct {
+        const char* png;
+        std::string notice;
+    } cases[] = {
+        {"t.png", "pixoria-convert: " + Path("t.png") + ": tRNS: palette entry 0 is transparent; CBB and GCB keep no transparency\n"},
+        {"a.png", "pixoria-convert: " + Path("a.png") + ": tRNS: palette entries 0-1, 3-5 are transparent; CBB and GCB keep no transparency\n"},
+    };
+    for (const auto& c : cases) {
+        const ConverterRun run = Convert({"from-png", c.png, "out.cbb", "out.gcb"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.notice);
+        EXPECT_EQ(Read("out.cbb").size(), kCbbFileBytes);
+    }
+    ASSERT_EQ(Convert({"from-png", "t.png", "back.cbb"}).status, 0);
+    EXPECT_EQ(Read("back.cbb"), Read("in.cbb"));
+}
+
+// A pipe's two ends, closed when done.
+struct Pipe {
+    Pipe() { EXPECT_EQ(::pipe(ends), 0); }
+    ~Pipe()
+    {
+        for (const int end : ends)
+            if (end >= 0) ::close(end);
+    }
+    Bytes Drain()
+    {
+        ::close(ends[1]);
+        ends[1] = -1;
+        Bytes bytes;
+        std::uint8_t chunk[4096];
+        for (ssize_t got; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+        return bytes;
+    }
+    int ends[2] = {-1, -1};
+};
+
+// "-" reads standard input and writes standard output: a bank goes through a
+// PNG on a pipe and back, and a palette through GIMP's format.
+TEST_F(RoundTrip, StandardInputAndOutputStandForFiles)
+{
+    std::mt19937 random(13);
+    const Bytes cbb = RandomBytes(random, kCbbFileBytes);
+    const Bytes gcb = GcbBytes(RandomFifteenBitColours(random, 256));
+    Write("in.cbb", cbb);
+    Write("in.gcb", gcb);
+    const auto run = [&](std::vector<std::string> args, int input, int output) {
+        for (std::string& a : args)
+            if (a.find('.') != std::string::npos) a = Path(a);
+        std::ostringstream out, err;
+        const int status = convert::RunConverter(args, out, err, {input, output});
+        EXPECT_EQ(err.str(), "");
+        return status;
+    };
+
+    Pipe png;
+    ASSERT_EQ(run({"to-png", "in.cbb", "in.gcb", "-"}, -1, png.ends[1]), 0);
+    const Bytes pngBytes = png.Drain();
+    EXPECT_EQ(QImage::fromData(pngBytes.data(), static_cast<int>(pngBytes.size()), "PNG").size(), QSize(128, 128));
+    Pipe in;
+    ASSERT_EQ(::write(in.ends[1], pngBytes.data(), pngBytes.size()), static_cast<ssize_t>(pngBytes.size()));
+    ::close(in.ends[1]);
+    in.ends[1] = -1;
+    ASSERT_EQ(run({"from-png", "-", "out.cbb", "out.gcb"}, in.ends[0], -1), 0);
+    EXPECT_EQ(Read("out.cbb"), cbb);
+    EXPECT_EQ(Read("out.gcb"), gcb);
+
+    Pipe text;
+    ASSERT_EQ(run({"palette", "--format", "gpl", "in.gcb", "-"}, -1, text.ends[1]), 0);
+    const Bytes gpl = text.Drain();
+    EXPECT_EQ(std::string(gpl.begin(), gpl.begin() + 13), "GIMP Palette\n");
 }
 
 }  // namespace

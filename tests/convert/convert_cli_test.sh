@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program as a pipeline runs it: exit statuses, one-line errors on
-# standard error, and a PNG of the sample bank that ImageMagick reads as an
-# indexed image with the editor's colours.
+# standard error, "-" through pipes, and PNGs that ImageMagick reads and
+# writes with the editor's colours and indices.
 # Usage: convert_cli_test.sh PIXORIA_CONVERT SAMPLE_DIR
 set -uo pipefail
 
@@ -46,6 +46,44 @@ esac
 expect 0 '' -- from-png "$work/bank.png" "$work/back.cbb" "$work/back.gcb"
 cmp -s "$work/back.cbb" "$samples/sample.cbb" || { echo "FAIL: the bank changed on its way through PNG"; failures=$((failures + 1)); }
 cmp -s "$work/back.gcb" "$samples/sample.gcb" || { echo "FAIL: the palette changed on its way through PNG"; failures=$((failures + 1)); }
+
+# --version and --help anywhere on the line; a command's own help.
+expect 0 '' -- to-png a.cbb --version
+grep -qE '^pixoria-convert [0-9]+\.[0-9]+' "$work/out" || { echo "FAIL: to-png --version printed $(cat "$work/out")"; failures=$((failures + 1)); }
+expect 0 '' -- unsheet --help
+grep -q '^Usage: pixoria-convert unsheet \[--round\] SHEET.png PALETTE.gcb BANK0.cbb' "$work/out" || { echo "FAIL: unsheet --help"; failures=$((failures + 1)); }
+
+# "-" streams through pipes: a bank to PNG and back, a palette through GIMP's format.
+"$convert_program" to-png "$samples/sample.cbb" "$samples/sample.gcb" - | "$convert_program" from-png - "$work/piped.cbb" "$work/piped.gcb"
+cmp -s "$work/piped.cbb" "$samples/sample.cbb" && cmp -s "$work/piped.gcb" "$samples/sample.gcb" \
+  || { echo "FAIL: a bank through a pipe changed"; failures=$((failures + 1)); }
+"$convert_program" palette --format gpl "$samples/sample.gcb" - | "$convert_program" palette - "$work/piped2.gcb"
+cmp -s "$work/piped2.gcb" "$samples/sample.gcb" || { echo "FAIL: a palette through a pipe changed"; failures=$((failures + 1)); }
+
+# A sheet in the editor's layout, and back.
+expect 0 '' -- sheet "$samples/sample.gcb" "$samples/sample.cbb" "$work/back.cbb" "$work/sheet.png"
+[ "$(identify -format '%w %h' "$work/sheet.png")" = "512 256" ] || { echo "FAIL: the sheet is not 512x256"; failures=$((failures + 1)); }
+expect 0 '' -- unsheet "$work/sheet.png" "$work/u.gcb" "$work/u0.cbb" "$work/u1.cbb"
+cmp -s "$work/u1.cbb" "$samples/sample.cbb" && cmp -s "$work/u.gcb" "$samples/sample.gcb" \
+  || { echo "FAIL: unsheet did not give back the banks"; failures=$((failures + 1)); }
+
+# An indexed PNG written by ImageMagick, with a transparent colour: from-png
+# names the transparent entry and goes on, and the PNG made back from the
+# bank shows the same colours at every pixel (transparency aside).
+convert -size 128x128 xc:'#FF0000' +antialias -fill '#0000FF' -draw 'rectangle 8,8 63,40' \
+  -fill '#00FF00' -draw 'circle 90,90 100,100' -transparent '#00FF00' "PNG8:$work/magick.png"
+expect 0 '^pixoria-convert: .*magick.png: tRNS: palette entry [0-9]+ is transparent; CBB and GCB keep no transparency$' -- \
+  from-png "$work/magick.png" "$work/magick.cbb" "$work/magick.gcb"
+expect 0 '' -- to-png "$work/magick.cbb" "$work/magick.gcb" "$work/magick-back.png"
+convert "$work/magick.png" -alpha off "$work/a.ppm" && convert "$work/magick-back.png" -alpha off "$work/b.ppm"
+[ "$(compare -metric AE "$work/a.ppm" "$work/b.ppm" null: 2>&1)" = "0" ] \
+  || { echo "FAIL: the ImageMagick PNG came back with other colours"; failures=$((failures + 1)); }
+
+# Light colours of an ACT file (every byte looks like text) read back.
+printf '\xfa\xf0\xe6%.0s' $(seq 256) >"$work/light.act"
+expect 0 '' -- palette "$work/light.act" "$work/light.gpl"
+expect 0 '' -- palette "$work/light.gpl" "$work/light2.act"
+cmp -s "$work/light.act" "$work/light2.act" || { echo "FAIL: a light ACT palette changed"; failures=$((failures + 1)); }
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

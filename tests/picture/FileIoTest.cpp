@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,40 @@ TEST(FileIo, WritesToUnusableTargetsFail)
     }
     EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("folder.CBB"), QStringLiteral("regular")}));
     EXPECT_EQ(ReadWholeFile(dir.filePath(QStringLiteral("regular"))), QByteArray("r"));
+}
+
+// A name that is a symbolic link stays one: the file it leads to (through a
+// chain of links, or one not there yet) is replaced, keeping its permissions.
+TEST(FileIo, WritesGoThroughSymbolicLinks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("sub/target")), "old"));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("sub/target")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const struct {
+        const char* link;
+        const char* leadsTo;  // as the link holds it
+        const char* written;  // the file that must hold the bytes
+    } cases[] = {
+        {"relative", "sub/target", "sub/target"},
+        {"sub/inner", "target", "sub/target"},  // relative to the link's own folder
+        {"chain", "relative", "sub/target"},
+        {"dangling", "sub/fresh", "sub/fresh"},
+    };
+    for (const auto& c : cases) {
+        const QString link = dir.filePath(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(c.leadsTo), link)) << c.link;
+        const QByteArray bytes = Counting(100) + c.link;
+        ASSERT_TRUE(platform::WriteFileAtomic(link, bytes)) << c.link;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link;
+        EXPECT_EQ(ReadWholeFile(dir.filePath(QString::fromUtf8(c.written))), bytes) << c.link;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("sub/target"))).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderEntries(dir.filePath(QStringLiteral("sub"))),
+              (QStringList{QStringLiteral("fresh"), QStringLiteral("inner"), QStringLiteral("target")}));
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "BoundedRead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace files {
+
+namespace {
+
+// Closes a descriptor when the read is done, however it ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+constexpr std::size_t kStreamChunk = 64 * 1024;
+
+ReadResult Failed(ReadFailure failure, int error = 0)
+{
+    ReadResult result;
+    result.failure = failure;
+    result.error = error;
+    return result;
+}
+
+// Reads until the end or until `cap` bytes are in. The buffer starts at
+// `expected` bytes (what the file says it holds, plus one to notice growth)
+// and grows only as bytes keep coming.
+ReadResult ReadUpTo(int fd, std::size_t cap, std::size_t expected)
+{
+    ReadResult result;
+    std::vector<std::uint8_t>& bytes = result.bytes;
+    bytes.resize(std::min(cap, expected));
+    std::size_t total = 0;
+    while (total < cap) {
+        if (total == bytes.size()) bytes.resize(std::min(cap, std::max(2 * bytes.size(), kStreamChunk)));
+        const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result.failure = ReadFailure::Read;
+            result.error = errno;
+            break;
+        }
+        if (got == 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    bytes.resize(total);
+    return result;
+}
+
+ReadResult ReadWhole(int fd, std::size_t limit)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return Failed(ReadFailure::Open, errno);
+    if (S_ISDIR(info.st_mode)) return Failed(ReadFailure::Folder);
+    const bool regular = S_ISREG(info.st_mode);
+    const auto stated = static_cast<std::uint64_t>(info.st_size);
+    if (regular && stated > limit) {
+        ReadResult result = Failed(ReadFailure::TooLarge);
+        result.size = stated;
+        return result;
+    }
+    // One byte past the bound tells a file that grew, or a stream, that holds more.
+    ReadResult result = ReadUpTo(fd, limit + 1, regular ? static_cast<std::size_t>(stated) + 1 : kStreamChunk);
+    if (result.ok() && result.bytes.size() > limit) {
+        result.bytes.clear();
+        result.bytes.shrink_to_fit();
+        result.failure = ReadFailure::TooLarge;
+    }
+    return result;
+}
+
+}  // namespace
+
+ReadResult ReadFilePrefix(const std::string& path, std::size_t limit)
+{
+    // Only regular files are read: opening a FIFO would wait for a writer and
+    // a device may never end. The type is checked before opening, and again
+    // on the open descriptor in case the name was replaced in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return Failed(ReadFailure::Open, errno);
+    if (S_ISDIR(info.st_mode)) return Failed(ReadFailure::Folder);
+    if (!S_ISREG(info.st_mode)) return Failed(ReadFailure::NotRegular);
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return Failed(ReadFailure::Open, errno);
+    if (::fstat(file.get(), &info) != 0) return Failed(ReadFailure::Open, errno);
+    if (!S_ISREG(info.st_mode)) return Failed(ReadFailure::NotRegular);
+    return ReadUpTo(file.get(), limit, static_cast<std::size_t>(info.st_size) + 1);
+}
+
+ReadResult ReadWholeFile(const std::string& path, std::size_t limit)
+{
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return Failed(errno == EISDIR ? ReadFailure::Folder : ReadFailure::Open, errno);
+    return ReadWhole(file.get(), limit);
+}
+
+ReadResult ReadWholeDescriptor(int fd, std::size_t limit)
+{
+    return ReadWhole(fd, limit);
+}
+
+}  // namespace files

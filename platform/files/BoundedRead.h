@@ -1,0 +1,43 @@
+#pragma once
+// Reads bounded in size: never more of a file than its reader can use, and
+// memory for the bytes that are there, not for the bound.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace files {
+
+enum class ReadFailure {
+    None,
+    Open,        // the name cannot be opened; `error` says why
+    Folder,      // the name is a folder
+    NotRegular,  // a FIFO, device or socket where only regular files are read
+    TooLarge,    // more bytes than the bound
+    Read,        // reading failed part way; `bytes` holds what came before
+};
+
+struct ReadResult {
+    std::vector<std::uint8_t> bytes;
+    ReadFailure failure = ReadFailure::None;
+    int error = 0;           // errno of an Open or Read failure
+    std::uint64_t size = 0;  // TooLarge: the size a regular file states; 0 for a stream
+
+    bool ok() const { return failure == ReadFailure::None; }
+};
+
+// The first bytes of a regular file, at most `limit` of them. Anything else
+// (missing, a folder, a FIFO, a device, a socket) fails at once: the name is
+// opened without blocking and its type checked on the open descriptor. The
+// cost is the same for a file of any size.
+ReadResult ReadFilePrefix(const std::string& path, std::size_t limit);
+
+// The whole content of a file, pipe or device when it holds at most `limit`
+// bytes; more is TooLarge. A regular file whose size says so is refused
+// unread; a stream is read to at most one byte past the bound.
+ReadResult ReadWholeFile(const std::string& path, std::size_t limit);
+// The same from an open descriptor (standard input), which stays open.
+ReadResult ReadWholeDescriptor(int fd, std::size_t limit);
+
+}  // namespace files

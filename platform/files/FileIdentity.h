@@ -1,0 +1,33 @@
+#pragma once
+// Which file a name stands for. Two names for one file (x.cbb and ./x.cbb, a
+// hard link, a symbolic link) are the same file; their text says nothing.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace files {
+
+// The name a write to `path` lands on: when the last part of `path` is a
+// symbolic link, the link's target (relative targets taken from the link's
+// folder), followed through further links. Other names come back as given;
+// a loop of links fails with ELOOP in `error`.
+std::optional<std::string> FollowLinks(const std::string& path, int* error = nullptr);
+
+struct FileIdentity {
+    dev_t device = 0;  // of the file, or of its folder while it does not exist
+    ino_t inode = 0;
+    std::string name;  // empty for an existing file; its name in the folder otherwise
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The file that `path` stands for, links followed; a name that does not
+// exist yet is known by its folder and its name there. nullopt when even the
+// folder cannot be found.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+// The file behind an open descriptor; nullopt for anything but a regular file.
+std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+
+}  // namespace files
