@@ -95,6 +95,7 @@ Opened OpenPng(const QByteArray& file, int bank)
     try {
         const convert::IndexedImage image = convert::ReadIndexedPng(
             std::span(Bytes(file), static_cast<std::size_t>(file.size())), static_cast<int>(width), static_cast<int>(height));
+        convert::RequireIndicesInPalette(image, 0, 0, image.width, image.height);
         if (sheet) {
             for (int b = 0; b < kBanks; ++b)
                 WriteBankPixels(b, image.pixels.data(), convert::kSheetWidth, (b % 4) * 128, (b / 4) * 128);

@@ -1,5 +1,6 @@
 #include "Recovery.h"
 
+#include "AtomicWrite.h"
 #include "FileIo.h"
 #include "Messages.h"
 #include "Palette.h"
@@ -28,49 +29,6 @@ int sessionsMade = 0;
 std::string Native(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-// Writes all of `bytes` to `fd`; false with errno set when that failed.
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The temporary beside `path`, flushed to the disk, then renamed over it, and
-// the folder's entry flushed too: after a power cut either the old copy or
-// the new one is there, whole.
-std::string WriteAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return std::strerror(errno);
-    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return std::strerror(written ? errno : error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        return std::strerror(renameError);
-    }
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return {};
 }
 
 // Opens and locks the lock file of a recovery file; -1 when it is held by a
@@ -164,7 +122,12 @@ void RecoveryWriter::run()
         lock.unlock();
         std::string error;
         if (request.work) {
-            error = WriteAtomically(request.path, EncodeRecovery(*request.work));
+            // Through a temporary flushed to the disk and renamed: after a
+            // power cut either the old copy or the new one is there, whole.
+            const std::vector<std::uint8_t> bytes = EncodeRecovery(*request.work);
+            const files::FileToWrite file{request.path, bytes};
+            if (const auto failure = files::WriteFilesAtomic(std::span(&file, 1)))
+                error = failure->step + ": " + std::strerror(failure->error);
         } else if (::unlink(request.path.c_str()) != 0 && errno != ENOENT) {
             error = std::strerror(errno);
         }
