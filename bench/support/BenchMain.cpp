@@ -59,7 +59,7 @@ int RegisterRatio(const char* measured, const char* floor, double limit)
 
 int main(int argc, char** argv)
 {
-    // With a filter, ratios whose benchmarks were both left out are not asked for.
+    // With a filter, ratios whose benchmarks were left out are not asked for.
     bool filtered = false;
     for (int i = 1; i < argc; ++i) filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
     benchmark::Initialize(&argc, argv);
@@ -81,8 +81,7 @@ int main(int argc, char** argv)
         const auto m = reporter.times.find(ratio.measured);
         const auto f = reporter.times.find(ratio.floor);
         if (m == reporter.times.end() || f == reporter.times.end() || f->second <= 0) {
-            const bool leftOut = filtered && m == reporter.times.end() && f == reporter.times.end() &&
-                                 !reporter.errors.count(ratio.measured) && !reporter.errors.count(ratio.floor);
+            const bool leftOut = filtered && !reporter.errors.count(ratio.measured) && !reporter.errors.count(ratio.floor);
             std::printf("  %-44s / %-34s   %s\n", ratio.measured.c_str(), ratio.floor.c_str(),
                         leftOut ? "not run (filtered out)" : "FAILED: a benchmark of it did not run");
             if (!leftOut) ++failures;

@@ -63,6 +63,13 @@ TEST_F(EditorSave, ConverterWritesTheSameBankAndPaletteBytes)
         EXPECT_EQ(files.Read("out.cbb"), files.Read("editor.CBB"));
         EXPECT_EQ(files.Read("out.gcb"), files.Read("editor.GCB"));
         EXPECT_EQ(files.Read("out.cbb").size(), kCbbFileBytes);
+
+        // And both are the format's bytes by its plain reference.
+        Bytes pixels;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) pixels.push_back(Pixel(384 + x, y));
+        EXPECT_EQ(files.Read("out.cbb"), reference::EncodeCbb(pixels));
+        EXPECT_EQ(files.Read("out.gcb"), reference::EncodeGcb({ColorTable.begin(), ColorTable.begin() + 256}));
     }
 }
 
