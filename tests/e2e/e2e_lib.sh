@@ -48,6 +48,10 @@ e2e_start() {
   e2e_until test -s "$E2E_WORK/display" || { echo "FAILED: Xvfb did not start"; exit 1; }
   export DISPLAY=":$(cat "$E2E_WORK/display")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  # Settings of our own: the user's (a language, the file dialog's last
+  # folder) play no part.
+  export XDG_CONFIG_HOME="$E2E_WORK/config"
+  mkdir -p "$XDG_CONFIG_HOME"
   (cd "$E2E_WORK" && exec "$program" >/dev/null 2>&1) &
   E2E_APP_PID=$!
   local window
