@@ -29,18 +29,22 @@ std::vector<Ratio>& Ratios()
     return ratios;
 }
 
-// Keeps the time per iteration of every benchmark run besides printing it.
+// Keeps the time per iteration of every benchmark run besides printing it,
+// and the benchmarks that stopped with an error (which have no time).
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            if (run.error_occurred)
+                errors[run.benchmark_name()] = run.error_message;
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, std::string> errors;
 };
 
 }  // namespace
@@ -55,6 +59,9 @@ int RegisterRatio(const char* measured, const char* floor, double limit)
 
 int main(int argc, char** argv)
 {
+    // With a filter, ratios whose benchmarks were left out are not asked for.
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i) filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
     benchmark::Initialize(&argc, argv);
 #ifdef PIXORIA_BENCH_WITH_WINDOWS
     // These benchmarks build the real windows, on the offscreen platform.
@@ -65,11 +72,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     int failures = 0;
+    for (const auto& [name, message] : reporter.errors) {
+        std::printf("%s stopped with an error: %s\n", name.c_str(), message.c_str());
+        ++failures;
+    }
     std::printf("\nRatios (measured in this run):\n");
     for (const auto& ratio : bench::Ratios()) {
         const auto m = reporter.times.find(ratio.measured);
         const auto f = reporter.times.find(ratio.floor);
-        if (m == reporter.times.end() || f == reporter.times.end() || f->second <= 0) continue;
+        if (m == reporter.times.end() || f == reporter.times.end() || f->second <= 0) {
+            const bool leftOut = filtered && !reporter.errors.count(ratio.measured) && !reporter.errors.count(ratio.floor);
+            std::printf("  %-44s / %-34s   %s\n", ratio.measured.c_str(), ratio.floor.c_str(),
+                        leftOut ? "not run (filtered out)" : "FAILED: a benchmark of it did not run");
+            if (!leftOut) ++failures;
+            continue;
+        }
         const double value = m->second / f->second;
         const bool holds = ratio.limit <= 0 || value <= ratio.limit;
         if (!holds) ++failures;

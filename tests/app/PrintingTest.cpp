@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "Panes.h"
 #include "Printing.h"
+#include "Facilities.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -138,8 +139,8 @@ protected:
     {
         MainWindowFixture::SetUp();
         for (const char* tool : {"pdfinfo", "pdftoppm"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " (poppler-utils) is missing";
+            PIXORIA_REQUIRE_FACILITY(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                                     tool << " (poppler-utils) is missing");
         queueOut = qEnvironmentVariable("PIXORIA_PRINT_QUEUE_OUT");
         Start();
         form().Timer2.stop();

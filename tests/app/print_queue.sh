@@ -3,7 +3,7 @@
 # (started here, without systemd) with the CUPS-PDF printer as its default
 # printer at 600 dpi. The printer writes its PDF into a folder of our own,
 # which the test reads back. Where cupsd cannot run here, says why and runs the
-# same test on QPrinter's own PDF output instead.
+# same test on QPrinter's own PDF output instead, but fails under CI=true.
 #
 # Usage: print_queue.sh path/to/window_tests
 set -uo pipefail
@@ -25,6 +25,10 @@ cleanup() {
 trap cleanup EXIT
 
 fallback() {
+  if [ "${CI:-}" = true ]; then
+    echo "print_queue: no CUPS queue ($1); under CI=true the real queue must run"
+    exit 1
+  fi
   echo "print_queue: no CUPS queue ($1); printing to QPrinter's PDF output instead"
   exec_test env -u PIXORIA_PRINT_QUEUE_OUT
 }

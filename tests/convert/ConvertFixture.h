@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "GcbFormat.h"
+#include "ReferenceFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,24 +84,15 @@ inline Bytes MakePng(const PngSpec& spec)
 inline std::vector<std::uint32_t> RandomFifteenBitColours(std::mt19937& random, std::size_t count)
 {
     std::vector<std::uint32_t> colours;
-    const auto expand = [](std::uint32_t c5) { return c5 * 33 / 4; };
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t w = random() & 0x7FFF;
-        colours.push_back(expand(w & 31) | expand((w >> 5) & 31) << 8 | expand((w >> 10) & 31) << 16);
-    }
+    for (std::size_t i = 0; i < count; ++i) colours.push_back(reference::GcbColour(static_cast<std::uint16_t>(random() & 0x7FFF)));
     return colours;
 }
 
-// The GCB file of `colours` (up to 256; the rest stay 0), word by word.
+// The GCB file of `colours` (up to 256; the rest stay 0), by the format's
+// plain reference rather than the converter's codec.
 inline Bytes GcbBytes(const std::vector<std::uint32_t>& colours)
 {
-    Bytes gcb(kGcbFileBytes, 0);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const std::uint16_t w = ColourToGcbWord(colours[i]);
-        gcb[2 * i] = static_cast<std::uint8_t>(w);
-        gcb[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
-    }
-    return gcb;
+    return reference::EncodeGcb(colours);
 }
 
 inline Bytes RandomBytes(std::mt19937& random, std::size_t count)

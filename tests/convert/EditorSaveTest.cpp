@@ -64,6 +64,12 @@ TEST_F(EditorSave, ConverterWritesTheSameBankAndPaletteBytes)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(files.Read("out.cbb"), files.Read("editor.CBB"));
         EXPECT_EQ(files.Read("out.cbb").size(), kCbbFileBytes);
+        // Both are the format's bytes by its plain reference.
+        Bytes pixels;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) pixels.push_back(Pixel(384 + x, y));
+        EXPECT_EQ(files.Read("out.cbb"), reference::EncodeCbb(pixels));
+        EXPECT_EQ(files.Read("editor.GCB"), reference::EncodeGcb({ColorTable.begin(), ColorTable.begin() + 256}));
         if (!c.sliderColours) {
             EXPECT_EQ(files.Read("out.gcb"), files.Read("editor.GCB"));
             continue;

@@ -6,6 +6,7 @@
 #include "CbbFormat.h"
 #include "Conversions.h"
 #include "GcbFormat.h"
+#include "ReferenceFormats.h"
 
 #include <QImage>
 
@@ -13,12 +14,10 @@
 
 namespace {
 
-// The bank's pixels by the slow reference decoder.
-Bytes PixelsOf(const Bytes& cbb, int side = kCbbSide)
+// The bank's pixels by the format's plain reference decoder.
+Bytes PixelsOf(const Bytes& cbb)
 {
-    Bytes pixels(static_cast<std::size_t>(side) * kCbbSide);
-    DecodeCbbPixelsPortable(std::span<const std::uint8_t, kCbbFileBytes>(cbb.data(), kCbbFileBytes), pixels.data(), side);
-    return pixels;
+    return reference::DecodeCbb(cbb);
 }
 
 QRgb Qt(std::uint32_t colour)

@@ -43,6 +43,32 @@ case "$info" in
   "128 128 Palette"*" 8") ;;
   *) echo "FAIL: identify says $info"; failures=$((failures + 1)) ;;
 esac
+# Each pixel's colour as the formats give it, worked out here from the bytes
+# of the two files: bit k of pixel (x, y) lies in plane k's byte of tile
+# n = 16 (y / 8) + x / 8 at row r = y % 8, bit 7 - x % 8; a GCB word holds
+# red, green and blue in 5 bits each, widened as c * 8 + c / 4.
+od -An -v -tu1 -w1 "$samples/sample.gcb" "$samples/sample.cbb" | awk '
+  { b[NR - 1] = $1 }
+  END {
+    if (NR != 512 + 16384) { print "sample sizes " NR; exit 1 }
+    for (i = 0; i < 256; i++) {
+      w = b[2 * i] + 256 * b[2 * i + 1]
+      for (c = 0; c < 3; c++) { v = int(w / 32 ^ c) % 32; rgb[i, c] = v * 8 + int(v / 4) }
+    }
+    for (y = 0; y < 128; y++) for (x = 0; x < 128; x++) {
+      n = 16 * int(y / 8) + int(x / 8); v = 0
+      for (k = 0; k < 8; k++) {
+        off = 512 + (k < 4 ? 0 : 8192) + 32 * n + (k % 4 >= 2 ? 16 : 0) + 2 * (y % 8) + k % 2
+        v += (int(b[off] / 2 ^ (7 - x % 8)) % 2) * 2 ^ k
+      }
+      print rgb[v, 0]; print rgb[v, 1]; print rgb[v, 2]
+    }
+  }' >"$work/expected.rgb"
+convert "$work/bank.png" -depth 8 rgb:- | od -An -v -tu1 -w1 | awk '{ print $1 }' >"$work/shown.rgb"
+if [ "$(wc -l <"$work/expected.rgb")" -ne $((128 * 128 * 3)) ] || ! cmp -s "$work/expected.rgb" "$work/shown.rgb"; then
+  echo "FAIL: ImageMagick's colours of bank.png are not the sample files' (first difference: $(cmp "$work/expected.rgb" "$work/shown.rgb" 2>&1 | head -1))"
+  failures=$((failures + 1))
+fi
 expect 0 '' -- from-png "$work/bank.png" "$work/back.cbb" "$work/back.gcb"
 cmp -s "$work/back.cbb" "$samples/sample.cbb" || { echo "FAIL: the bank changed on its way through PNG"; failures=$((failures + 1)); }
 cmp -s "$work/back.gcb" "$samples/sample.gcb" || { echo "FAIL: the palette changed on its way through PNG"; failures=$((failures + 1)); }

@@ -40,7 +40,15 @@ sample() {
   fi
 }
 
-# The copied tiles in a pane whose left edge is at client x `origin_x`.
+# The copied tiles in a pane whose left edge is at client x `origin_x`, once
+# a new screenshot shows all of them (or the time-out has passed).
+copies_shown() {
+  e2e_shot && dump_panes && [ "$(check_copies "" "$1" | grep -c '^ok:')" -eq 3 ]
+}
+expect_copies() {
+  e2e_until copies_shown "$2" || true
+  check_copies "$1" "$2"
+}
 check_copies() {
   local where="$1" origin_x="$2" check p px py tile
   misses=0
@@ -70,21 +78,18 @@ check_copies() {
 main_x=$E2E_X
 main_y=$E2E_Y
 e2e_click 140 406  # COPY
-copy_window="$(xdotool search --onlyvisible --name 'Pixoria for Windows' | head -n 1)"
-eval "$(xdotool getwindowgeometry --shell "$copy_window")"
+e2e_to_form
+eval "$(xdotool getwindowgeometry --shell "$E2E_FORM")"
 e2e_expect_equal "$X,$Y ${WIDTH}x$HEIGHT" "$main_x,$main_y 640x480" "the bank copy window stands where the main window was"
-e2e_expect_equal "$(xdotool getwindowname "$copy_window")" "Pixoria for Windows   フリーソフト" "its caption has no version"
-E2E_X=$X
-E2E_Y=$Y
+e2e_expect_equal "$(xdotool getwindowname "$E2E_FORM")" "Pixoria for Windows   フリーソフト" "its caption has no version"
 
 # Panes at (8, 136) and (304, 136); a pane pixel (px, py) is bank pixel (px/2, py/2).
 src() { echo $((8 + $1)) $((136 + $2)); }
 dst() { echo $((304 + $1)) $((136 + $2)); }
 
-e2e_shot
-dump_panes
 e2e_expect_pixel 280 300 C0C0C0 "the window is silver"
 e2e_expect_pixel 600 440 C0C0C0 "silver down to the bottom right"
+dump_panes
 red="$(count_colour 555 3 85 12 FF0000)"
 e2e_expect_equal "$([ "$red" -gt 10 ] && echo red)" red "the warning at the top right is red ($red pixels)"
 white="$(count_colour 128 400 30 12 FFFFFF)"
@@ -112,7 +117,6 @@ e2e_expect_equal "$([ "${want[5,5]}" != 000000 ] && [ "${want[5,5]}" != "${want[
 e2e_press $(src 2 66) 3
 e2e_move $(src 20 80)
 e2e_move $(src 44 92)
-e2e_shot
 e2e_expect_pixel $(src 47 80) FF0000 "the right drag shows the snapped frame in red"
 e2e_release $(src 44 92) 3
 
@@ -129,29 +133,18 @@ for x in 26 42 58 74 90 106 122 138 154 170 186 202 218 234 250; do
   e2e_move $(dst "$x" 220)
 done
 e2e_release $(dst 250 220)
-e2e_shot
-dump_panes
-
-check_copies "bank copy window" 304
+expect_copies "bank copy window" 304
 
 # Bank 1 as the source bank too: the left pane shows the copies, and the main
 # window comes back on bank 1.
 e2e_click 230 $((4 + 16 + 6))
-e2e_shot
-dump_panes
-check_copies "source pane on bank 1" 8
+expect_copies "source pane on bank 1" 8
 
 e2e_click 100 406  # EDIT
-main_window="$(xdotool search --onlyvisible --name 'Version 0.14' | head -n 1)"
-e2e_expect_equal "$([ -n "$main_window" ] && echo shown)" shown "EDIT shows the main window again"
-e2e_expect_equal "$(xdotool search --onlyvisible --name 'Pixoria for Windows' | wc -l)" 1 "and hides the bank copy window"
-eval "$(xdotool getwindowgeometry --shell "$main_window")"
-E2E_X=$X
-E2E_Y=$Y
-e2e_shot
-dump_panes
-green="$(count_colour 224 $((3 + 16)) 37 12 008000)"
-e2e_expect_equal "$([ "$green" -gt 10 ] && echo green)" green "the main window's BANK1 is green ($green pixels)"
-check_copies "main window overview" 8
+e2e_to_main
+e2e_expect_equal "$(e2e_windows 'Pixoria for Windows' | wc -l)" 1 "EDIT shows the main window again and hides the bank copy window"
+bank1_green() { e2e_shot && [ "$(count_colour 224 $((3 + 16)) 37 12 008000)" -gt 10 ]; }
+e2e_expect "the main window's BANK1 is green" bank1_green
+expect_copies "main window overview" 8
 
 e2e_finish

@@ -47,18 +47,16 @@ overview() {
 }
 
 # The sample bank (bank 0 at the start) dropped onto BANK2, which is empty.
-e2e_shot
-bank0="$(overview)"
+bank0=""
+painted() { e2e_shot; bank0="$(overview)"; echo "$bank0" | tr ' ' '\n' | grep -v '^$' | grep -qv '^000000$'; }
+e2e_expect "the sample bank shows in the overview pane" e2e_until painted
 drag_to 240 $((3 + 2 * 16 + 6)) "$E2E_WORK/sample.cbb"
 e2e_click 240 $((3 + 2 * 16 + 6))
-e2e_shot
-e2e_expect_equal "$(overview)" "$bank0" "the bank dropped on BANK2 is in bank 2"
-coloured="$(echo "$bank0" | tr ' ' '\n' | grep -v '^$' | grep -vc '^000000$' || true)"
-e2e_expect_equal "$([ "${coloured:-0}" -gt 0 ] && echo some)" some "the compared pixels are not all black"
+shows_bank0() { e2e_shot; [ "$(overview)" = "$bank0" ]; }
+e2e_expect "the bank dropped on BANK2 is in bank 2" shows_bank0
 
 # A palette dropped on the palette strip: every colour white.
 drag_to 590 300 "$E2E_WORK/white.gcb"
-e2e_shot
 e2e_expect_pixel 20 150 FFFFFF "the dropped palette colours the bank"
 
 # A refused file: a message naming it.

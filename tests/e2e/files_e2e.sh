@@ -14,24 +14,29 @@ mkdir -p "$data" "$out"
 cp "$E2E_WORK/sample.cbb" "$data/pair.CBB"
 { printf '\x1f\x00'; for _ in $(seq 255); do printf '\xff\x7f'; done; } > "$data/pair.GCB"
 
-# Waits until a window whose whole name is $1 shows, for up to 30 s.
+# The id of the visible window whose whole name is $1.
+window_named() { e2e_windows "^$1\$" | head -n 1; }
+# Whether the window with the id $1 has the keyboard focus (or a window of its own does).
+has_focus() {
+  local focus
+  focus="$(xdotool getwindowfocus 2>/dev/null)" || return 1
+  [ "$focus" = "$1" ] || [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
+}
+# Waits until a window whose whole name is $1 shows with the keyboard focus,
+# and not the window $2 if given (a box of the same name that went); sets
+# $shown to its id.
+shown=""
 wait_window() {
-  local tries=0
-  while ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ $tries -ge 300 ]; then echo "FAILED: no window named '$1'"; E2E_FAILURES=$((E2E_FAILURES + 1)); return 1; fi
-    sleep 0.1
-  done
-  sleep 0.5
+  local name="$1" old="${2:-}"
+  new_window() { shown="$(e2e_windows "^$name\$" | grep -vx "${old:-none}" | head -n 1)"; [ -n "$shown" ] && has_focus "$shown"; }
+  e2e_until new_window && return 0
+  echo "FAILED: no window named '$name' with the focus"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+  return 1
 }
 # Waits until no window whose whole name is $1 shows.
-wait_gone() {
-  local tries=0
-  while xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && [ $tries -lt 300 ]; do
-    tries=$((tries + 1)); sleep 0.1
-  done
-  sleep 0.5
-}
+gone() { [ -z "$(e2e_windows "^$1\$")" ]; }
+wait_gone() { e2e_until gone "$1" || { echo "FAILED: the window '$1' stays"; E2E_FAILURES=$((E2E_FAILURES + 1)); }; }
 # Types a file name into the file dialog in front and accepts it.
 answer_file_dialog() {
   wait_window "$1" || return 0
@@ -48,15 +53,13 @@ preview_y() { echo $((40 + 1 + $1)); }
 
 # LOAD: the load window takes the main window's place.
 e2e_click 12 421
-sleep 1
+e2e_to_form
 e2e_click 559 356  # BANK1 in BankSelect
 e2e_click 580 124                     # ＬＯＡＤ!!!
 answer_file_dialog 開く "$data/pair"  # no extension: pair.CBB and pair.GCB are read
-sleep 1
-e2e_expect_equal "$(message_count)" 0 "LOAD of the pair shows no message"
-e2e_shot
 e2e_expect_pixel "$(preview_x $((128 + 3)))" "$(preview_y 0)" FFFFFF "BANK1 of the preview shows the loaded tiles in white"
 e2e_expect_pixel "$(preview_x 300)" "$(preview_y 200)" FF0000 "colour 0 is red from the loaded palette"
+e2e_expect_equal "$(message_count)" 0 "LOAD of the pair shows no message"
 cp "$E2E_WORK/shot.png" "$E2E_WORK/load.png"
 
 # A missing file: each of the two files has its own message.
@@ -64,25 +67,26 @@ e2e_click 580 124
 answer_file_dialog 開く "$data/missing"
 wait_window Pixoria
 e2e_expect_equal "$(message_count)" 1 "a missing CBB shows its message"
-xdotool key Return; sleep 1
-wait_window Pixoria
+xdotool key Return
+wait_window Pixoria "$shown"
 e2e_expect_equal "$(message_count)" 1 "then the missing GCB shows its own"
 xdotool key Return
 wait_gone Pixoria
 
 e2e_click 165 20  # 閉じる
-e2e_shot
+e2e_to_main
 e2e_expect_pixel 592 144 FF0000 "back in the main window, strip cell 0 is red"
 
 # SAVE of BANK1 and the palette as hero.CBB and hero.GCB.
 e2e_click 52 421
-sleep 1
+e2e_to_form
 e2e_click 559 356
 e2e_click 580 124
 answer_file_dialog 名前を付けて保存 "$out/hero.txt"
-sleep 1
+saved() { [ "$(stat -c %s "$out/hero.CBB" "$out/hero.GCB" 2>/dev/null | tr '\n' ' ')" = "16384 512 " ]; }
+e2e_expect "SAVE wrote hero.CBB and hero.GCB in full" saved
+e2e_expect_equal "$(ls "$out" | tr '\n' ' ')" "hero.CBB hero.GCB " "SAVE wrote hero.CBB and hero.GCB alone"
 e2e_expect_equal "$(message_count)" 0 "SAVE shows no message"
-e2e_expect_equal "$(ls "$out" | tr '\n' ' ')" "hero.CBB hero.GCB " "SAVE wrote hero.CBB and hero.GCB"
 cmp -s "$out/hero.CBB" "$data/pair.CBB" && echo "ok: hero.CBB holds the loaded bank" ||
   { echo "FAILED: hero.CBB differs from the loaded bank"; E2E_FAILURES=$((E2E_FAILURES + 1)); }
 cmp -s "$out/hero.GCB" "$data/pair.GCB" && echo "ok: hero.GCB holds the loaded palette" ||
@@ -112,7 +116,7 @@ else
 fi
 
 e2e_click 165 20  # 閉じる
-e2e_shot
+e2e_to_main
 e2e_expect_pixel 592 144 FF0000 "the main window is back after SAVE"
 
 [ -n "${E2E_KEEP_SHOTS:-}" ] && cp "$E2E_WORK"/load.png "$E2E_WORK"/notice.png "$E2E_WORK"/done.png "$E2E_KEEP_SHOTS"/

@@ -2,6 +2,7 @@
 #include "EditingWindowFixture.h"
 #include "GlobalBlock.h"
 #include "GrabBlock.h"
+#include "ShapeCases.h"
 #include "Shapes.h"
 
 #include <set>
@@ -24,24 +25,23 @@ Cells CellsHolding(std::uint8_t value)
     return cells;
 }
 
+// The worked cases of the shape routines, drawn 10 cells right of and below
+// the view's corner.
+constexpr int kShift = 10;
+
 TEST_F(DrawingTools, LinePixelsDependOnTheDirection)
 {
     Click(ui().tool2);
     ChooseColour(0, 1);
-    const struct {
-        QPoint from, to;
-        Cells cells;
-    } cases[] = {
-        {{10, 10}, {12, 11}, {{10, 10}, {11, 11}, {12, 11}}},
-        {{12, 11}, {10, 10}, {{12, 11}, {11, 10}, {10, 10}}},
-        {{20, 4}, {20, 4}, {{20, 4}}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : shape_cases::Lines()) {
         std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
-        Drag(Qt::LeftButton, Cell(c.from.x(), c.from.y()), Cell(c.to.x(), c.to.y()));
-        EXPECT_EQ(CellsHolding(1), c.cells) << "from " << ::testing::PrintToString(c.from);
-        EXPECT_EQ(editor.undoCount, static_cast<int>(c.cells.size()));
-        EXPECT_EQ(WindowPixel(Cell(c.from.x(), c.from.y())), ScreenColour(1));
+        const QPoint from(kShift + c.x0, kShift + c.y0), to(kShift + c.x1, kShift + c.y1);
+        Drag(Qt::LeftButton, Cell(from.x(), from.y()), Cell(to.x(), to.y()));
+        Cells expected;
+        for (const auto& [x, y] : c.pixels) expected.insert({kShift + x, kShift + y});
+        EXPECT_EQ(CellsHolding(1), expected) << "from " << ::testing::PrintToString(from);
+        EXPECT_EQ(editor.undoCount, static_cast<int>(c.pixels.size()));
+        EXPECT_EQ(WindowPixel(Cell(from.x(), from.y())), ScreenColour(1));
     }
 }
 
@@ -49,22 +49,18 @@ TEST_F(DrawingTools, BoxLeavesOutThePointersColumnAndRowOnlyRightOfAndBelowTheAn
 {
     Click(ui().tool3);
     ChooseColour(0, 2);
-    const struct {
-        int toX, toY;
-        int left, right, top, bottom;  // inclusive cells
-    } cases[] = {
-        {8, 8, 5, 7, 5, 7},
-        {2, 2, 2, 5, 2, 5},
-        {5, 5, 5, 5, 5, 5},
-        {8, 2, 5, 7, 2, 5},
-    };
-    for (const auto& c : cases) {
+    // Each span case across, the next one down.
+    const auto& spans = shape_cases::BoxSpans();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const auto& across = spans[i];
+        const auto& down = spans[(i + 1) % spans.size()];
         std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
-        Drag(Qt::LeftButton, Cell(5, 5), Cell(c.toX, c.toY));
+        Drag(Qt::LeftButton, Cell(kShift + across.anchor, kShift + down.anchor),
+             Cell(kShift + across.pointer, kShift + down.pointer));
         Cells expected;
-        for (int y = c.top; y <= c.bottom; ++y)
-            for (int x = c.left; x <= c.right; ++x) expected.insert({x, y});
-        EXPECT_EQ(CellsHolding(2), expected) << "to " << c.toX << "," << c.toY;
+        for (int y = down.first; y <= down.last; ++y)
+            for (int x = across.first; x <= across.last; ++x) expected.insert({kShift + x, kShift + y});
+        EXPECT_EQ(CellsHolding(2), expected) << "to " << across.pointer << "," << down.pointer;
         EXPECT_EQ(editor.undoCount, static_cast<int>(expected.size()));
     }
 }
@@ -73,20 +69,7 @@ TEST_F(DrawingTools, EllipsesGiveTheirPixelsAndLogEveryCommitStep)
 {
     Click(ui().tool4);
     ChooseColour(0, 3);
-    const struct {
-        int a, b;
-        Cells offsets;
-        int records;
-    } cases[] = {
-        {1, 1, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 16},
-        {3, 3, {{3, 0}, {-3, 0}, {3, 1}, {-3, 1}, {3, -1}, {-3, -1}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2},
-                {0, 3}, {0, -3}, {1, 3}, {-1, 3}, {1, -3}, {-1, -3}}, 32},
-        {4, 2, {{4, 0}, {-4, 0}, {3, 1}, {-3, 1}, {3, -1}, {-3, -1}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2},
-                {1, 2}, {-1, 2}, {1, -2}, {-1, -2}, {0, 2}, {0, -2}}, 32},
-        {0, 4, {}, 0},
-        {4, 0, {}, 0},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : shape_cases::Ellipses()) {
         std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
         // The pointer at either corner of the bounding box draws the same.
         for (const int sign : {1, -1}) {
@@ -94,7 +77,7 @@ TEST_F(DrawingTools, EllipsesGiveTheirPixelsAndLogEveryCommitStep)
             Cells expected;
             for (const auto& [x, y] : c.offsets) expected.insert({16 + x, 16 + y});
             EXPECT_EQ(CellsHolding(3), expected) << "a " << c.a << ", b " << c.b;
-            EXPECT_EQ(editor.undoCount, c.records) << "a " << c.a << ", b " << c.b;
+            EXPECT_EQ(editor.undoCount, c.plots) << "a " << c.a << ", b " << c.b;
         }
     }
 }
@@ -175,11 +158,9 @@ TEST_F(DrawingTools, ShapesReachingOutOfThePaneAreCutOffAtTheView)
                         << x << "," << y;
                 }
             }
-            // The anchor's pixel at least is drawn, but for the ellipse, whose
-            // centre is not.
-            if (tool != ui().tool4) {
-                EXPECT_GT(changed, 0) << tool->objectName().toStdString();
-            }
+            // The anchor's pixel at least is drawn; the ellipse leaves out its
+            // centre, but each of these reaches into the view with its left part.
+            EXPECT_GT(changed, 0) << tool->objectName().toStdString() << " to " << ::testing::PrintToString(to);
         }
     }
 }

@@ -274,12 +274,13 @@ TEST_F(PointerHandling, ACopyFinishedWithoutAPressInTheZoomPaneStaysInTheView)
     Click(ui().tool8);
     Click(ui().Button9);
     const auto after = Canvas();
+    // Top to bottom inside the region (bank 0, so canvas coordinates), nothing outside.
     for (int y = 0; y < kCanvasSide; ++y) {
         for (int x = 0; x < kCanvasSide; ++x) {
             const auto i = static_cast<std::size_t>(y * kCanvasSide + x);
-            if (!(Rect{60, 54, 80, 80}.contains(x, y))) {
-                ASSERT_EQ(after[i], before[i]) << x << "," << y;
-            }
+            const bool inside = Rect{60, 54, 80, 80}.contains(x, y);
+            const auto from = inside ? static_cast<std::size_t>((54 + 79 - y) * kCanvasSide + x) : i;
+            ASSERT_EQ(after[i], before[from]) << x << "," << y;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -33,6 +34,9 @@ protected:
         previous = Canvas();
         return seed;
     }
+
+    // The line scripts/soak counts the steps by.
+    void ReportSteps(unsigned seed) const { std::printf("seed %u: %d steps\n", seed, step); }
 
     // Checks what the last event did to the canvas against the copy taken
     // before it, then takes a new copy.
@@ -134,11 +138,12 @@ protected:
 
     // One press, a few moves, perhaps a click of another button on the way,
     // and the release. Returns true when it was a drawing operation that an
-    // UNDO should take back entirely to `beforeOperation`.
-    bool PointerSequence()
+    // UNDO should take back entirely to `beforeOperation`. `draw` makes it
+    // start with the left button in the zoom pane.
+    bool PointerSequence(bool draw = false)
     {
-        const Qt::MouseButton button = RandomButton();
-        const QPoint pressed = PressPoint();
+        const Qt::MouseButton button = draw ? Qt::LeftButton : RandomButton();
+        const QPoint pressed = draw ? ZoomPanePoint() : PressPoint();
         const bool startsDrawing = button == Qt::LeftButton && editor.tool <= 4 && Rect{304, 136, 560, 392}.contains(pressed.x(), pressed.y());
         if (startsDrawing) {
             beforeOperation = Canvas();
@@ -167,10 +172,42 @@ protected:
         return startsDrawing;
     }
 
+    // Drawing operation `n` of a fixed round: tool n mod 5, zoom n mod 3 and
+    // bank n mod 8 chosen with their labels (a FLIP or SHIFT panel closed
+    // first), a pointer sequence that draws, and UNDO. Mixed into the random
+    // steps, these make every tool, zoom and bank draw for any seed.
+    void SteeredOperation(int n)
+    {
+        if (ui().Panel1->isVisible()) Click(ui().Button1);
+        if (ui().Panel2->isVisible()) Click(ui().Button6);
+        QWidget* tools[] = {ui().tool1, ui().tool2, ui().tool3, ui().tool4, ui().tool5};
+        Click(tools[n % 5]);
+        Click(Form1.zoomLabels[static_cast<std::size_t>(n % 3)]);
+        Click(Form1.bankLabels[static_cast<std::size_t>(n % 8)]);
+        Check();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(editor.tool, n % 5) << "step " << step;
+        ASSERT_EQ(editor.zoom, n % 3) << "step " << step;
+        ASSERT_EQ(editor.bank, n % 8) << "step " << step;
+        ASSERT_TRUE(PointerSequence(true)) << "step " << step;
+        if (HasFatalFailure()) return;
+        Undo();
+    }
+
+    void Undo()
+    {
+        Click(ui().Label29);
+        Check(true);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Canvas() == beforeOperation) << "UNDO after the operation of step " << step;
+        ++undone;
+    }
+
     std::mt19937 random;
     std::vector<std::uint8_t> previous;
     std::vector<std::uint8_t> beforeOperation;
     int step = 0;
+    int undone = 0;
     // Drawing operations started by tool, zoom and bank.
     std::array<int, 5> operationsByTool{};
     std::array<int, 3> operationsByZoom{};
@@ -183,8 +220,13 @@ TEST_F(RandomSession, EditingStaysInsideTheViewAndUndoRestoresTheCanvas)
     SCOPED_TRACE(::testing::Message() << "seed " << seed << " (set PIXORIA_RANDOM_SEED to repeat)");
     Click(ui().bank0);
 
-    int undone = 0;
     for (step = 0; step < 3000; ++step) {
+        // Every 60th step is a steered drawing operation and its UNDO.
+        if (step % 60 == 30) {
+            SteeredOperation(step / 60);
+            if (HasFatalFailure()) return;
+            continue;
+        }
         if (Uniform(0, 3) == 0) {
             ClickSomeControl();
             if (HasFatalFailure()) return;
@@ -193,14 +235,13 @@ TEST_F(RandomSession, EditingStaysInsideTheViewAndUndoRestoresTheCanvas)
         const bool drew = PointerSequence();
         if (HasFatalFailure()) return;
         if (drew && Uniform(0, 2) == 0) {
-            Click(ui().Label29);
-            Check(true);
+            Undo();
             if (HasFatalFailure()) return;
-            ASSERT_TRUE(Canvas() == beforeOperation) << "UNDO after the operation of step " << step;
-            ++undone;
         }
     }
-    // The sequences reached every drawing tool, zoom and bank.
+    ReportSteps(seed);
+    // The sequences reached every drawing tool, zoom and bank (the steered
+    // operations alone give each tool 10, each zoom 16 and each bank 6).
     for (int n : operationsByTool) EXPECT_GE(n, 5);
     for (int n : operationsByZoom) EXPECT_GE(n, 5);
     for (int n : operationsByBank) EXPECT_GE(n, 1);
@@ -271,11 +312,11 @@ protected:
         ++visits;
     }
 
-    void LeaveCopyWindow()
+    void LeaveCopyWindow(bool throughTitleBar = false)
     {
         copyForm().move(Uniform(0, 300), Uniform(0, 200));
         const QPoint place = copyForm().pos();
-        if (Uniform(0, 2) == 0) {
+        if (throughTitleBar || Uniform(0, 2) == 0) {
             copyForm().windowHandle()->close();  // through the title bar
             ++closeRequests;
         } else {
@@ -463,6 +504,46 @@ protected:
         if (other != Qt::NoButton && !HasFatalFailure()) Release(other, AnyPoint());
     }
 
+    // A right drag over `pane` between two points of its top-left 240x240,
+    // which always selects at least one tile.
+    void SelectTiles(int pane)
+    {
+        const QPoint origin = PaneOrigin(pane);
+        Press(Qt::RightButton, origin + QPoint(Uniform(0, 239), Uniform(0, 239)));
+        if (!HasFatalFailure()) Release(Qt::RightButton, origin + QPoint(Uniform(0, 239), Uniform(0, 239)));
+    }
+
+    // Action `n` of a fixed round, mixed into the random steps so that every
+    // kind of action reaches its floor for any seed: leaving through the
+    // title bar and coming back, an empty selection (from the pane's left
+    // edge to beyond it), a copy, and a copy pasted into the other pane.
+    void SteeredCopyWindowAction(int n)
+    {
+        if (form().isVisible()) EnterCopyWindow();
+        if (HasFatalFailure()) return;
+        const int pane = Uniform(0, 1);
+        const QPoint origin = PaneOrigin(pane);
+        switch (n % 4) {
+        case 0:
+            LeaveCopyWindow(true);
+            if (!HasFatalFailure()) EnterCopyWindow();
+            break;
+        case 1:
+            Press(Qt::RightButton, origin + QPoint(Uniform(0, 3), Uniform(0, 255)));
+            if (!HasFatalFailure()) Release(Qt::RightButton, origin + QPoint(-Uniform(20, 300), Uniform(-300, 500)));
+            break;
+        case 2: SelectTiles(pane); break;
+        case 3: {
+            SelectTiles(pane);
+            const QPoint at = PaneOrigin(1 - pane) + QPoint(Uniform(0, 255), Uniform(0, 255));
+            if (!HasFatalFailure()) Press(Qt::LeftButton, at);
+            if (!HasFatalFailure()) Release(Qt::LeftButton, at);
+            break;
+        }
+        }
+        if (!HasFatalFailure()) CheckBelowTheBanks();
+    }
+
     std::unique_ptr<platform::PointerDriver> copyPointer;
     std::vector<std::uint8_t> previousBlock;
     int undoCountHere = 0;
@@ -478,7 +559,10 @@ TEST_F(RandomBankCopySession, CopiesAndPastesStayInsideTheirBanks)
     SCOPED_TRACE(::testing::Message() << "seed " << seed << " (set PIXORIA_RANDOM_SEED to repeat)");
 
     for (step = 0; step < 2000; ++step) {
-        if (form().isVisible()) {
+        // Every 20th step is a steered action.
+        if (step % 20 == 10) {
+            SteeredCopyWindowAction(step / 20);
+        } else if (form().isVisible()) {
             // A short visit to the main window between stays in the copy window.
             if (Uniform(0, 3) == 0) {
                 EnterCopyWindow();
@@ -500,6 +584,9 @@ TEST_F(RandomBankCopySession, CopiesAndPastesStayInsideTheirBanks)
         }
         if (HasFatalFailure()) return;
     }
+    ReportSteps(seed);
+    // The steered actions alone give 25 visits, 25 closes through the title
+    // bar, 25 empty selections and 50 copies.
     EXPECT_GE(visits, 20);
     EXPECT_GE(closeRequests, 5);
     EXPECT_GE(copies, 50);

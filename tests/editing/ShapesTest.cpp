@@ -1,4 +1,5 @@
 // The geometry of the line, box and ellipse, without a window.
+#include "ShapeCases.h"
 #include "Shapes.h"
 
 #include <gtest/gtest.h>
@@ -47,21 +48,7 @@ std::set<Point> PixelsOf(const std::map<Point, int>& plots)
 
 TEST(TraceLine, PixelsDependOnTheDirectionAndTiesGoToTheMinorStep)
 {
-    const struct {
-        int x0, y0, x1, y1;
-        Points pixels;
-    } cases[] = {
-        {0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
-        {2, 1, 0, 0, {{2, 1}, {1, 0}, {0, 0}}},
-        {0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}},
-        {1, 2, 0, 0, {{1, 2}, {0, 1}, {0, 0}}},
-        {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
-        {3, 3, 0, 0, {{3, 3}, {2, 2}, {1, 1}, {0, 0}}},
-        {5, 7, 5, 7, {{5, 7}}},
-        {-2, 4, 1, 4, {{-2, 4}, {-1, 4}, {0, 4}, {1, 4}}},
-        {9, 0, 9, -3, {{9, 0}, {9, -1}, {9, -2}, {9, -3}}},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : shape_cases::Lines())
         EXPECT_EQ(Line(c.x0, c.y0, c.x1, c.y1), c.pixels) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
 }
 
@@ -90,37 +77,18 @@ TEST(TraceLine, RunsFromEndToEndOneMajorStepAtATime)
 
 TEST(BoxSpan, LeavesOutThePointersColumnOnlyRightOfTheAnchor)
 {
-    const struct {
-        int anchor, pointer;
-        Span span;
-    } cases[] = {
-        {5, 8, {5, 7}}, {5, 2, {2, 5}}, {5, 5, {5, 5}}, {5, 6, {5, 5}}, {5, 4, {4, 5}}, {0, -3, {-3, 0}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : shape_cases::BoxSpans()) {
         const Span span = BoxSpan(c.anchor, c.pointer);
-        EXPECT_EQ(span.first, c.span.first) << c.anchor << " to " << c.pointer;
-        EXPECT_EQ(span.last, c.span.last) << c.anchor << " to " << c.pointer;
+        EXPECT_EQ(span.first, c.first) << c.anchor << " to " << c.pointer;
+        EXPECT_EQ(span.last, c.last) << c.anchor << " to " << c.pointer;
     }
 }
 
 TEST(TraceEllipse, WorkedSizesGiveTheirPixelsAndPlotCounts)
 {
-    const struct {
-        int a, b;
-        std::set<Point> pixels;
-        int plots;
-    } cases[] = {
-        {1, 1, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 16},
-        {3, 3, {{3, 0}, {-3, 0}, {3, 1}, {-3, 1}, {3, -1}, {-3, -1}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2},
-                {0, 3}, {0, -3}, {1, 3}, {-1, 3}, {1, -3}, {-1, -3}}, 32},
-        {4, 2, {{4, 0}, {-4, 0}, {3, 1}, {-3, 1}, {3, -1}, {-3, -1}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2},
-                {1, 2}, {-1, 2}, {1, -2}, {-1, -2}, {0, 2}, {0, -2}}, 32},
-        {0, 5, {}, 0},
-        {5, 0, {}, 0},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : shape_cases::Ellipses()) {
         const auto plots = Ellipse(c.a, c.b);
-        EXPECT_EQ(PixelsOf(plots), c.pixels) << "a " << c.a << ", b " << c.b;
+        EXPECT_EQ(PixelsOf(plots), c.offsets) << "a " << c.a << ", b " << c.b;
         EXPECT_EQ(PlotCount(plots), c.plots) << "a " << c.a << ", b " << c.b;
         EXPECT_EQ(plots.count({0, 0}), 0u) << "the centre is not drawn";
     }

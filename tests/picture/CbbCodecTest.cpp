@@ -1,12 +1,15 @@
 #include "CbbCodec.h"
 #include "Printers.h"
 #include "CanvasFixture.h"
+#include "ReferenceFormats.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,11 @@ TEST_F(CbbCodec, AnyImageDecodesAndEncodesBackToItself)
         CbbImage original;
         for (auto& b : original) b = static_cast<std::uint8_t>(random());
         DecodeCbbBank(128, 128, original);
+        const std::vector<std::uint8_t> expected = reference::DecodeCbb({original.begin(), original.end()});
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                ASSERT_EQ(CanvasPixel(editor.canvas, 128 + x, 128 + y), expected[static_cast<std::size_t>(y * 128 + x)])
+                    << "round " << round << " at " << x << ", " << y;
         CbbImage again;
         EncodeCbbBank(128, 128, again);
         ASSERT_EQ(again, original) << "round " << round;
@@ -81,8 +89,12 @@ TEST_F(CbbCodec, AnyBankEncodesAndDecodesBackToItself)
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) CanvasPixel(editor.canvas, 384 + x, y) = static_cast<std::uint8_t>(random());
     std::vector<std::uint8_t> before(editor.canvas, editor.canvas + kCanvasBytes);
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) pixels.push_back(CanvasPixel(editor.canvas, 384 + x, y));
     CbbImage bytes;
     EncodeCbbBank(384, 0, bytes);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), reference::EncodeCbb(pixels).begin())) << "not the format's bytes";
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) CanvasPixel(editor.canvas, 384 + x, y) = 0;
     DecodeCbbBank(384, 0, bytes);

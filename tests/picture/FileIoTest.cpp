@@ -64,7 +64,9 @@ TEST(FileIo, PrefixReadFailsOnWhatCannotGiveTheBytes)
         if (read) {
             EXPECT_EQ(read->left(16384), Counting(16384)) << c.name;
         }
-        EXPECT_LT(cost, 64u * 1024u) << c.name << " read " << cost << " bytes";
+        if (ReadsAreCounted()) {
+            EXPECT_LT(cost, 64u * 1024u) << c.name << " read " << cost << " bytes";
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 #include "GcbCodec.h"
+#include "ReferenceFormats.h"
 #include "StoreReset.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -68,9 +71,28 @@ TEST_F(GcbCodec, EveryFifteenBitWordSurvivesDecodeAndEncode)
             bytes[2 * i + 1] = static_cast<std::uint8_t>((first + i) >> 8);
         }
         DecodeGcbPalette(bytes);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            ASSERT_EQ(ColorTable[i], reference::GcbColour(static_cast<std::uint16_t>(first + i)))
+                << "word 0x" << std::hex << first + i;
         GcbImage again{};
         EncodeGcbPalette(again);
         ASSERT_EQ(again, bytes) << "words from 0x" << std::hex << first;
+    }
+}
+
+TEST_F(GcbCodec, AnyColourEncodesToItsTopFiveBitsOfEachChannel)
+{
+    std::uint32_t colour = 0x00123456;
+    for (int round = 0; round < 64; ++round) {
+        std::vector<std::uint32_t> colours;
+        for (std::size_t i = 0; i < 256; ++i) {
+            colour = (colour * 1103515245u + 12345u) & 0x00FFFFFFu;
+            ColorTable[i] = colour;
+            colours.push_back(colour);
+        }
+        GcbImage bytes{};
+        EncodeGcbPalette(bytes);
+        ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), reference::EncodeGcb(colours).begin())) << "round " << round;
     }
 }
 

@@ -2,6 +2,8 @@
 // Files that make reads and writes fail without relying on permission bits
 // (the tests run as root in CI): FIFOs, sparse giants, a cap on file size.
 
+#include "Facilities.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -39,15 +42,30 @@ inline QByteArray ReadWholeFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Bytes this process has read through read() and its kin so far.
-inline std::uint64_t BytesReadByProcess()
+// Bytes this process has read through read() and its kin so far, or none
+// where /proc/self/io cannot be read.
+inline std::optional<std::uint64_t> ProcessReadCount()
 {
     std::ifstream io("/proc/self/io");
     std::string key;
     std::uint64_t value = 0;
     while (io >> key >> value)
         if (key == "rchar:") return value;
-    return 0;
+    return std::nullopt;
+}
+
+inline std::uint64_t BytesReadByProcess()
+{
+    return ProcessReadCount().value_or(0);
+}
+
+// Whether the bytes read can be counted; when not, says so, and under
+// CI=true fails the running test.
+inline bool ReadsAreCounted()
+{
+    if (ProcessReadCount()) return true;
+    ReportMissingFacility("/proc/self/io cannot be read, so the bytes a read costs are not checked");
+    return false;
 }
 
 // While it lives, no file of this process may grow beyond `bytes`: a write

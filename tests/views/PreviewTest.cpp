@@ -62,12 +62,14 @@ TEST_F(Preview, BackgroundWrapsAfterColumn639AndShowsThroughPureGreen)
     } cases[] = {{638, 638, 639, 97, 639}, {639, 639, 0, 98, 0}, {0, 0, 1, 99, 1}};
     for (const auto& c : cases) {
         editor.scrollX = c.scrollX;
+        editor.spriteY = 200;
+        editor.spriteStep = 1;
         Frame();
         EXPECT_EQ(Box(0, 40), BackgroundColour(c.columnAt0) & 0xFFFFFF) << c.scrollX;
         EXPECT_EQ(Box(1, 40), BackgroundColour(c.columnAt1) & 0xFFFFFF) << c.scrollX;
         // Pure green sprite pixels let the background through; others cover it.
         EXPECT_EQ(Box(kSpriteColumn - 1, 40), BackgroundColour(c.columnAt99) & 0xFFFFFF) << c.scrollX;
-        EXPECT_NE(Box(kSpriteColumn, 40), BackgroundColour((c.columnAt99 + 1) % 640) & 0xFFFFFF) << c.scrollX;
+        EXPECT_EQ(Box(kSpriteColumn, 40), SpriteColour(200 + 40) & 0xFFFFFF) << c.scrollX;
         EXPECT_EQ(editor.scrollX, c.nextScrollX);
     }
 }

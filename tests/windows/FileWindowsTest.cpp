@@ -319,7 +319,9 @@ TEST_F(FileWindows, GiantSparseFileLoadsFromItsFirstBytesOnly)
     const auto canvas = Decoded(CanvasCopy(), head, 384, 128);
     const std::uint64_t before = BytesReadByProcess();
     Load(kCbbOnly, 7, QStringLiteral("giant.CBB"));
-    EXPECT_LT(BytesReadByProcess() - before, 64u * 1024u);
+    if (ReadsAreCounted()) {
+        EXPECT_LT(BytesReadByProcess() - before, 64u * 1024u);
+    }
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(CanvasCopy() == canvas);
 }
