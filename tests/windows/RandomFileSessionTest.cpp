@@ -1,4 +1,4 @@
-// A seeded random session through the main, load and save windows, with the
+// A seeded random session through the main, load, save and bank copy windows, with the
 // scripted dialog responder answering from a temporary folder that holds
 // good files, short and long ones, a folder, a FIFO and a name whose
 // extension differs in case. A model of the canvas, the palette and the
@@ -8,17 +8,27 @@
 //   by the plain reference encoder);
 // - a failed load changes nothing, with the message of its file kind;
 // - a failed save leaves the old file byte for byte and no temporary;
-// - the canvas outside the touched bank never changes.
+// - the canvas outside the touched bank never changes;
+// - UNDO puts back what the last DOT changed;
+// - the unsaved marks say which banks and whether the palette differ from
+//   what was last loaded or saved, and the recovery copy holds the work and
+//   those saved states, or is not there when nothing is unsaved.
 // The seed is printed; PIXORIA_RANDOM_SEED repeats a run.
 
 #include "FileTraps.h"
+#include "History.h"
+#include "Recovery.h"
+#include "RecoveryFormat.h"
+#include "UndoLog.h"
 #include "MainWindowFixture.h"
 #include "MainWindowParts.h"
 #include "ReferenceFormats.h"
 #include "RadioGroup.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Unit4.h"
 #include "ui_Unit2.h"
+#include "ui_Unit3.h"
 #include "ui_Unit4.h"
 
 #include <QPushButton>
@@ -91,6 +101,12 @@ protected:
         for (int i = 0; i < 256; ++i) ColorTable[static_cast<std::size_t>(i)] = random() & 0xFFFFFF;
         canvas.assign(editor.canvas, editor.canvas + kCanvasBytes);
         std::copy_n(ColorTable.begin(), 256, colours.begin());
+        // All of it counts as loaded: nothing unsaved.
+        ResetHistory();
+        for (int bank = 0; bank < 8; ++bank) savedBanks[static_cast<std::size_t>(bank)] = BankPixels(bank);
+        savedColours = colours;
+        ASSERT_TRUE(state.isValid());
+        recovery = std::make_unique<RecoverySession>(state.path());
 
         AddFile(QStringLiteral("hero.CBB"), RandomBytes(16384));
         AddFile(QStringLiteral("hero.GCB"), RandomBytes(512));
@@ -177,6 +193,7 @@ protected:
                 const Rect& r = editor.bankRects[static_cast<std::size_t>(s.bank)];
                 for (int y = 0; y < 128; ++y)
                     std::copy_n(pixels.begin() + y * 128, 128, canvas.begin() + static_cast<std::ptrdiff_t>((r.top + y) * kCanvasSide + r.left));
+                savedBanks[static_cast<std::size_t>(s.bank)] = pixels;
                 ++loads;
             } else {
                 messages << kCbbLoadFailed;
@@ -187,6 +204,7 @@ protected:
             if (const Bytes* bytes = Readable(Derived(s.name, QStringLiteral(".GCB")), 512)) {
                 for (std::size_t i = 0; i < 256; ++i)
                     colours[i] = reference::GcbColour(static_cast<std::uint16_t>((*bytes)[2 * i] | (*bytes)[2 * i + 1] << 8));
+                savedColours = colours;
                 ++loads;
             } else {
                 messages << kGcbLoadFailed;
@@ -202,8 +220,10 @@ protected:
         questions = 0;
         if (s.name.isEmpty()) return {};
         std::vector<QString> targets;
-        if (s.kind != 2) targets.push_back(Derived(s.name, QStringLiteral(".CBB")));
-        if (s.kind != 1) targets.push_back(Derived(s.name, QStringLiteral(".GCB")));
+        // A derived name that exists only with its extension in another case
+        // names that file, as loading does: it is written under its own name.
+        if (s.kind != 2) targets.push_back(Resolved(Derived(s.name, QStringLiteral(".CBB"))));
+        if (s.kind != 1) targets.push_back(Resolved(Derived(s.name, QStringLiteral(".GCB"))));
         // The dialog asked about the name as typed; other existing names are asked about once.
         std::vector<bool> write(targets.size(), true);
         for (std::size_t t = 0; t < targets.size(); ++t) {
@@ -215,7 +235,7 @@ protected:
         QStringList messages;
         for (std::size_t t = 0; t < targets.size(); ++t) {
             if (!write[t]) continue;
-            const bool cbb = targets[t].endsWith(QStringLiteral(".CBB"));
+            const bool cbb = targets[t].endsWith(QStringLiteral(".CBB"), Qt::CaseInsensitive);
             const auto found = model.find(targets[t]);
             const bool fails = s.fullDisk || targets[t].contains(QLatin1Char('/')) ||
                                (found != model.end() && found->second.kind != Entry::File);
@@ -227,9 +247,11 @@ protected:
             Bytes bytes;
             if (cbb) {
                 bytes = reference::EncodeCbb(BankPixels(s.bank));
+                savedBanks[static_cast<std::size_t>(s.bank)] = BankPixels(s.bank);
             } else {
                 std::vector<std::uint32_t> palette(colours.begin(), colours.end());
                 bytes = reference::EncodeGcb(palette);
+                savedColours = colours;
             }
             model[targets[t]] = {Entry::File, bytes};
             ++saves;
@@ -257,6 +279,38 @@ protected:
                         std::equal(entry.bytes.begin(), entry.bytes.end(), reinterpret_cast<const std::uint8_t*>(onDisk.constData())))
                 << name.toStdString() << " is not byte for byte what was last written";
         }
+        CheckUnsavedWork();
+    }
+
+    // The unsaved marks, and the recovery copy written now, against the model.
+    void CheckUnsavedWork()
+    {
+        bool anything = colours != savedColours;
+        ASSERT_EQ(PaletteUnsaved(), colours != savedColours) << "step " << step;
+        for (int bank = 0; bank < 8; ++bank) {
+            const bool unsaved = BankPixels(bank) != savedBanks[static_cast<std::size_t>(bank)];
+            anything = anything || unsaved;
+            ASSERT_EQ(BankUnsaved(bank), unsaved) << "step " << step << ": bank " << bank;
+        }
+        // The copy is written a step in four, as the timer would.
+        if (Uniform(0, 3) != 0) return;
+        recovery->writeNow();
+        const QByteArray copy = ReadWholeFile(recovery->recoveryPath());
+        ASSERT_EQ(!copy.isEmpty(), anything) << "step " << step << ": a recovery copy exactly when work is unsaved";
+        if (copy.isEmpty()) return;
+        const auto work = DecodeRecovery(std::span(reinterpret_cast<const std::uint8_t*>(copy.constData()),
+                                                    static_cast<std::size_t>(copy.size())));
+        ASSERT_TRUE(work) << "step " << step;
+        for (int bank = 0; bank < 8; ++bank) {
+            const auto at = work->banks.begin() + bank * 128 * 128;
+            ASSERT_TRUE(std::equal(at, at + 128 * 128, BankPixels(bank).begin())) << "step " << step << ": bank " << bank;
+            const auto saved = work->savedBanks.begin() + bank * 128 * 128;
+            ASSERT_TRUE(std::equal(saved, saved + 128 * 128, savedBanks[static_cast<std::size_t>(bank)].begin()))
+                << "step " << step << ": saved bank " << bank;
+        }
+        ASSERT_EQ(work->palette, colours) << "step " << step;
+        ASSERT_EQ(work->savedPalette, savedColours) << "step " << step;
+        ++recoveryChecks;
     }
 
     FileStep RandomFileStep(bool saving)
@@ -338,12 +392,30 @@ protected:
 
     // A step in the main window: a DOT in the zoom pane, a colour slider, or a
     // bank label. Only the current bank's pixels and the chosen colour may change.
-    void MainWindowStep()
+    void MainWindowStep(int kind)
     {
-        switch (Uniform(0, 2)) {
-        case 0: pointer->click(Qt::LeftButton, {304 + Uniform(0, 255), 136 + Uniform(0, 255)}); break;
+        switch (kind) {
+        case 0:
+            pointer->click(Qt::LeftButton, {304 + Uniform(0, 255), 136 + Uniform(0, 255)});
+            // The pixels the DOT logged, with the model's values from before it.
+            lastDot.clear();
+            for (int i = 0; i < editor.undoCount; ++i) {
+                const UndoRecord& r = UndoLog[static_cast<std::size_t>(i)];
+                const std::size_t at = static_cast<std::size_t>(r.y) * kCanvasSide + r.x;
+                lastDot.emplace_back(at, canvas[at]);
+            }
+            break;
         case 1: (Uniform(0, 1) ? ui().TrackBar1 : ui().TrackBar3)->setValue(Uniform(0, 255)); break;
         case 2: pointer->click(Qt::LeftButton, At(Form1.bankLabels[static_cast<std::size_t>(Uniform(0, 7))])); break;
+        case 3: {
+            // UNDO: what the last DOT changed goes back, in whatever bank it was.
+            pointer->click(Qt::LeftButton, At(ui().Label29));
+            for (auto it = lastDot.rbegin(); it != lastDot.rend(); ++it) canvas[it->first] = it->second;
+            lastDot.clear();
+            ++undos;
+            ASSERT_TRUE(std::equal(canvas.begin(), canvas.end(), editor.canvas)) << "step " << step << ": UNDO";
+            return;
+        }
         }
         const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
         for (int y = 0; y < kCanvasSide; ++y)
@@ -360,6 +432,38 @@ protected:
             colours[i] = ColorTable[i];
         }
         ASSERT_LE(changed, 1) << "step " << step;
+        CheckUnsavedWork();
+    }
+
+    // A visit to the bank copy window: one tile copied from the source pane by
+    // a right click and pasted by a left click into the target pane, then EDIT.
+    // Only the target bank may change, and only the pasted tile of it.
+    void BankCopyVisit()
+    {
+        pointer->click(Qt::LeftButton, At(ui().com3));
+        ASSERT_TRUE(Form3->isVisible()) << "step " << step;
+        platform::PointerDriver copyPointer(*Form3);
+        Ui::TForm3& u = Form3->ui();
+        const QWidget* targets[] = {u.Label2, u.Label3, u.Label4, u.Label5, u.Label6, u.Label7, u.Label8, u.Label9};
+        copyPointer.click(Qt::LeftButton, targets[Uniform(0, 7)]->mapTo(Form3, QPoint(2, 2)));
+        const QPoint source(8 + 16 * Uniform(0, 15) + 6, 136 + 16 * Uniform(0, 15) + 6);
+        const int tx = Uniform(0, 15);
+        const int ty = Uniform(0, 15);
+        copyPointer.click(Qt::RightButton, source);
+        copyPointer.click(Qt::LeftButton, QPoint(304 + 16 * tx + 6, 136 + 16 * ty + 6));
+        copyPointer.click(Qt::LeftButton, Form3->ui().com1->mapTo(Form3, QPoint(2, 2)));
+        ASSERT_TRUE(form().isVisible()) << "step " << step;
+        const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.copyTargetBank)];
+        const Rect tile{bank.left + 8 * tx, bank.top + 8 * ty, bank.left + 8 * tx + 8, bank.top + 8 * ty + 8};
+        for (int y = 0; y < kCanvasSide; ++y)
+            for (int x = 0; x < kCanvasSide; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * kCanvasSide + static_cast<std::size_t>(x);
+                if (editor.canvas[i] == canvas[i]) continue;
+                ASSERT_TRUE(tile.contains(x, y)) << "step " << step << ": canvas " << x << "," << y << " outside the pasted tile";
+                canvas[i] = editor.canvas[i];
+            }
+        ++copyVisits;
+        CheckUnsavedWork();
     }
 
     unsigned seed = 0;
@@ -368,6 +472,13 @@ protected:
     std::map<QString, Entry> model;
     std::vector<std::uint8_t> canvas;
     std::array<std::uint32_t, 256> colours{};
+    // What was last loaded or saved, by the model.
+    std::array<Bytes, 8> savedBanks;
+    std::array<std::uint32_t, 256> savedColours{};
+    std::vector<std::pair<std::size_t, std::uint8_t>> lastDot;
+    QTemporaryDir state;
+    std::unique_ptr<RecoverySession> recovery;
+    int undos = 0, recoveryChecks = 0, copyVisits = 0, mainSteps = 0;
     int step = 0;
     int visits = 0, loads = 0, failedLoads = 0, saves = 0, failedSaves = 0, cancels = 0, yesAnswers = 0, noAnswers = 0;
 };
@@ -409,7 +520,13 @@ TEST_F(RandomFileSession, LoadsAndSavesAgreeWithAModelOfTheFolder)
             }
             Visit(saving, planned);
         } else {
-            MainWindowStep();
+            // UNDO comes every 10th main-window step and the bank copy window
+            // every 25th, for any seed.
+            if (mainSteps % 25 == 24)
+                BankCopyVisit();
+            else
+                MainWindowStep(mainSteps % 10 == 9 ? 3 : Uniform(0, 3));
+            ++mainSteps;
             ++step;
         }
         if (HasFatalFailure()) return;
@@ -423,6 +540,10 @@ TEST_F(RandomFileSession, LoadsAndSavesAgreeWithAModelOfTheFolder)
     EXPECT_GE(cancels, 3);
     EXPECT_GE(yesAnswers, 3);
     EXPECT_GE(noAnswers, 3);
+    EXPECT_GE(undos, 10);
+    EXPECT_GE(recoveryChecks, 10);
+    EXPECT_GE(copyVisits, 5);
+    recovery->endCleanly();
 }
 
 }  // namespace
