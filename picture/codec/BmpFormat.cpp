@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -179,6 +184,53 @@ BmpFault ReadBmpLayout(std::span<const std::uint8_t> head, BmpLayout& layout)
 
 namespace {
 
+// Two pixels a byte, the high nibble first.
+void UnpackNibbles(const std::uint8_t* in, std::uint8_t* out, std::size_t width)
+{
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels from eight bytes at a time.
+    const __m128i low = _mm_set1_epi8(0x0F);
+    for (; x + 16 <= width; x += 16) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x / 2));
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi8(high, _mm_and_si128(bytes, low)));
+    }
+#endif
+    for (; x + 1 < width; x += 2) {
+        out[x] = in[x / 2] >> 4;
+        out[x + 1] = in[x / 2] & 0x0F;
+    }
+    if (x < width) out[x] = in[x / 2] >> 4;
+}
+
+// Four bytes as a little-endian word.
+std::uint32_t LoadWord(const std::uint8_t* at)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        return word;
+    } else {
+        return U32({at, 4}, 0);
+    }
+}
+
+// Blue, green, red bytes to 0xFFRRGGBB; four pixels from three words at a time.
+void ExpandTriples(const std::uint8_t* in, std::uint32_t* out, std::size_t width)
+{
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4, in += 12) {
+        const std::uint32_t w0 = LoadWord(in), w1 = LoadWord(in + 4), w2 = LoadWord(in + 8);
+        out[x] = kOpaque | (w0 & 0xFFFFFFu);
+        out[x + 1] = kOpaque | w0 >> 24 | (w1 & 0xFFFFu) << 8;
+        out[x + 2] = kOpaque | w1 >> 16 | (w2 & 0xFFu) << 16;
+        out[x + 3] = kOpaque | w2 >> 8;
+    }
+    for (; x < width; ++x, in += 3)
+        out[x] = kOpaque | static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[1]) << 8 | in[0];
+}
+
 // Run-length coded pixels: pairs of (count, index) or escapes, bottom row first.
 BmpFault DecodeRle(const BmpLayout& layout, std::span<const std::uint8_t> data, std::uint8_t* rows,
                    std::ptrdiff_t stride)
@@ -248,11 +300,7 @@ BmpFault DecodeBmpIndices(const BmpLayout& layout, std::span<const std::uint8_t>
         if (bits == 8) {
             std::copy_n(in, width, out);
         } else if (bits == 4) {
-            for (std::size_t x = 0; x + 1 < width; x += 2) {
-                out[x] = in[x / 2] >> 4;
-                out[x + 1] = in[x / 2] & 0x0F;
-            }
-            if (width % 2) out[width - 1] = in[width / 2] >> 4;
+            UnpackNibbles(in, out, width);
         } else {
             for (std::size_t x = 0; x < width; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
         }
@@ -276,11 +324,9 @@ BmpFault DecodeBmpColours(const BmpLayout& layout, std::span<const std::uint8_t>
         const std::uint8_t* in = file.data() + layout.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
         std::uint32_t* out = rows + PictureRow(layout, r) * stride;
         if (layout.bitsPerPixel == 24) {
-            for (std::size_t x = 0; x < width; ++x, in += 3)
-                out[x] = kOpaque | static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[1]) << 8 | in[0];
+            ExpandTriples(in, out, width);
         } else if (plain32) {
-            for (std::size_t x = 0; x < width; ++x, in += 4)
-                out[x] = kOpaque | static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[1]) << 8 | in[0];
+            for (std::size_t x = 0; x < width; ++x, in += 4) out[x] = kOpaque | (LoadWord(in) & 0xFFFFFFu);
         } else {
             const std::size_t step = static_cast<std::size_t>(layout.bitsPerPixel) / 8;
             for (std::size_t x = 0; x < width; ++x, in += step) {
