@@ -169,6 +169,13 @@ platform::Surface* LoadBitmapSurface(platform::SurfaceLayer* surfaces, const QSt
     return SurfaceFromBitmap(surfaces, ReadBitmap(name));
 }
 
+platform::Surface* SurfaceFromBmp(platform::SurfaceLayer* surfaces, const QByteArray& file)
+{
+    Bitmap bitmap{file, {}};
+    if (ReadBmpLayout(bitmap.file(), bitmap.layout) != BmpFault::None) return nullptr;
+    return SurfaceFromBitmap(surfaces, bitmap);
+}
+
 platform::SurfacePalette* LoadBitmapPalette(platform::SurfaceLayer* surfaces, const QString& name)
 {
     return PaletteFromBitmap(surfaces, ReadBitmap(name));
