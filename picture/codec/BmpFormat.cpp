@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -188,7 +188,7 @@ namespace {
 void UnpackNibbles(const std::uint8_t* in, std::uint8_t* out, std::size_t width)
 {
     std::size_t x = 0;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     // Sixteen pixels from eight bytes at a time.
     const __m128i low = _mm_set1_epi8(0x0F);
     for (; x + 16 <= width; x += 16) {
@@ -216,10 +216,44 @@ std::uint32_t LoadWord(const std::uint8_t* at)
     }
 }
 
-// Blue, green, red bytes to 0xFFRRGGBB; four pixels from three words at a time.
+#if defined(__x86_64__)
+// Sixteen pixels at a time with byte shuffles, while four more bytes than the
+// last triple read are in the row.
+__attribute__((target("ssse3"))) std::size_t ExpandTriplesShuffled(const std::uint8_t* in, std::uint32_t* out,
+                                                                   std::size_t width)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    std::size_t x = 0;
+    for (; x + 16 <= width && 3 * x + 52 <= 3 * width; x += 16) {
+        const std::uint8_t* at = in + 3 * x;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 12 * k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * k),
+                             _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque));
+        }
+    }
+    return x;
+}
+
+bool HasShuffles()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+// Blue, green, red bytes to 0xFFRRGGBB.
 void ExpandTriples(const std::uint8_t* in, std::uint32_t* out, std::size_t width)
 {
     std::size_t x = 0;
+#if defined(__x86_64__)
+    if (HasShuffles()) {
+        x = ExpandTriplesShuffled(in, out, width);
+        in += 3 * x;
+    }
+#endif
+    // Four pixels from three words at a time.
     for (; x + 4 <= width; x += 4, in += 12) {
         const std::uint32_t w0 = LoadWord(in), w1 = LoadWord(in + 4), w2 = LoadWord(in + 8);
         out[x] = kOpaque | (w0 & 0xFFFFFFu);

@@ -215,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         Readable{"eight_bits_os2_core_header", Indexed(12, 6, 5, 8, 0, 256)},
         Readable{"eight_bits_v5_header", Indexed(124, 5, 5, 8, 0, 256)},
         Readable{"twenty_four_bits_padded", Direct(40, 5, 7, 24)},
+        Readable{"twenty_four_bits_wide", Direct(40, 53, 3, 24)},
+        Readable{"four_bits_wide", Indexed(40, 35, 3, 4, 0, 16)},
         Readable{"twenty_four_bits_top_down", Direct(40, 8, -3, 24)},
         Readable{"twenty_four_bits_v4_header", Direct(108, 9, 2, 24)},
         Readable{"sixteen_bits_555", Direct(40, 7, 3, 16)},
