@@ -46,6 +46,7 @@ std::optional<Bitmap> ReadBitmap(const QString& name)
         // The file may have changed in between: its layout is read again.
         if (ReadBmpLayout(bitmap.file(), bitmap.layout) != BmpFault::None) return std::nullopt;
     }
+    if (CheckBmpLength(bitmap.layout, bitmap.file().size()) != BmpFault::None) return std::nullopt;
     return bitmap;
 }
 
@@ -172,7 +173,9 @@ platform::Surface* LoadBitmapSurface(platform::SurfaceLayer* surfaces, const QSt
 platform::Surface* SurfaceFromBmp(platform::SurfaceLayer* surfaces, const QByteArray& file)
 {
     Bitmap bitmap{file, {}};
-    if (ReadBmpLayout(bitmap.file(), bitmap.layout) != BmpFault::None) return nullptr;
+    if (ReadBmpLayout(bitmap.file(), bitmap.layout) != BmpFault::None ||
+        CheckBmpLength(bitmap.layout, bitmap.file().size()) != BmpFault::None)
+        return nullptr;
     return SurfaceFromBitmap(surfaces, bitmap);
 }
 

@@ -182,6 +182,13 @@ BmpFault ReadBmpLayout(std::span<const std::uint8_t> head, BmpLayout& layout)
     return BmpFault::None;
 }
 
+BmpFault CheckBmpLength(const BmpLayout& layout, std::size_t fileSize)
+{
+    const bool coded = layout.coding == BmpCoding::Rle8 || layout.coding == BmpCoding::Rle4;
+    return (coded ? fileSize > layout.pixelOffset : fileSize >= layout.fileBytes) ? BmpFault::None
+                                                                                   : BmpFault::Truncated;
+}
+
 namespace {
 
 // Two pixels a byte, the high nibble first.
@@ -318,14 +325,13 @@ BmpFault DecodeBmpIndices(const BmpLayout& layout, std::span<const std::uint8_t>
                           std::ptrdiff_t stride)
 {
     if (!layout.indexed() || layout.width <= 0 || layout.height <= 0) return BmpFault::UnsupportedDepth;
+    if (CheckBmpLength(layout, file.size()) != BmpFault::None) return BmpFault::Truncated;
     const std::size_t width = static_cast<std::size_t>(layout.width);
     if (layout.coding == BmpCoding::Rle8 || layout.coding == BmpCoding::Rle4) {
         for (int y = 0; y < layout.height; ++y) std::fill_n(rows + y * stride, width, std::uint8_t{0});
-        if (file.size() <= layout.pixelOffset) return BmpFault::Truncated;
         const std::size_t end = std::min(file.size(), layout.fileBytes);
         return DecodeRle(layout, file.subspan(layout.pixelOffset, end - layout.pixelOffset), rows, stride);
     }
-    if (file.size() < layout.fileBytes) return BmpFault::Truncated;
     const std::size_t rowBytes = RowBytes(layout);
     const int bits = layout.bitsPerPixel;
     for (int r = 0; r < layout.height; ++r) {
@@ -346,7 +352,7 @@ BmpFault DecodeBmpColours(const BmpLayout& layout, std::span<const std::uint8_t>
                           std::ptrdiff_t stride)
 {
     if (layout.indexed() || layout.width <= 0 || layout.height <= 0) return BmpFault::UnsupportedDepth;
-    if (file.size() < layout.fileBytes) return BmpFault::Truncated;
+    if (CheckBmpLength(layout, file.size()) != BmpFault::None) return BmpFault::Truncated;
     const std::size_t width = static_cast<std::size_t>(layout.width);
     const std::size_t rowBytes = RowBytes(layout);
     Channel red, green, blue;

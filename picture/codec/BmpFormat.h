@@ -59,6 +59,10 @@ struct BmpLayout {
 // file when it is shorter).
 BmpFault ReadBmpLayout(std::span<const std::uint8_t> head, BmpLayout& layout);
 
+// Truncated when a file of `fileSize` bytes ends before the pixels it must
+// hold (all of them when plain; at least some when run-length coded).
+BmpFault CheckBmpLength(const BmpLayout& layout, std::size_t fileSize);
+
 // Pictures of up to 8 bits: one colour index a pixel, top row first, `stride`
 // bytes from row to row. Pixels that run-length coding skips get index 0; a
 // coded stream that ends early leaves the rest at 0 too.

@@ -1,8 +1,11 @@
 // The animated preview box on the real main window: the sprite window's
-// turns, the background's wrap, the colour key, and frames while hidden.
+// turns, the background's wrap, the colour key, frames while hidden, and
+// pictures palettised or refused.
 #include "MainWindowFixture.h"
 #include "Preview.h"
 #include "Surfaces.h"
+
+#include <QFile>
 
 #include <vector>
 
@@ -146,6 +149,34 @@ TEST_F(PalettisedPreview, FramesShowWhatQtsReadingComposedAndThePaletteIsTheFile
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+class RefusedPreviewPictures : public MainWindowFixture {};
+
+// Pictures the reader does not take are left out, as missing ones are: a
+// background cut short before its pixels end, a PNG under the sprite's name.
+TEST_F(RefusedPreviewPictures, AreLeftOutAndTheRestStarts)
+{
+    QImage back(640, 480, QImage::Format_RGB32);
+    back.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("whole.bmp")), "BMP"));
+    QFile whole(dir.filePath(QStringLiteral("whole.bmp")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    WriteFile(QStringLiteral("back.bmp"), whole.read(whole.size() - 1));
+    QImage sprites(600, 800, QImage::Format_Indexed8);
+    sprites.setColorTable({qRgb(0, 255, 0), qRgb(1, 2, 3)});
+    sprites.fill(1);
+    ASSERT_TRUE(sprites.save(dir.filePath(QStringLiteral("sample.bmp")), "PNG"));
+    Start();
+    EXPECT_EQ(editor.backgroundSurface, nullptr);
+    EXPECT_EQ(editor.spriteSurface, nullptr);
+    EXPECT_EQ(editor.previewPalette, nullptr);
+    EXPECT_NE(editor.backBuffer, nullptr);
+    form().Timer2Timer();  // frames still run, drawing what there is
 }
 
 }  // namespace
