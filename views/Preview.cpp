@@ -18,6 +18,9 @@ namespace {
 
 std::unique_ptr<platform::SurfaceLayer> layer;
 
+// The rows of a frame that the box (Image4, 128x128) shows.
+constexpr int kShownRows = 128;
+
 // A picture file's bytes and its layout, or nothing when it is missing or is
 // no BMP that the reader takes. Only as many bytes are read as the layout
 // needs, so a huge file costs no more than a right-sized one.
@@ -58,7 +61,7 @@ platform::Surface* SurfaceFromBitmap(platform::SurfaceLayer* surfaces, const std
     const BmpLayout& layout = bitmap->layout;
     platform::Surface* surface = layout.indexed()
                                      ? surfaces->CreateIndexedSurface(layout.width, layout.height, layout.colours)
-                                     : surfaces->CreateSurface(layout.width, layout.height);
+                                     : surfaces->CreateSurface(layout.width, layout.height, true);
     if (!surface || surface->image().isNull()) return nullptr;
     QImage& image = surface->image();
     const BmpFault fault =
@@ -87,6 +90,8 @@ bool InitPreview(platform::Form* window)
     editor.directDraw = layer.get();
     editor.primarySurface = layer->CreatePrimarySurface();
     editor.backBuffer = layer->CreateSurface(640, 480);
+    // Frames are composed only where the box shows them (RenderPreviewFrame).
+    if (editor.backBuffer) editor.backBuffer->PrepareRows(kShownRows);
     editor.clipper = layer->CreateClipper();
     editor.clipper->SetHWnd(window);
     editor.primarySurface->SetClipper(editor.clipper);
