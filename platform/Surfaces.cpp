@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -18,26 +21,65 @@ bool Inside(const Rect& r, const QImage& image)
            r.bottom <= image.height();
 }
 
-}  // namespace
-
-namespace {
+// Makes the system give the pages of `bytes` at `at` their memory now, in one
+// call, rather than one fault at a time as they are first written: for a
+// picture about to be written whole. On some virtual machines a page fault
+// costs more than ten times the call's time per page. Only a hint: a system
+// without it faults the pages in as usual.
+void PrepareWholePages(void* at, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(at) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) / page * page;
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)at;
+    (void)bytes;
+#endif
+}
 
 // A black image whose memory comes zeroed from the system (zero is black in
-// 32-bit RGB), so its pages cost memory only once something is drawn there.
-QImage BlackImage(int width, int height)
+// 32-bit RGB), so its pages cost memory only once something is drawn there;
+// or, for a picture about to fill it `whole`, made present at once.
+QImage BlackImage(int width, int height, bool whole)
 {
     if (width <= 0 || height <= 0) return {};
     const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     auto* pixels = static_cast<uchar*>(std::calloc(bytes, 1));
     if (!pixels) return {};
+    if (whole) PrepareWholePages(pixels, bytes);
     return QImage(pixels, width, height, width * 4, QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
+}
+
+// Colour indices, all 0, from zeroed memory like BlackImage; rows are whole
+// words. Its pages are made present at once, as a picture fills it whole.
+QImage IndexImage(int width, int height)
+{
+    if (width <= 0 || height <= 0) return {};
+    const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    auto* pixels = static_cast<uchar*>(std::calloc(stride * static_cast<std::size_t>(height), 1));
+    if (!pixels) return {};
+    PrepareWholePages(pixels, stride * static_cast<std::size_t>(height));
+    return QImage(pixels, width, height, static_cast<qsizetype>(stride), QImage::Format_Indexed8,
+                  [](void* p) { std::free(p); }, pixels);
 }
 
 }  // namespace
 
-Surface::Surface(int width, int height, bool primary)
-    : image_(primary ? QImage() : BlackImage(width, height)), primary_(primary)
+Surface::Surface(int width, int height, Kind kind, bool whole)
+    : image_(kind == Kind::Primary    ? QImage()
+             : kind == Kind::Indexed8 ? IndexImage(width, height)
+                                      : BlackImage(width, height, whole)),
+      kind_(kind)
 {
+}
+
+void Surface::PrepareRows(int rows)
+{
+    if (image_.isNull() || rows <= 0) return;
+    PrepareWholePages(image_.bits(), static_cast<std::size_t>(image_.bytesPerLine()) *
+                                         static_cast<std::size_t>(std::min(rows, image_.height())));
 }
 
 bool Surface::Blt(const Rect& dest, const Surface& source, const Rect& src, bool useColorKey)
@@ -45,8 +87,12 @@ bool Surface::Blt(const Rect& dest, const Surface& source, const Rect& src, bool
     if (src.width() != dest.width() || src.height() != dest.height()) return false;
     if (!Inside(src, source.image_)) return false;
     if (src.width() == 0 || src.height() == 0) return true;
-    if (primary_) return BltToWindow(dest, source, src);
-    if (!Inside(dest, image_)) return false;
+    if (kind_ == Kind::Primary) return BltToWindow(dest, source, src);
+    if (kind_ != Kind::Rgb32 || !Inside(dest, image_)) return false;
+    if (source.kind_ == Kind::Indexed8) {
+        BltIndexed(dest, source, src, useColorKey && source.colorKey_);
+        return true;
+    }
     if (!useColorKey || !source.colorKey_) {
         QPainter painter(&image_);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -63,6 +109,24 @@ bool Surface::Blt(const Rect& dest, const Surface& source, const Rect& src, bool
         }
     }
     return true;
+}
+
+void Surface::BltIndexed(const Rect& dest, const Surface& source, const Rect& src, bool useColorKey)
+{
+    std::array<std::uint32_t, 256> colours;
+    colours.fill(0xFF000000u);
+    const QList<QRgb> table = source.image_.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < 256; ++i) colours[static_cast<std::size_t>(i)] = table[i];
+    std::array<bool, 256> skip{};
+    if (useColorKey)
+        for (std::size_t i = 0; i < 256; ++i) skip[i] = colours[i] == *source.colorKey_;
+    for (int y = 0; y < src.height(); ++y) {
+        const uchar* in = source.image_.constScanLine(src.top + y) + src.left;
+        auto* out = reinterpret_cast<std::uint32_t*>(image_.scanLine(dest.top + y)) + dest.left;
+        for (int x = 0; x < src.width(); ++x) {
+            if (!skip[in[x]]) out[x] = colours[in[x]];
+        }
+    }
 }
 
 bool Surface::BltToWindow(const Rect& dest, const Surface& source, const Rect& src)
@@ -90,14 +154,23 @@ std::unique_ptr<SurfaceLayer> SurfaceLayer::Create()
 
 Surface* SurfaceLayer::CreatePrimarySurface()
 {
-    surfaces_.push_back(std::make_unique<Surface>(0, 0, true));
+    surfaces_.push_back(std::make_unique<Surface>(0, 0, Surface::Kind::Primary));
     return surfaces_.back().get();
 }
 
-Surface* SurfaceLayer::CreateSurface(int width, int height)
+Surface* SurfaceLayer::CreateSurface(int width, int height, bool whole)
 {
     if (width <= 0 || height <= 0) return nullptr;
-    surfaces_.push_back(std::make_unique<Surface>(width, height, false));
+    surfaces_.push_back(std::make_unique<Surface>(width, height, Surface::Kind::Rgb32, whole));
+    return surfaces_.back().get();
+}
+
+Surface* SurfaceLayer::CreateIndexedSurface(int width, int height, const std::array<QRgb, 256>& colours)
+{
+    if (width <= 0 || height <= 0) return nullptr;
+    auto surface = std::make_unique<Surface>(width, height, Surface::Kind::Indexed8);
+    surface->image().setColorTable(QList<QRgb>(colours.begin(), colours.end()));
+    surfaces_.push_back(std::move(surface));
     return surfaces_.back().get();
 }
 

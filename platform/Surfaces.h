@@ -2,7 +2,9 @@
 // A small software surface layer for the animated preview: surfaces are images
 // with rectangle blits (optionally skipping a source colour key), a clipper
 // binds the screen surface to a window, and a blit to the screen surface lands
-// on that window's client area, clipped to it.
+// on that window's client area, clipped to it. Surfaces hold 32-bit pixels, or
+// 8-bit colour indices with a colour table of their own (a quarter of the
+// memory for a palettised picture); blits between them give 32-bit pixels.
 
 #include "Rect.h"
 
@@ -34,27 +36,41 @@ private:
 
 class Surface {
 public:
-    Surface(int width, int height, bool primary);
+    enum class Kind { Primary, Rgb32, Indexed8 };
+    // `whole`: the caller is about to write every pixel (see CreateSurface).
+    Surface(int width, int height, Kind kind, bool whole = false);
 
     // Copies `src` of `source` onto `dest` of this surface; with `useColorKey`
-    // the source's key pixels are skipped. False when nothing could be drawn.
+    // the source's key pixels are skipped. False when nothing could be drawn,
+    // also for a destination of colour indices.
     bool Blt(const Rect& dest, const Surface& source, const Rect& src, bool useColorKey);
     void SetClipper(Clipper* clipper) { clipper_ = clipper; }
     void SetPalette(SurfacePalette* palette) { palette_ = palette; }
+    // The key is a pixel value. An indexed surface is keyed by colour instead:
+    // its key is the 32-bit pixel (0xFFRRGGBB) of the colour to skip, so every
+    // index of that colour is skipped and a colour its table lacks skips none.
     void SetColorKey(std::uint32_t key) { colorKey_ = key; }
 
-    // Direct access to the pixels between Lock and Unlock (32-bit pixels).
-    std::uint32_t* Lock() { return reinterpret_cast<std::uint32_t*>(image_.bits()); }
+    // Direct access to the pixels between Lock and Unlock: 32 bits a pixel, or
+    // one byte a pixel on an indexed surface.
+    void* Lock() { return image_.bits(); }
     void Unlock() {}
+    int bitsPerPixel() const { return image_.depth(); }
+    // Makes the memory of the top `rows` rows present at once, ahead of
+    // drawing there (see CreateSurface).
+    void PrepareRows(int rows);
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
 
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
 
 private:
     bool BltToWindow(const Rect& dest, const Surface& source, const Rect& src);
+    void BltIndexed(const Rect& dest, const Surface& source, const Rect& src, bool useColorKey);
 
     QImage image_;
-    bool primary_;
+    Kind kind_;
     Clipper* clipper_ = nullptr;
     SurfacePalette* palette_ = nullptr;
     std::optional<std::uint32_t> colorKey_;
@@ -67,7 +83,12 @@ public:
     static std::unique_ptr<SurfaceLayer> Create();
 
     Surface* CreatePrimarySurface();
-    Surface* CreateSurface(int width, int height);
+    // A black surface. Its memory is taken page by page as it is drawn on,
+    // or at once when the caller is about to write it `whole` (a picture).
+    Surface* CreateSurface(int width, int height, bool whole = false);
+    // A surface of colour indices whose pixels show as `colours` (0xFFRRGGBB),
+    // about to be written whole.
+    Surface* CreateIndexedSurface(int width, int height, const std::array<QRgb, 256>& colours);
     Clipper* CreateClipper();
     SurfacePalette* CreatePalette(const std::array<QRgb, 256>& entries);
 

@@ -3,6 +3,7 @@
 // under a colour-keyed sprite layer sliding up and down, composed off screen
 // and shown in the box at the top left of the main window.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +23,10 @@ bool InitPreview(platform::Form* window);
 void RenderPreviewFrame(platform::Form* window, QWidget* box);
 
 platform::Surface* LoadBitmapSurface(platform::SurfaceLayer* layer, const QString& name);
+// The surface for the bytes of a BMP file, its preparation for the preview:
+// palettised pictures keep their colour indices, others become 32-bit pixels.
+// Null when the reader refuses the file.
+platform::Surface* SurfaceFromBmp(platform::SurfaceLayer* layer, const QByteArray& file);
 platform::SurfacePalette* LoadBitmapPalette(platform::SurfaceLayer* layer, const QString& name);
 // The surface's pixel value for a colour 0x00BBGGRR.
 std::uint32_t MatchSurfaceColor(platform::Surface* surface, std::uint32_t color);

@@ -1,11 +1,14 @@
 // Start-up cost of the main window against its floor, a bare Qt window of the
 // same size with Japanese text in the same fonts (first_paint floor): process
 // start to first paint, and resident memory two seconds after the start. Both
-// start in an empty folder, in interleaved runs; the figures are medians.
+// start in two folders: an empty one, and one holding the four sample files
+// as the build makes them (make_samples), as every real start has them. All
+// four starts of a round are interleaved; the figures are medians.
 //
 // Usage: startup_bench path/to/first_paint [runs]
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,8 +20,14 @@
 
 namespace {
 
-constexpr double kPaintRatioLimit = 1.1;
-constexpr double kMemoryAboveLimitMb = 6.0;
+// Limits of the two folders.
+struct Limits {
+    const char* folder;
+    double paintRatio;
+    double memoryAboveMb;
+};
+constexpr Limits kEmpty{"empty folder", 1.10, 6.0};
+constexpr Limits kSamples{"with the samples", 1.05, 6.0};
 
 struct Run {
     double paintMs = 0;
@@ -54,6 +63,19 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Medians of one folder's runs against their limits; false when one is exceeded.
+bool Report(const Limits& limits, const std::vector<double> (&paint)[2], const std::vector<double> (&memory)[2])
+{
+    const double paintRatio = Median(paint[1]) / Median(paint[0]);
+    const double memoryAbove = Median(memory[1]) - Median(memory[0]);
+    std::printf("%s:\n", limits.folder);
+    std::printf("  first paint:     main window %.1f ms, floor %.1f ms, ratio %.2fx (limit %.2fx)\n", Median(paint[1]),
+                Median(paint[0]), paintRatio, limits.paintRatio);
+    std::printf("  resident at 2 s: main window %.1f MB, floor %.1f MB, above %+.1f MB (limit %+.1f MB)\n",
+                Median(memory[1]), Median(memory[0]), memoryAbove, limits.memoryAboveMb);
+    return paintRatio <= limits.paintRatio && memoryAbove <= limits.memoryAboveMb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -66,29 +88,33 @@ int main(int argc, char** argv)
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir empty;
+    QTemporaryDir empty, samples;
+    if (QProcess::execute(QStringLiteral(PIXORIA_MAKE_SAMPLES), {samples.path()}) != 0 ||
+        QDir(samples.path()).entryList(QDir::Files).size() != 4) {
+        std::fprintf(stderr, "make_samples did not make the four sample files\n");
+        return 1;
+    }
 
-    std::vector<double> paint[2], memory[2];  // 0 the floor, 1 the main window
+    // [folder][0 the floor, 1 the main window]
+    std::vector<double> paint[2][2], memory[2][2];
+    const QString folders[2] = {empty.path(), samples.path()};
     const QString modes[2] = {QStringLiteral("floor"), QStringLiteral("pixoria")};
     for (int i = 0; i < runs; ++i) {
-        // Interleaved, each going first in every other round.
-        for (int k = 0; k < 2; ++k) {
-            const int m = (i + k) % 2;
+        // Interleaved: each of the four starts comes first in one round of four.
+        for (int k = 0; k < 4; ++k) {
+            const int slot = (i + k) % 4;
+            const int f = slot / 2, m = slot % 2;
             Run run;
-            if (!Start(program, modes[m], empty.path(), run)) {
+            if (!Start(program, modes[m], folders[f], run)) {
                 std::fprintf(stderr, "first_paint %s did not run\n", qPrintable(modes[m]));
                 return 1;
             }
-            paint[m].push_back(run.paintMs);
-            memory[m].push_back(run.residentMb);
+            paint[f][m].push_back(run.paintMs);
+            memory[f][m].push_back(run.residentMb);
         }
     }
-    const double paintRatio = Median(paint[1]) / Median(paint[0]);
-    const double memoryAbove = Median(memory[1]) - Median(memory[0]);
-    std::printf("first paint:     main window %.1f ms, floor %.1f ms, ratio %.2fx (limit %.2fx)\n", Median(paint[1]),
-                Median(paint[0]), paintRatio, kPaintRatioLimit);
-    std::printf("resident at 2 s: main window %.1f MB, floor %.1f MB, above %+.1f MB (limit %+.1f MB)\n",
-                Median(memory[1]), Median(memory[0]), memoryAbove, kMemoryAboveLimitMb);
-    std::printf("(medians of %d interleaved runs each, started in an empty folder)\n", runs);
-    return paintRatio <= kPaintRatioLimit && memoryAbove <= kMemoryAboveLimitMb ? 0 : 1;
+    const bool emptyHolds = Report(kEmpty, paint[0], memory[0]);
+    const bool samplesHold = Report(kSamples, paint[1], memory[1]);
+    std::printf("(medians of %d interleaved runs each)\n", runs);
+    return emptyHolds && samplesHold ? 0 : 1;
 }

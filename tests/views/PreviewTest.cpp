@@ -1,7 +1,11 @@
 // The animated preview box on the real main window: the sprite window's
-// turns, the background's wrap, the colour key, and frames while hidden.
+// turns, the background's wrap, the colour key, frames while hidden, and
+// pictures palettised or refused.
 #include "MainWindowFixture.h"
 #include "Preview.h"
+#include "Surfaces.h"
+
+#include <QFile>
 
 #include <vector>
 
@@ -86,6 +90,95 @@ TEST_F(Preview, HiddenWindowAdvancesWithoutDrawing)
     EXPECT_EQ(editor.spriteY, spriteY + 5);
     EXPECT_EQ(form().canvas(), shown);
     form().show();
+}
+
+}  // namespace
+
+namespace {
+
+// Palettised pictures, as the build makes the sprite layer (4 bits a pixel)
+// and as users may give both: every frame shows what Qt's reading of the same
+// files composes, pure green letting the background through wherever the
+// table holds it (here at two indices), and the palette is the file's table.
+class PalettisedPreview : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        QList<QRgb> spriteTable{qRgb(0, 255, 0), qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200),
+                                qRgb(250, 250, 0), qRgb(0, 255, 0), qRgb(90, 90, 90)};
+        QImage sprites(600, 800, QImage::Format_Indexed8);
+        sprites.setColorTable(spriteTable);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 600; ++x) sprites.setPixel(x, y, static_cast<uint>((x / 3 + y / 5) % 7));
+        QList<QRgb> backTable;
+        for (int i = 0; i < 200; ++i) backTable.append(qRgb(i, 255 - i, (i * 7) % 256));
+        QImage back(640, 480, QImage::Format_Indexed8);
+        back.setColorTable(backTable);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) back.setPixel(x, y, static_cast<uint>((x + 3 * y) % 200));
+        ASSERT_TRUE(sprites.save(dir.filePath(QStringLiteral("sample.bmp")), "BMP"));
+        ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("back.bmp")), "BMP"));
+        // What the preview showed when Qt read the files.
+        spritesSeen = QImage(dir.filePath(QStringLiteral("sample.bmp"))).convertToFormat(QImage::Format_RGB32);
+        backSeen = QImage(dir.filePath(QStringLiteral("back.bmp"))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(QImage(dir.filePath(QStringLiteral("sample.bmp"))).colorTable(), spriteTable);
+        Start();
+        form().Timer2.stop();
+    }
+
+    QImage spritesSeen, backSeen;
+};
+
+TEST_F(PalettisedPreview, FramesShowWhatQtsReadingComposedAndThePaletteIsTheFilesTable)
+{
+    const QList<QRgb> table = QImage(dir.filePath(QStringLiteral("sample.bmp"))).colorTable();
+    for (std::size_t i = 0; i < 256; ++i)
+        EXPECT_EQ(editor.previewPalette->entries[i], i < 7 ? table[static_cast<qsizetype>(i)] : 0u) << i;
+    const struct {
+        int scrollX, spriteY;
+    } frames[] = {{0, 0}, {639, 320}, {400, 17}};
+    for (const auto& f : frames) {
+        editor.scrollX = f.scrollX;
+        editor.spriteY = f.spriteY;
+        editor.spriteStep = 1;
+        form().Timer2Timer();
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const QRgb sprite = spritesSeen.pixel(x, f.spriteY + y);
+                const QRgb expected = sprite == qRgb(0, 255, 0) ? backSeen.pixel((f.scrollX + x) % 640, y) : sprite;
+                ASSERT_EQ(WindowPixel(kBox + QPoint(x, y)), expected & 0xFFFFFF) << x << "," << y << " at " << f.scrollX;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class RefusedPreviewPictures : public MainWindowFixture {};
+
+// Pictures the reader does not take are left out, as missing ones are: a
+// background cut short before its pixels end, a PNG under the sprite's name.
+TEST_F(RefusedPreviewPictures, AreLeftOutAndTheRestStarts)
+{
+    QImage back(640, 480, QImage::Format_RGB32);
+    back.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("whole.bmp")), "BMP"));
+    QFile whole(dir.filePath(QStringLiteral("whole.bmp")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    WriteFile(QStringLiteral("back.bmp"), whole.read(whole.size() - 1));
+    QImage sprites(600, 800, QImage::Format_Indexed8);
+    sprites.setColorTable({qRgb(0, 255, 0), qRgb(1, 2, 3)});
+    sprites.fill(1);
+    ASSERT_TRUE(sprites.save(dir.filePath(QStringLiteral("sample.bmp")), "PNG"));
+    Start();
+    EXPECT_EQ(editor.backgroundSurface, nullptr);
+    EXPECT_EQ(editor.spriteSurface, nullptr);
+    EXPECT_EQ(editor.previewPalette, nullptr);
+    EXPECT_NE(editor.backBuffer, nullptr);
+    form().Timer2Timer();  // frames still run, drawing what there is
 }
 
 }  // namespace
