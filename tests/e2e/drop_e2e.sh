@@ -29,13 +29,9 @@ drag_to() {
   wait "$source_pid" 2>/dev/null || true
 }
 
-# A palette of white only, and a text file.
-python3 - "$E2E_WORK" <<'PY'
-import sys
-work = sys.argv[1]
-open(f"{work}/white.gcb", "wb").write(b"\xff\x7f" * 256)
-open(f"{work}/notes.txt", "w").write("not a bank\n")
-PY
+# A palette of white only (256 words 0x7FFF), and a text file.
+for _ in $(seq 256); do printf '\xff\x7f'; done > "$E2E_WORK/white.gcb"
+echo "not a bank" > "$E2E_WORK/notes.txt"
 
 # Overview pixels of the bank shown, as one line.
 overview() {
