@@ -167,8 +167,9 @@ void BM_RecordBankStep(benchmark::State& state)
 }
 BENCHMARK(BM_RecordBankStep);
 
-// The GUI thread's part of a recovery copy: the work taken and handed over.
-void BM_RecoveryHandOver(benchmark::State& state)
+// Recovery copies of the work to a temporary folder; with `waitEach` every
+// copy is waited for, else only the hand-over to the writer thread is timed.
+void RecoveryCopies(benchmark::State& state, bool waitEach)
 {
     Prepare(2, 0);
     const QTemporaryDir folder;
@@ -176,30 +177,30 @@ void BM_RecoveryHandOver(benchmark::State& state)
     const std::string path = QFile::encodeName(folder.filePath(QStringLiteral("bench.recovery"))).toStdString();
     for (auto _ : state) {
         writer.write(path, CaptureWork());
+        if (waitEach) writer.wait();
         benchmark::ClobberMemory();
     }
     writer.wait();
+}
+
+// The GUI thread's part of a recovery copy: the work taken and handed over.
+void BM_RecoveryHandOver(benchmark::State& state)
+{
+    RecoveryCopies(state, false);
 }
 BENCHMARK(BM_RecoveryHandOver);
 
 // The writer thread's part: encoded, written, flushed to the disk, renamed.
 void BM_RecoveryWrite(benchmark::State& state)
 {
-    Prepare(2, 0);
-    const QTemporaryDir folder;
-    RecoveryWriter writer;
-    const std::string path = QFile::encodeName(folder.filePath(QStringLiteral("bench.recovery"))).toStdString();
-    for (auto _ : state) {
-        writer.write(path, CaptureWork());
-        writer.wait();
-    }
+    RecoveryCopies(state, true);
 }
 BENCHMARK(BM_RecoveryWrite)->UseRealTime();
 
 PIXORIA_RATIO("BM_RecordStrokeStep", "BM_RenderZoomPane", 1.0);
 PIXORIA_RATIO("BM_RecordBankStep", "BM_RenderZoomPane", 1.0);
 PIXORIA_RATIO("BM_RecoveryHandOver", "BM_RenderZoomPane", 1.0);
-PIXORIA_RATIO("BM_RecoveryWrite", "BM_RenderZoomPane", 0);
+PIXORIA_RATIO("BM_RecoveryWrite/real_time", "BM_RenderZoomPane", 0);
 PIXORIA_RATIO("BM_LinePreviewMove", "BM_EditingRepaintPanes/2", 1.0);
 PIXORIA_RATIO("BM_DotStrokeMove", "BM_EditingRepaintPanes/2", 1.0);
 PIXORIA_RATIO("BM_CircleCommit", "BM_EditingRepaintPanes/0", 0);
