@@ -2,6 +2,7 @@
 
 #include "CbbCodec.h"
 #include "Conversions.h"
+#include "Editing.h"
 #include "EditorState.h"
 #include "FileIo.h"
 #include "GcbCodec.h"
@@ -9,8 +10,6 @@
 #include "IndexedPng.h"
 #include "InputError.h"
 #include "Messages.h"
-#include "Palette.h"
-#include "Panes.h"
 #include "PictureCanvas.h"
 
 #include <QCoreApplication>
@@ -152,14 +151,15 @@ Opened OpenOne(const QString& path, int bank)
     return {true, false, 1, {}};
 }
 
-}  // namespace
-
+// The load window's text for the file's kind, then "NAME: REASON".
 QString OpenFailureMessage(const QString& path, bool palette, const QString& reason)
 {
     const QString kind = palette ? QCoreApplication::translate("TForm2", "ＧＣＢファイルの読込に失敗しました。")
                                  : QCoreApplication::translate("TForm2", "ＣＢＢファイルの読込に失敗しました。");
     return kind + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
 }
+
+}  // namespace
 
 int OpenFiles(const QStringList& paths, int firstBank)
 {
@@ -177,8 +177,6 @@ int OpenFiles(const QStringList& paths, int firstBank)
     }
     // All the files of one command line or one drop are one step.
     RecordHistoryStep();
-    RepaintPanes();
-    PaintPaletteStrip();
-    SyncTrackBars();
+    ShowWorkAnew();
     return opened;
 }

@@ -17,7 +17,3 @@
 // (a sheet takes all eight). Reports each failure, records the whole as one
 // step of the history, and shows the result. Returns the number of files opened.
 int OpenFiles(const QStringList& paths, int firstBank);
-
-// The message for a file that cannot be opened: the load window's text for
-// the file's kind, then "NAME: REASON". For tests.
-QString OpenFailureMessage(const QString& path, bool palette, const QString& reason);

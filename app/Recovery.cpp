@@ -1,10 +1,9 @@
 #include "Recovery.h"
 
 #include "AtomicWrite.h"
+#include "Editing.h"
 #include "FileIo.h"
 #include "Messages.h"
-#include "Palette.h"
-#include "Panes.h"
 #include "RecoveryFormat.h"
 
 #include <QCoreApplication>
@@ -61,7 +60,7 @@ void SetAside(const QString& folder, const QString& path)
 QString RecoveryFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores relative paths.
+    // A relative XDG_STATE_HOME is to be ignored, as XDG tools do.
     if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/pixoria");
 }
@@ -258,9 +257,7 @@ bool RecoverySession::offerLeftRecoveries()
                        tr("前回正常に終了しなかったときの作業が残っています（%1）。\n復元しますか？")
                            .arg(file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))))) {
             RestoreWork(*work);
-            RepaintPanes();
-            PaintPaletteStrip();
-            SyncTrackBars();
+            ShowWorkAnew();
             // The restored work is this session's to keep safe from now on.
             writeNow();
             QFile::remove(file.filePath());

@@ -43,9 +43,9 @@ int main(int argc, char** argv)
         TForm1& main = *windows.form1;
         std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
-            OpenFiles(request.files, 0);
-            // What the start read is where the history begins.
-            ResetHistory();
+            // What the start read is where the history begins: the window
+            // took the samples so; named files are taken again.
+            if (OpenFiles(request.files, 0) > 0) ResetHistory();
             recovery = std::make_unique<RecoverySession>();
             const QRect desktop = main.screen()->availableGeometry();
             main.move(desktop.center() - main.rect().center());

@@ -78,25 +78,25 @@ bool GestureUnderWay()
     return editor.buttons != 0 || editor.heldButton != -1;
 }
 
-void ShowSteppedWork()
+}  // namespace
+
+void ShowWorkAnew()
 {
     RepaintPanes();
     PaintPaletteStrip();
     SyncTrackBars();
 }
 
-}  // namespace
-
 bool StepBackOneChange()
 {
     if (GestureUnderWay() || !StepBackInHistory()) return false;
-    ShowSteppedWork();
+    ShowWorkAnew();
     return true;
 }
 
 bool StepForwardOneChange()
 {
     if (GestureUnderWay() || !StepForwardInHistory()) return false;
-    ShowSteppedWork();
+    ShowWorkAnew();
     return true;
 }

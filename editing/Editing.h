@@ -22,6 +22,11 @@ void FlipRegionTopBottom();
 
 void UndoLastOperation();
 
+// Shows the banks and the palette anew after they changed as a whole (a step
+// of the history, opened files, a restore): both panes, the palette strip and
+// the sliders.
+void ShowWorkAnew();
+
 // Ctrl+Z and Ctrl+Y: one step back or forward through the history of changes,
 // with the panes, the palette strip and the sliders shown anew. Nothing while
 // a pointer gesture is under way in the main or the bank copy window. True

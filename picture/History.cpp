@@ -85,18 +85,30 @@ bool EnsureKnown()
     return true;
 }
 
-// Appends the tile's old XOR new to `step` when it differs from the copy.
+// Row `row` (0..7) of tile `tile` (0..255) of bank `bank`: on the canvas,
+// and in the copy of the last step.
+std::uint8_t* CanvasTileRow(int bank, int tile, int row)
+{
+    return CanvasRow(bank, (tile / kTilesPerRow) * kTileSide + row) + (tile % kTilesPerRow) * kTileSide;
+}
+
+std::uint8_t* CopyTileRow(int bank, int tile, int row)
+{
+    return &history.banks[CopyOffset(bank, (tile / kTilesPerRow) * kTileSide + row) +
+                          static_cast<std::size_t>((tile % kTilesPerRow) * kTileSide)];
+}
+
+// When the tile differs from the copy, appends its old XOR new to `step` and
+// brings the copy up to date with it.
 void DiffTile(int bank, int tile, Step& step)
 {
-    const int x = (tile % kTilesPerRow) * kTileSide;
-    const int y = (tile / kTilesPerRow) * kTileSide;
     std::array<std::uint8_t, kTileBytes> difference{};
     std::uint64_t any = 0;
     for (int row = 0; row < kTileSide; ++row) {
         std::uint64_t now = 0;
         std::uint64_t before = 0;
-        std::memcpy(&now, CanvasRow(bank, y + row) + x, kTileSide);
-        std::memcpy(&before, &history.banks[CopyOffset(bank, y + row) + static_cast<std::size_t>(x)], kTileSide);
+        std::memcpy(&now, CanvasTileRow(bank, tile, row), kTileSide);
+        std::memcpy(&before, CopyTileRow(bank, tile, row), kTileSide);
         const std::uint64_t changed = now ^ before;
         any |= changed;
         std::memcpy(&difference[static_cast<std::size_t>(row * kTileSide)], &changed, kTileSide);
@@ -104,6 +116,7 @@ void DiffTile(int bank, int tile, Step& step)
     if (any == 0) return;
     step.tiles.push_back(static_cast<std::uint16_t>(bank * kTilesPerBank + tile));
     step.tileXor.insert(step.tileXor.end(), difference.begin(), difference.end());
+    for (int row = 0; row < kTileSide; ++row) std::memcpy(CopyTileRow(bank, tile, row), CanvasTileRow(bank, tile, row), kTileSide);
 }
 
 // XORs a step into the canvas, the palette and the copies: applied once it
@@ -113,12 +126,10 @@ void ApplyStep(const Step& step)
     for (std::size_t i = 0; i < step.tiles.size(); ++i) {
         const int bank = step.tiles[i] / kTilesPerBank;
         const int tile = step.tiles[i] % kTilesPerBank;
-        const int x = (tile % kTilesPerRow) * kTileSide;
-        const int y = (tile / kTilesPerRow) * kTileSide;
         const std::uint8_t* difference = &step.tileXor[i * kTileBytes];
         for (int row = 0; row < kTileSide; ++row) {
-            std::uint8_t* canvas = CanvasRow(bank, y + row) + x;
-            std::uint8_t* copy = &history.banks[CopyOffset(bank, y + row) + static_cast<std::size_t>(x)];
+            std::uint8_t* canvas = CanvasTileRow(bank, tile, row);
+            std::uint8_t* copy = CopyTileRow(bank, tile, row);
             for (int column = 0; column < kTileSide; ++column) {
                 canvas[column] ^= difference[row * kTileSide + column];
                 copy[column] ^= difference[row * kTileSide + column];
@@ -181,16 +192,6 @@ bool RecordHistoryStep()
     }
     if (step.tiles.empty() && step.paletteXor.empty()) return false;
 
-    // The copy follows the work: XOR the difference in.
-    for (std::size_t i = 0; i < step.tiles.size(); ++i) {
-        const int bank = step.tiles[i] / kTilesPerBank;
-        const int tile = step.tiles[i] % kTilesPerBank;
-        const int x = (tile % kTilesPerRow) * kTileSide;
-        const int y = (tile / kTilesPerRow) * kTileSide;
-        for (int row = 0; row < kTileSide; ++row)
-            std::memcpy(&history.banks[CopyOffset(bank, y + row) + static_cast<std::size_t>(x)],
-                        CanvasRow(bank, y + row) + x, kTileSide);
-    }
     history.palette = palette;
     step.tiles.shrink_to_fit();
     step.tileXor.shrink_to_fit();

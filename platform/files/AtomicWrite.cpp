@@ -1,5 +1,6 @@
 #include "AtomicWrite.h"
 
+#include "Descriptor.h"
 #include "FileIdentity.h"
 
 #include <fcntl.h>
@@ -15,29 +16,6 @@
 namespace files {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and tells whether that worked: some file systems report
-    // their last write errors only here.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 struct Temporary {
     std::string target;  // the file replaced, links followed
