@@ -5,14 +5,16 @@
 #include "Surfaces.h"
 
 #include "BmpFormat.h"
-#include "FileIo.h"
+#include "BoundedRead.h"
 
+#include <QFile>
 #include <QWidget>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -21,36 +23,88 @@ std::unique_ptr<platform::SurfaceLayer> layer;
 // The rows of a frame that the box (Image4, 128x128) shows.
 constexpr int kShownRows = 128;
 
-// A picture file's bytes and its layout, or nothing when it is missing or is
-// no BMP that the reader takes. Only as many bytes are read as the layout
-// needs, so a huge file costs no more than a right-sized one.
-struct Bitmap {
-    QByteArray bytes;
-    BmpLayout layout;
-
-    std::span<const std::uint8_t> file() const
+// Where a picture's bytes come from: a file, read a band at a time so that
+// no memory holds the whole of it, or a whole file already in memory.
+class PictureBytes {
+public:
+    explicit PictureBytes(const QString& name)
+        : file_(std::make_unique<files::PartReader>(QFile::encodeName(name).toStdString()))
     {
-        return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
     }
+    explicit PictureBytes(std::span<const std::uint8_t> memory) : memory_(memory) {}
+
+    bool ok() const { return !file_ || file_->ok(); }
+    std::uint64_t size() const { return file_ ? file_->size() : memory_.size(); }
+    // `count` bytes from `offset`: in memory where they stand, from a file
+    // through `scratch`. Empty when the source ends before them.
+    std::span<const std::uint8_t> Bytes(std::uint64_t offset, std::size_t count,
+                                        std::vector<std::uint8_t>& scratch) const
+    {
+        if (!file_) return offset <= memory_.size() && count <= memory_.size() - offset
+                               ? memory_.subspan(static_cast<std::size_t>(offset), count)
+                               : std::span<const std::uint8_t>{};
+        scratch.resize(count);
+        if (!file_->ReadAt(offset, scratch.data(), count)) return {};
+        return scratch;
+    }
+
+private:
+    std::unique_ptr<files::PartReader> file_;
+    std::span<const std::uint8_t> memory_;
 };
 
-std::optional<Bitmap> ReadBitmap(const QString& name)
+// A picture's source and its layout, or nothing when it is missing or is no
+// BMP that the reader takes.
+struct Bitmap {
+    PictureBytes source;
+    BmpLayout layout;
+};
+
+std::optional<Bitmap> ReadBitmap(PictureBytes source)
 {
-    Bitmap bitmap;
-    std::optional<QByteArray> bytes = platform::ReadFileBounded(name, kBmpHeadBytes);
-    if (!bytes) return std::nullopt;
-    bitmap.bytes = std::move(*bytes);
-    if (ReadBmpLayout(bitmap.file(), bitmap.layout) != BmpFault::None) return std::nullopt;
-    if (bitmap.layout.fileBytes > static_cast<std::size_t>(bitmap.bytes.size()) &&
-        bitmap.bytes.size() == static_cast<qsizetype>(kBmpHeadBytes)) {
-        bytes = platform::ReadFileBounded(name, bitmap.layout.fileBytes);
-        if (!bytes) return std::nullopt;
-        bitmap.bytes = std::move(*bytes);
-        // The file may have changed in between: its layout is read again.
-        if (ReadBmpLayout(bitmap.file(), bitmap.layout) != BmpFault::None) return std::nullopt;
-    }
-    if (CheckBmpLength(bitmap.layout, bitmap.file().size()) != BmpFault::None) return std::nullopt;
+    if (!source.ok()) return std::nullopt;
+    std::vector<std::uint8_t> scratch;
+    const std::size_t headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(source.size(), kBmpHeadBytes));
+    const std::span<const std::uint8_t> head = source.Bytes(0, headBytes, scratch);
+    Bitmap bitmap{std::move(source), {}};
+    if (head.size() != headBytes || ReadBmpLayout(head, bitmap.layout) != BmpFault::None ||
+        CheckBmpLength(bitmap.layout, bitmap.source.size()) != BmpFault::None)
+        return std::nullopt;
     return bitmap;
+}
+
+// Rows are read and decoded in bands of about this many bytes.
+constexpr std::size_t kBandBytes = 64 * 1024;
+
+// Decodes the picture's pixels into `image`, its size and kind. Rows of
+// their own go a band at a time; run-length coded pixels in one piece.
+BmpFault DecodeBitmap(const Bitmap& bitmap, QImage& image)
+{
+    const BmpLayout& layout = bitmap.layout;
+    std::vector<std::uint8_t> scratch;
+    const auto decode = [&](std::span<const std::uint8_t> band, int first, int count) {
+        return layout.indexed() ? DecodeBmpIndexRows(layout, band, first, count, image.bits(), image.bytesPerLine())
+                                : DecodeBmpColourRows(layout, band, first, count,
+                                                      reinterpret_cast<std::uint32_t*>(image.bits()),
+                                                      image.bytesPerLine() / 4);
+    };
+    if (!BmpRowsStandAlone(layout)) {
+        const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(bitmap.source.size(), layout.fileBytes));
+        const std::span<const std::uint8_t> file = bitmap.source.Bytes(0, end, scratch);
+        if (file.size() != end) return BmpFault::Truncated;
+        return DecodeBmpIndices(layout, file, image.bits(), image.bytesPerLine());
+    }
+    const std::size_t rowBytes = BmpRowBytes(layout);
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / rowBytes));
+    for (int first = 0; first < layout.height; first += bandRows) {
+        const int count = std::min(bandRows, layout.height - first);
+        const std::size_t bytes = rowBytes * static_cast<std::size_t>(count);
+        const std::span<const std::uint8_t> band =
+            bitmap.source.Bytes(layout.pixelOffset + rowBytes * static_cast<std::size_t>(first), bytes, scratch);
+        if (band.size() != bytes) return BmpFault::Truncated;
+        if (const BmpFault fault = decode(band, first, count); fault != BmpFault::None) return fault;
+    }
+    return BmpFault::None;
 }
 
 // A surface holding the picture, or null when there is none. Palettised
@@ -63,13 +117,7 @@ platform::Surface* SurfaceFromBitmap(platform::SurfaceLayer* surfaces, const std
                                      ? surfaces->CreateIndexedSurface(layout.width, layout.height, layout.colours)
                                      : surfaces->CreateSurface(layout.width, layout.height, true);
     if (!surface || surface->image().isNull()) return nullptr;
-    QImage& image = surface->image();
-    const BmpFault fault =
-        layout.indexed()
-            ? DecodeBmpIndices(layout, bitmap->file(), image.bits(), image.bytesPerLine())
-            : DecodeBmpColours(layout, bitmap->file(), reinterpret_cast<std::uint32_t*>(image.bits()),
-                               image.bytesPerLine() / 4);
-    return fault == BmpFault::None ? surface : nullptr;
+    return DecodeBitmap(*bitmap, surface->image()) == BmpFault::None ? surface : nullptr;
 }
 
 // A palette from the picture's colour table; entries it does not give are black.
@@ -96,7 +144,7 @@ bool InitPreview(platform::Form* window)
     editor.clipper->SetHWnd(window);
     editor.primarySurface->SetClipper(editor.clipper);
     // The sprite picture gives both the palette and the sprite layer: read it once.
-    const std::optional<Bitmap> sprites = ReadBitmap(QStringLiteral("sample.bmp"));
+    const std::optional<Bitmap> sprites = ReadBitmap(PictureBytes(QStringLiteral("sample.bmp")));
     editor.previewPalette = PaletteFromBitmap(layer.get(), sprites);
     editor.primarySurface->SetPalette(editor.previewPalette);
     editor.spriteSurface = SurfaceFromBitmap(layer.get(), sprites);
@@ -172,21 +220,19 @@ void RenderPreviewFrame(platform::Form* window, QWidget* box)
 
 platform::Surface* LoadBitmapSurface(platform::SurfaceLayer* surfaces, const QString& name)
 {
-    return SurfaceFromBitmap(surfaces, ReadBitmap(name));
+    return SurfaceFromBitmap(surfaces, ReadBitmap(PictureBytes(name)));
 }
 
 platform::Surface* SurfaceFromBmp(platform::SurfaceLayer* surfaces, const QByteArray& file)
 {
-    Bitmap bitmap{file, {}};
-    if (ReadBmpLayout(bitmap.file(), bitmap.layout) != BmpFault::None ||
-        CheckBmpLength(bitmap.layout, bitmap.file().size()) != BmpFault::None)
-        return nullptr;
-    return SurfaceFromBitmap(surfaces, bitmap);
+    return SurfaceFromBitmap(surfaces, ReadBitmap(PictureBytes(std::span(
+                                           reinterpret_cast<const std::uint8_t*>(file.constData()),
+                                           static_cast<std::size_t>(file.size())))));
 }
 
 platform::SurfacePalette* LoadBitmapPalette(platform::SurfaceLayer* surfaces, const QString& name)
 {
-    return PaletteFromBitmap(surfaces, ReadBitmap(name));
+    return PaletteFromBitmap(surfaces, ReadBitmap(PictureBytes(name)));
 }
 
 std::uint32_t MatchSurfaceColor(platform::Surface* surface, std::uint32_t color)

@@ -28,11 +28,6 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 // Compression values of the Windows info headers.
 enum : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5 };
 
-std::size_t RowBytes(const BmpLayout& layout)
-{
-    return (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitsPerPixel) + 31) / 32 * 4;
-}
-
 // File row `r` (in file order) lands on picture row:
 std::ptrdiff_t PictureRow(const BmpLayout& layout, int r)
 {
@@ -170,7 +165,7 @@ BmpFault ReadBmpLayout(std::span<const std::uint8_t> head, BmpLayout& layout)
     if (offset < table) return BmpFault::BadSize;
     layout.pixelOffset = offset;
 
-    const std::size_t rowBytes = RowBytes(layout);
+    const std::size_t rowBytes = BmpRowBytes(layout);
     if (layout.coding == BmpCoding::Rle8 || layout.coding == BmpCoding::Rle4) {
         // One two-byte run a pixel and an end mark a row is the longest stream
         // that draws anything; a stream's own size never raises that.
@@ -180,6 +175,16 @@ BmpFault ReadBmpLayout(std::span<const std::uint8_t> head, BmpLayout& layout)
         layout.fileBytes = offset + rowBytes * static_cast<std::size_t>(height);
     }
     return BmpFault::None;
+}
+
+bool BmpRowsStandAlone(const BmpLayout& layout)
+{
+    return layout.coding == BmpCoding::Plain || layout.coding == BmpCoding::Masks;
+}
+
+std::size_t BmpRowBytes(const BmpLayout& layout)
+{
+    return (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitsPerPixel) + 31) / 32 * 4;
 }
 
 BmpFault CheckBmpLength(const BmpLayout& layout, std::size_t fileSize)
@@ -321,22 +326,36 @@ BmpFault DecodeRle(const BmpLayout& layout, std::span<const std::uint8_t> data, 
 
 }  // namespace
 
-BmpFault DecodeBmpIndices(const BmpLayout& layout, std::span<const std::uint8_t> file, std::uint8_t* rows,
-                          std::ptrdiff_t stride)
+namespace {
+
+// The pixels of a whole file, or nothing when it ends before them.
+std::span<const std::uint8_t> PixelRows(const BmpLayout& layout, std::span<const std::uint8_t> file)
 {
-    if (!layout.indexed() || layout.width <= 0 || layout.height <= 0) return BmpFault::UnsupportedDepth;
-    if (CheckBmpLength(layout, file.size()) != BmpFault::None) return BmpFault::Truncated;
+    const std::size_t bytes = BmpRowBytes(layout) * static_cast<std::size_t>(layout.height);
+    if (file.size() < layout.pixelOffset || file.size() - layout.pixelOffset < bytes) return {};
+    return file.subspan(layout.pixelOffset, bytes);
+}
+
+// Rows [first, first + count) exist, and `band` holds them all.
+bool BandFits(const BmpLayout& layout, std::span<const std::uint8_t> band, int first, int count)
+{
+    return BmpRowsStandAlone(layout) && layout.width > 0 && first >= 0 && count >= 0 &&
+           count <= layout.height - first && band.size() >= BmpRowBytes(layout) * static_cast<std::size_t>(count);
+}
+
+}  // namespace
+
+BmpFault DecodeBmpIndexRows(const BmpLayout& layout, std::span<const std::uint8_t> band, int first, int count,
+                            std::uint8_t* rows, std::ptrdiff_t stride)
+{
+    if (!layout.indexed()) return BmpFault::UnsupportedDepth;
+    if (!BandFits(layout, band, first, count)) return BmpFault::Truncated;
     const std::size_t width = static_cast<std::size_t>(layout.width);
-    if (layout.coding == BmpCoding::Rle8 || layout.coding == BmpCoding::Rle4) {
-        for (int y = 0; y < layout.height; ++y) std::fill_n(rows + y * stride, width, std::uint8_t{0});
-        const std::size_t end = std::min(file.size(), layout.fileBytes);
-        return DecodeRle(layout, file.subspan(layout.pixelOffset, end - layout.pixelOffset), rows, stride);
-    }
-    const std::size_t rowBytes = RowBytes(layout);
+    const std::size_t rowBytes = BmpRowBytes(layout);
     const int bits = layout.bitsPerPixel;
-    for (int r = 0; r < layout.height; ++r) {
-        const std::uint8_t* in = file.data() + layout.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
-        std::uint8_t* out = rows + PictureRow(layout, r) * stride;
+    for (int k = 0; k < count; ++k) {
+        const std::uint8_t* in = band.data() + static_cast<std::size_t>(k) * rowBytes;
+        std::uint8_t* out = rows + PictureRow(layout, first + k) * stride;
         if (bits == 8) {
             std::copy_n(in, width, out);
         } else if (bits == 4) {
@@ -348,21 +367,21 @@ BmpFault DecodeBmpIndices(const BmpLayout& layout, std::span<const std::uint8_t>
     return BmpFault::None;
 }
 
-BmpFault DecodeBmpColours(const BmpLayout& layout, std::span<const std::uint8_t> file, std::uint32_t* rows,
-                          std::ptrdiff_t stride)
+BmpFault DecodeBmpColourRows(const BmpLayout& layout, std::span<const std::uint8_t> band, int first, int count,
+                             std::uint32_t* rows, std::ptrdiff_t stride)
 {
-    if (layout.indexed() || layout.width <= 0 || layout.height <= 0) return BmpFault::UnsupportedDepth;
-    if (CheckBmpLength(layout, file.size()) != BmpFault::None) return BmpFault::Truncated;
+    if (layout.indexed()) return BmpFault::UnsupportedDepth;
+    if (!BandFits(layout, band, first, count)) return BmpFault::Truncated;
     const std::size_t width = static_cast<std::size_t>(layout.width);
-    const std::size_t rowBytes = RowBytes(layout);
+    const std::size_t rowBytes = BmpRowBytes(layout);
     Channel red, green, blue;
     if (!MakeChannel(layout.masks[0], red) || !MakeChannel(layout.masks[1], green) ||
         !MakeChannel(layout.masks[2], blue))
         return BmpFault::BadMasks;
     const bool plain32 = layout.bitsPerPixel == 32 && layout.masks == std::array<std::uint32_t, 3>{0xFF0000u, 0xFF00u, 0xFFu};
-    for (int r = 0; r < layout.height; ++r) {
-        const std::uint8_t* in = file.data() + layout.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
-        std::uint32_t* out = rows + PictureRow(layout, r) * stride;
+    for (int k = 0; k < count; ++k) {
+        const std::uint8_t* in = band.data() + static_cast<std::size_t>(k) * rowBytes;
+        std::uint32_t* out = rows + PictureRow(layout, first + k) * stride;
         if (layout.bitsPerPixel == 24) {
             ExpandTriples(in, out, width);
         } else if (plain32) {
@@ -376,4 +395,26 @@ BmpFault DecodeBmpColours(const BmpLayout& layout, std::span<const std::uint8_t>
         }
     }
     return BmpFault::None;
+}
+
+BmpFault DecodeBmpIndices(const BmpLayout& layout, std::span<const std::uint8_t> file, std::uint8_t* rows,
+                          std::ptrdiff_t stride)
+{
+    if (!layout.indexed() || layout.width <= 0 || layout.height <= 0) return BmpFault::UnsupportedDepth;
+    if (CheckBmpLength(layout, file.size()) != BmpFault::None) return BmpFault::Truncated;
+    if (!BmpRowsStandAlone(layout)) {
+        const std::size_t width = static_cast<std::size_t>(layout.width);
+        for (int y = 0; y < layout.height; ++y) std::fill_n(rows + y * stride, width, std::uint8_t{0});
+        const std::size_t end = std::min(file.size(), layout.fileBytes);
+        return DecodeRle(layout, file.subspan(layout.pixelOffset, end - layout.pixelOffset), rows, stride);
+    }
+    return DecodeBmpIndexRows(layout, PixelRows(layout, file), 0, layout.height, rows, stride);
+}
+
+BmpFault DecodeBmpColours(const BmpLayout& layout, std::span<const std::uint8_t> file, std::uint32_t* rows,
+                          std::ptrdiff_t stride)
+{
+    if (layout.indexed() || layout.width <= 0 || layout.height <= 0) return BmpFault::UnsupportedDepth;
+    if (CheckBmpLength(layout, file.size()) != BmpFault::None) return BmpFault::Truncated;
+    return DecodeBmpColourRows(layout, PixelRows(layout, file), 0, layout.height, rows, stride);
 }

@@ -63,6 +63,20 @@ BmpFault ReadBmpLayout(std::span<const std::uint8_t> head, BmpLayout& layout);
 // hold (all of them when plain; at least some when run-length coded).
 BmpFault CheckBmpLength(const BmpLayout& layout, std::size_t fileSize);
 
+// Plain and bit-mask pictures keep each row on its own, so they can be read
+// and decoded a band of rows at a time; run-length coded pixels are one stream.
+bool BmpRowsStandAlone(const BmpLayout& layout);
+// Bytes of one row in the file, padding included.
+std::size_t BmpRowBytes(const BmpLayout& layout);
+
+// Rows on their own only: decodes the `count` file rows from `first` (file
+// order, bottom-up unless topDown), whose bytes `band` holds as they stand in
+// the file from pixelOffset + first * BmpRowBytes. Output as below.
+BmpFault DecodeBmpIndexRows(const BmpLayout& layout, std::span<const std::uint8_t> band, int first, int count,
+                            std::uint8_t* rows, std::ptrdiff_t stride);
+BmpFault DecodeBmpColourRows(const BmpLayout& layout, std::span<const std::uint8_t> band, int first, int count,
+                             std::uint32_t* rows, std::ptrdiff_t stride);
+
 // Pictures of up to 8 bits: one colour index a pixel, top row first, `stride`
 // bytes from row to row. Pixels that run-length coding skips get index 0; a
 // coded stream that ends early leaves the rest at 0 too.

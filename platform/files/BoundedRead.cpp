@@ -70,22 +70,56 @@ ReadResult ReadWhole(int fd, std::size_t limit)
     return result;
 }
 
+// Opens `path` for reading if it is a regular file, without blocking: opening
+// a FIFO would wait for a writer and a device may never end. The type is
+// checked before opening, and again on the open descriptor in case the name
+// was replaced in between. -1 when it fails, with `failure` and `error` set.
+int OpenRegular(const std::string& path, ReadFailure& failure, int& error, std::uint64_t& size)
+{
+    const auto fail = [&](ReadFailure why, int code) {
+        failure = why;
+        error = code;
+        return -1;
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail(ReadFailure::Open, errno);
+    if (S_ISDIR(info.st_mode)) return fail(ReadFailure::Folder, 0);
+    if (!S_ISREG(info.st_mode)) return fail(ReadFailure::NotRegular, 0);
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return fail(ReadFailure::Open, errno);
+    if (::fstat(file.get(), &info) != 0) return fail(ReadFailure::Open, errno);
+    if (!S_ISREG(info.st_mode)) return fail(ReadFailure::NotRegular, 0);
+    size = static_cast<std::uint64_t>(info.st_size);
+    return file.release();
+}
+
 }  // namespace
+
+PartReader::PartReader(const std::string& path) : fd_(OpenRegular(path, failure_, error_, size_)) {}
+
+bool PartReader::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const
+{
+    if (!ok()) return false;
+    std::size_t total = 0;
+    while (total < count) {
+        const ssize_t got = ::pread(fd_.get(), into + total, count - total, static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        total += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+int PartReader::descriptor() const
+{
+    return fd_.get();
+}
 
 ReadResult ReadFilePrefix(const std::string& path, std::size_t limit)
 {
-    // Only regular files are read: opening a FIFO would wait for a writer and
-    // a device may never end. The type is checked before opening, and again
-    // on the open descriptor in case the name was replaced in between.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return Failed(ReadFailure::Open, errno);
-    if (S_ISDIR(info.st_mode)) return Failed(ReadFailure::Folder);
-    if (!S_ISREG(info.st_mode)) return Failed(ReadFailure::NotRegular);
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return Failed(ReadFailure::Open, errno);
-    if (::fstat(file.get(), &info) != 0) return Failed(ReadFailure::Open, errno);
-    if (!S_ISREG(info.st_mode)) return Failed(ReadFailure::NotRegular);
-    return ReadUpTo(file.get(), limit, static_cast<std::size_t>(info.st_size) + 1);
+    const PartReader file(path);
+    if (!file.ok()) return Failed(file.failure(), file.error());
+    return ReadUpTo(file.descriptor(), limit, static_cast<std::size_t>(file.size()) + 1);
 }
 
 ReadResult ReadWholeFile(const std::string& path, std::size_t limit)

@@ -2,6 +2,8 @@
 // Reads bounded in size: never more of a file than its reader can use, and
 // memory for the bytes that are there, not for the bound.
 
+#include "Descriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +34,32 @@ struct ReadResult {
 // opened without blocking and its type checked on the open descriptor. The
 // cost is the same for a file of any size.
 ReadResult ReadFilePrefix(const std::string& path, std::size_t limit);
+
+// A regular file held open and read a part at a time, so that its reader
+// needs memory only for the part in hand. Opened as ReadFilePrefix opens.
+class PartReader {
+public:
+    explicit PartReader(const std::string& path);
+    PartReader(const PartReader&) = delete;
+    PartReader& operator=(const PartReader&) = delete;
+
+    bool ok() const { return failure_ == ReadFailure::None; }
+    ReadFailure failure() const { return failure_; }
+    int error() const { return error_; }
+    // The size the file stated when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Exactly `count` bytes from `offset`; false when the file now ends
+    // before them or reading fails.
+    bool ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const;
+    // The open descriptor, for reading on from the start; -1 when not ok.
+    int descriptor() const;
+
+private:
+    ReadFailure failure_ = ReadFailure::None;
+    int error_ = 0;
+    std::uint64_t size_ = 0;
+    Descriptor fd_;  // last: opening sets the fields above
+};
 
 // The whole content of a file, pipe or device when it holds at most `limit`
 // bytes; more is TooLarge. A regular file whose size says so is refused

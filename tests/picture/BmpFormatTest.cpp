@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,6 +114,35 @@ std::vector<std::uint32_t> OurPixels(const Bytes& file, BmpLayout& layout)
     return pixels;
 }
 
+// The same picture decoded band by band, `bandRows` file rows at a time, as
+// the preview reads a file from disk; the whole-file decoding otherwise.
+std::vector<std::uint32_t> OurPixelsInBands(const Bytes& file, const BmpLayout& layout, int bandRows)
+{
+    if (!BmpRowsStandAlone(layout)) return {};
+    const auto w = static_cast<std::size_t>(layout.width), h = static_cast<std::size_t>(layout.height);
+    const std::size_t rowBytes = BmpRowBytes(layout);
+    std::vector<std::uint8_t> indices(w * h, 0xEE);
+    std::vector<std::uint32_t> pixels(w * h);
+    for (int first = 0; first < layout.height; first += bandRows) {
+        const int count = std::min(bandRows, layout.height - first);
+        const std::span<const std::uint8_t> band(file.data() + layout.pixelOffset + rowBytes * static_cast<std::size_t>(first),
+                                                 rowBytes * static_cast<std::size_t>(count));
+        const auto stride = static_cast<std::ptrdiff_t>(w);
+        EXPECT_EQ(layout.indexed() ? DecodeBmpIndexRows(layout, band, first, count, indices.data(), stride)
+                                   : DecodeBmpColourRows(layout, band, first, count, pixels.data(), stride),
+                  BmpFault::None);
+        // A band shorter than its rows is refused, not read past.
+        EXPECT_EQ(layout.indexed() ? DecodeBmpIndexRows(layout, band.first(band.size() - 1), first, count,
+                                                        indices.data(), stride)
+                                   : DecodeBmpColourRows(layout, band.first(band.size() - 1), first, count,
+                                                         pixels.data(), stride),
+                  BmpFault::Truncated);
+    }
+    if (layout.indexed())
+        for (std::size_t i = 0; i < indices.size(); ++i) pixels[i] = layout.colours[indices[i]];
+    return pixels;
+}
+
 QImage QtImage(const Bytes& file)
 {
     QByteArray data(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
@@ -157,6 +188,11 @@ TEST_P(BmpReader, GivesQtsPixelsAndColourTable)
 
     BmpLayout layout;
     const std::vector<std::uint32_t> ours = OurPixels(file, layout);
+    if (BmpRowsStandAlone(layout)) {
+        for (const int bandRows : {1, 2, 3}) {
+            EXPECT_EQ(OurPixelsInBands(file, layout, bandRows), ours) << bandRows;
+        }
+    }
     const QImage qt = QtImage(file);
     ASSERT_FALSE(qt.isNull());
     ASSERT_EQ(layout.width, qt.width());

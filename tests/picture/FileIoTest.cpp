@@ -1,3 +1,4 @@
+#include "BoundedRead.h"
 #include "FileIo.h"
 #include "FileTraps.h"
 
@@ -68,6 +69,39 @@ TEST(FileIo, PrefixReadFailsOnWhatCannotGiveTheBytes)
             EXPECT_LT(cost, 64u * 1024u) << c.name << " read " << cost << " bytes";
         }
     }
+}
+
+// Reads at chosen offsets give exactly the bytes asked for, or fail when the
+// file (also one cut short after it was opened) ends before them.
+TEST(FileIo, PartReadsGiveTheBytesAskedOrFail)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parts"));
+    ASSERT_TRUE(WriteWholeFile(path, Counting(5000)));
+    const files::PartReader file(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.size(), 5000u);
+    const struct {
+        std::uint64_t offset;
+        std::size_t count;
+        bool ok;
+    } cases[] = {{0, 10, true}, {4990, 10, true}, {4995, 10, false}, {5000, 0, true}, {6000, 1, false}};
+    for (const auto& c : cases) {
+        QByteArray bytes(static_cast<qsizetype>(c.count), '\0');
+        EXPECT_EQ(file.ReadAt(c.offset, reinterpret_cast<std::uint8_t*>(bytes.data()), c.count), c.ok) << c.offset;
+        if (c.ok) {
+            EXPECT_EQ(bytes, Counting(5000).mid(static_cast<qsizetype>(c.offset), static_cast<qsizetype>(c.count)));
+        }
+    }
+    ASSERT_TRUE(QFile::resize(path, 100));
+    std::uint8_t bytes[10];
+    EXPECT_TRUE(file.ReadAt(90, bytes, 10));
+    EXPECT_FALSE(file.ReadAt(95, bytes, 10));
+
+    ASSERT_TRUE(MakeFifo(dir.filePath(QStringLiteral("fifo"))));
+    const files::PartReader fifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).toStdString());
+    EXPECT_EQ(fifo.failure(), files::ReadFailure::NotRegular);
+    EXPECT_FALSE(fifo.ReadAt(0, bytes, 1));
 }
 
 TEST(FileIo, ExtensionCaseFallsBackOnlyWhenTheNameIsMissing)
