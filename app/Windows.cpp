@@ -1,5 +1,6 @@
 #include "Windows.h"
 
+#include "Preview.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -12,8 +13,9 @@ namespace {
 
 ProgramWindows* liveWindows = nullptr;
 
-// Makes the hidden windows on the turn of the event loop after the main
-// window's first paint, so that their cost does not delay the main window.
+// Makes the hidden windows, and decodes the rest of the preview pictures, on
+// the turn of the event loop after the main window's first paint, so that
+// their cost does not delay the main window.
 class AfterFirstPaint : public QObject {
 public:
     AfterFirstPaint(QObject& watched, ProgramWindows& windows) : windows_(windows) { watched.installEventFilter(this); }
@@ -22,7 +24,10 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { windows_.makeHiddenWindows(); });
+            QTimer::singleShot(0, this, [this] {
+                FinishPreviewPictures();
+                windows_.makeHiddenWindows();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -36,10 +41,12 @@ private:
 ProgramWindows::ProgramWindows(HiddenWindows when) : form1(std::make_unique<TForm1>())
 {
     liveWindows = this;
-    if (when == HiddenWindows::Now)
+    if (when == HiddenWindows::Now) {
+        FinishPreviewPictures();
         makeHiddenWindows();
-    else
+    } else {
         firstPaintWatch_ = std::make_unique<AfterFirstPaint>(*form1, *this);
+    }
 }
 
 void ProgramWindows::makeHiddenWindows()

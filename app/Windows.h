@@ -13,7 +13,8 @@ class TForm4;
 // When the three windows that start hidden are made.
 enum class HiddenWindows {
     Now,              // with the main window
-    AfterFirstPaint,  // once the main window has shown itself, or when first asked for
+    AfterFirstPaint,  // once the main window has shown itself, or when first asked for;
+                      // the rest of the preview pictures is decoded then too
 };
 
 struct ProgramWindows {

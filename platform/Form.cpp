@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ClientPixel.h"
+#include "WholePages.h"
 
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -72,6 +73,7 @@ QImage& Form::canvas()
 {
     if (backing_.isNull()) {
         backing_ = QImage(size(), QImage::Format_RGB32);
+        PrepareWholePages(backing_.bits(), static_cast<std::size_t>(backing_.sizeInBytes()));
         backing_.fill(palette().color(QPalette::Window));
     }
     return backing_;

@@ -1,6 +1,7 @@
 #include "ImageControl.h"
 
 #include "ClientPixel.h"
+#include "WholePages.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@ QImage& ImageControl::picture()
 {
     if (pictureWanted_ && picture_.isNull()) {
         picture_ = QImage(size(), QImage::Format_RGB32);
+        PrepareWholePages(picture_.bits(), static_cast<std::size_t>(picture_.sizeInBytes()));
         picture_.fill(Qt::white);
     }
     return picture_;

@@ -1,6 +1,7 @@
 #include "Surfaces.h"
 
 #include "Form.h"
+#include "WholePages.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <sys/mman.h>
 
 namespace platform {
 
@@ -21,65 +21,47 @@ bool Inside(const Rect& r, const QImage& image)
            r.bottom <= image.height();
 }
 
-// Makes the system give the pages of `bytes` at `at` their memory now, in one
-// call, rather than one fault at a time as they are first written: for a
-// picture about to be written whole. On some virtual machines a page fault
-// costs more than ten times the call's time per page. Only a hint: a system
-// without it faults the pages in as usual.
-void PrepareWholePages(void* at, std::size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    const std::uintptr_t page = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(at) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) / page * page;
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)at;
-    (void)bytes;
-#endif
-}
-
 // A black image whose memory comes zeroed from the system (zero is black in
-// 32-bit RGB), so its pages cost memory only once something is drawn there;
-// or, for a picture about to fill it `whole`, made present at once.
-QImage BlackImage(int width, int height, bool whole)
+// 32-bit RGB), so its pages cost memory only once something is drawn there
+// (or PrepareRows makes them present).
+QImage BlackImage(int width, int height)
 {
     if (width <= 0 || height <= 0) return {};
     const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     auto* pixels = static_cast<uchar*>(std::calloc(bytes, 1));
     if (!pixels) return {};
-    if (whole) PrepareWholePages(pixels, bytes);
     return QImage(pixels, width, height, width * 4, QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
 }
 
 // Colour indices, all 0, from zeroed memory like BlackImage; rows are whole
-// words. Its pages are made present at once, as a picture fills it whole.
+// words.
 QImage IndexImage(int width, int height)
 {
     if (width <= 0 || height <= 0) return {};
     const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
     auto* pixels = static_cast<uchar*>(std::calloc(stride * static_cast<std::size_t>(height), 1));
     if (!pixels) return {};
-    PrepareWholePages(pixels, stride * static_cast<std::size_t>(height));
     return QImage(pixels, width, height, static_cast<qsizetype>(stride), QImage::Format_Indexed8,
                   [](void* p) { std::free(p); }, pixels);
 }
 
 }  // namespace
 
-Surface::Surface(int width, int height, Kind kind, bool whole)
+Surface::Surface(int width, int height, Kind kind)
     : image_(kind == Kind::Primary    ? QImage()
              : kind == Kind::Indexed8 ? IndexImage(width, height)
-                                      : BlackImage(width, height, whole)),
+                                      : BlackImage(width, height)),
       kind_(kind)
 {
 }
 
-void Surface::PrepareRows(int rows)
+void Surface::PrepareRows(int top, int bottom)
 {
-    if (image_.isNull() || rows <= 0) return;
-    PrepareWholePages(image_.bits(), static_cast<std::size_t>(image_.bytesPerLine()) *
-                                         static_cast<std::size_t>(std::min(rows, image_.height())));
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image_.height());
+    if (image_.isNull() || bottom <= top) return;
+    PrepareWholePages(image_.scanLine(top),
+                      static_cast<std::size_t>(image_.bytesPerLine()) * static_cast<std::size_t>(bottom - top));
 }
 
 bool Surface::Blt(const Rect& dest, const Surface& source, const Rect& src, bool useColorKey)
@@ -158,10 +140,10 @@ Surface* SurfaceLayer::CreatePrimarySurface()
     return surfaces_.back().get();
 }
 
-Surface* SurfaceLayer::CreateSurface(int width, int height, bool whole)
+Surface* SurfaceLayer::CreateSurface(int width, int height)
 {
     if (width <= 0 || height <= 0) return nullptr;
-    surfaces_.push_back(std::make_unique<Surface>(width, height, Surface::Kind::Rgb32, whole));
+    surfaces_.push_back(std::make_unique<Surface>(width, height, Surface::Kind::Rgb32));
     return surfaces_.back().get();
 }
 

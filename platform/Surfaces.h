@@ -37,8 +37,7 @@ private:
 class Surface {
 public:
     enum class Kind { Primary, Rgb32, Indexed8 };
-    // `whole`: the caller is about to write every pixel (see CreateSurface).
-    Surface(int width, int height, Kind kind, bool whole = false);
+    Surface(int width, int height, Kind kind);
 
     // Copies `src` of `source` onto `dest` of this surface; with `useColorKey`
     // the source's key pixels are skipped. False when nothing could be drawn,
@@ -56,9 +55,9 @@ public:
     void* Lock() { return image_.bits(); }
     void Unlock() {}
     int bitsPerPixel() const { return image_.depth(); }
-    // Makes the memory of the top `rows` rows present at once, ahead of
-    // drawing there (see CreateSurface).
-    void PrepareRows(int rows);
+    // Makes the memory of rows [top, bottom) present at once, ahead of
+    // writing them whole (see CreateSurface).
+    void PrepareRows(int top, int bottom);
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
 
@@ -84,10 +83,10 @@ public:
 
     Surface* CreatePrimarySurface();
     // A black surface. Its memory is taken page by page as it is drawn on,
-    // or at once when the caller is about to write it `whole` (a picture).
-    Surface* CreateSurface(int width, int height, bool whole = false);
-    // A surface of colour indices whose pixels show as `colours` (0xFFRRGGBB),
-    // about to be written whole.
+    // or a band of rows at once with PrepareRows.
+    Surface* CreateSurface(int width, int height);
+    // A surface of colour indices, all 0, whose pixels show as `colours`
+    // (0xFFRRGGBB); its memory is taken as the black surface's is.
     Surface* CreateIndexedSurface(int width, int height, const std::array<QRgb, 256>& colours);
     Clipper* CreateClipper();
     SurfacePalette* CreatePalette(const std::array<QRgb, 256>& entries);

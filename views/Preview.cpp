@@ -74,50 +74,125 @@ std::optional<Bitmap> ReadBitmap(PictureBytes source)
 }
 
 // Rows are read and decoded in bands of about this many bytes.
-constexpr std::size_t kBandBytes = 64 * 1024;
+constexpr std::size_t kBandBytes = 16 * 1024;
 
-// Decodes the picture's pixels into `image`, its size and kind. Rows of
-// their own go a band at a time; run-length coded pixels in one piece.
-BmpFault DecodeBitmap(const Bitmap& bitmap, QImage& image)
+// Decodes picture rows [top, bottom) (top row first) into `image`, its size
+// and kind, a band of rows at a time. Run-length coded pixels are one stream,
+// so they are decoded whole whatever rows are asked for.
+BmpFault DecodeBitmapRows(const Bitmap& bitmap, QImage& image, int top, int bottom)
 {
     const BmpLayout& layout = bitmap.layout;
     std::vector<std::uint8_t> scratch;
-    const auto decode = [&](std::span<const std::uint8_t> band, int first, int count) {
-        return layout.indexed() ? DecodeBmpIndexRows(layout, band, first, count, image.bits(), image.bytesPerLine())
-                                : DecodeBmpColourRows(layout, band, first, count,
-                                                      reinterpret_cast<std::uint32_t*>(image.bits()),
-                                                      image.bytesPerLine() / 4);
-    };
     if (!BmpRowsStandAlone(layout)) {
         const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(bitmap.source.size(), layout.fileBytes));
         const std::span<const std::uint8_t> file = bitmap.source.Bytes(0, end, scratch);
         if (file.size() != end) return BmpFault::Truncated;
         return DecodeBmpIndices(layout, file, image.bits(), image.bytesPerLine());
     }
+    // The same rows in file order, which is bottom-up unless topDown.
+    const int firstRow = layout.topDown ? top : layout.height - bottom;
+    const int endRow = layout.topDown ? bottom : layout.height - top;
     const std::size_t rowBytes = BmpRowBytes(layout);
     const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / rowBytes));
-    for (int first = 0; first < layout.height; first += bandRows) {
-        const int count = std::min(bandRows, layout.height - first);
+    for (int first = firstRow; first < endRow; first += bandRows) {
+        const int count = std::min(bandRows, endRow - first);
         const std::size_t bytes = rowBytes * static_cast<std::size_t>(count);
         const std::span<const std::uint8_t> band =
             bitmap.source.Bytes(layout.pixelOffset + rowBytes * static_cast<std::size_t>(first), bytes, scratch);
         if (band.size() != bytes) return BmpFault::Truncated;
-        if (const BmpFault fault = decode(band, first, count); fault != BmpFault::None) return fault;
+        const BmpFault fault =
+            layout.indexed()
+                ? DecodeBmpIndexRows(layout, band, first, count, image.bits(), image.bytesPerLine())
+                : DecodeBmpColourRows(layout, band, first, count, reinterpret_cast<std::uint32_t*>(image.bits()),
+                                      image.bytesPerLine() / 4);
+        if (fault != BmpFault::None) return fault;
     }
     return BmpFault::None;
 }
 
-// A surface holding the picture, or null when there is none. Palettised
-// pictures keep their colour indices; the others become 32-bit pixels.
-platform::Surface* SurfaceFromBitmap(platform::SurfaceLayer* surfaces, const std::optional<Bitmap>& bitmap)
+// An empty surface for the picture: palettised pictures keep their colour
+// indices; the others become 32-bit pixels. Null when there is no picture.
+platform::Surface* SurfaceFor(platform::SurfaceLayer* surfaces, const std::optional<Bitmap>& bitmap)
 {
     if (!bitmap) return nullptr;
     const BmpLayout& layout = bitmap->layout;
     platform::Surface* surface = layout.indexed()
                                      ? surfaces->CreateIndexedSurface(layout.width, layout.height, layout.colours)
-                                     : surfaces->CreateSurface(layout.width, layout.height, true);
-    if (!surface || surface->image().isNull()) return nullptr;
-    return DecodeBitmap(*bitmap, surface->image()) == BmpFault::None ? surface : nullptr;
+                                     : surfaces->CreateSurface(layout.width, layout.height);
+    return surface && !surface->image().isNull() ? surface : nullptr;
+}
+
+// Decodes rows [top, bottom) of the picture into its surface; false when the
+// file no longer gives them.
+bool FillRows(platform::Surface& surface, const Bitmap& bitmap, int top, int bottom)
+{
+    if (!BmpRowsStandAlone(bitmap.layout)) {
+        top = 0;
+        bottom = bitmap.layout.height;
+    }
+    surface.PrepareRows(top, bottom);
+    return DecodeBitmapRows(bitmap, surface.image(), top, bottom) == BmpFault::None;
+}
+
+// The whole picture in a new surface, or null when there is none.
+platform::Surface* SurfaceFromBitmap(platform::SurfaceLayer* surfaces, const std::optional<Bitmap>& bitmap)
+{
+    platform::Surface* surface = SurfaceFor(surfaces, bitmap);
+    return surface && FillRows(*surface, *bitmap, 0, bitmap->layout.height) ? surface : nullptr;
+}
+
+// A picture of the preview whose surface holds only some of its rows so far:
+// those the first frame shows are decoded while the window is built, and the
+// rest once it has shown itself (FinishPreviewPictures), or as soon as a
+// frame needs them. Its file stays open until then.
+struct UnfinishedPicture {
+    Bitmap bitmap;
+    platform::Surface* surface;
+    platform::Surface** slot;  // the editor's pointer, cleared if the rest fails
+    int top, bottom;           // the rows decoded
+};
+std::vector<UnfinishedPicture> unfinished;
+
+// Starts the picture in `slot` with rows [top, bottom) decoded.
+void StartPicture(platform::SurfaceLayer* surfaces, std::optional<Bitmap> bitmap, platform::Surface** slot, int top,
+                  int bottom)
+{
+    *slot = SurfaceFor(surfaces, bitmap);
+    if (!*slot) return;
+    top = std::clamp(top, 0, bitmap->layout.height);
+    bottom = std::clamp(bottom, top, bitmap->layout.height);
+    if (!BmpRowsStandAlone(bitmap->layout)) {
+        top = 0;
+        bottom = bitmap->layout.height;
+    }
+    if (!FillRows(**slot, *bitmap, top, bottom)) {
+        *slot = nullptr;
+        return;
+    }
+    if (top > 0 || bottom < bitmap->layout.height)
+        unfinished.push_back({std::move(*bitmap), *slot, slot, top, bottom});
+}
+
+// Decodes the rest of `picture`; false, and the picture left out, when its
+// file no longer gives it.
+bool Finish(UnfinishedPicture& picture)
+{
+    if (FillRows(*picture.surface, picture.bitmap, 0, picture.top) &&
+        FillRows(*picture.surface, picture.bitmap, picture.bottom, picture.bitmap.layout.height))
+        return true;
+    if (*picture.slot == picture.surface) *picture.slot = nullptr;
+    return false;
+}
+
+// Makes sure that `surface`, if it is an unfinished picture, holds rows
+// [top, bottom), finishing it if not; a picture that fails then is left out.
+void EnsureRows(const platform::Surface* surface, int top, int bottom)
+{
+    const auto picture = std::find_if(unfinished.begin(), unfinished.end(),
+                                      [&](const UnfinishedPicture& p) { return p.surface == surface; });
+    if (picture == unfinished.end() || (top >= picture->top && bottom <= picture->bottom)) return;
+    Finish(*picture);
+    unfinished.erase(picture);
 }
 
 // A palette from the picture's colour table; entries it does not give are black.
@@ -139,23 +214,33 @@ bool InitPreview(platform::Form* window)
     editor.primarySurface = layer->CreatePrimarySurface();
     editor.backBuffer = layer->CreateSurface(640, 480);
     // Frames are composed only where the box shows them (RenderPreviewFrame).
-    if (editor.backBuffer) editor.backBuffer->PrepareRows(kShownRows);
+    if (editor.backBuffer) editor.backBuffer->PrepareRows(0, kShownRows);
     editor.clipper = layer->CreateClipper();
     editor.clipper->SetHWnd(window);
     editor.primarySurface->SetClipper(editor.clipper);
-    // The sprite picture gives both the palette and the sprite layer: read it once.
-    const std::optional<Bitmap> sprites = ReadBitmap(PictureBytes(QStringLiteral("sample.bmp")));
+    // The sprite picture gives both the palette and the sprite layer: read it
+    // once. Of both pictures, only the rows the first frame shows are decoded
+    // before the window first shows itself.
+    std::optional<Bitmap> sprites = ReadBitmap(PictureBytes(QStringLiteral("sample.bmp")));
     editor.previewPalette = PaletteFromBitmap(layer.get(), sprites);
     editor.primarySurface->SetPalette(editor.previewPalette);
-    editor.spriteSurface = SurfaceFromBitmap(layer.get(), sprites);
-    editor.backgroundSurface = LoadBitmapSurface(layer.get(), QStringLiteral("back.bmp"));
+    StartPicture(layer.get(), std::move(sprites), &editor.spriteSurface, editor.spriteY, editor.spriteY + kShownRows);
+    StartPicture(layer.get(), ReadBitmap(PictureBytes(QStringLiteral("back.bmp"))), &editor.backgroundSurface, 0,
+                 kShownRows);
     // A missing picture is simply not drawn.
     if (editor.spriteSurface) editor.spriteSurface->SetColorKey(MatchSurfaceColor(editor.spriteSurface, 0x0000FF00));
     return true;
 }
 
+void FinishPreviewPictures()
+{
+    for (UnfinishedPicture& picture : unfinished) Finish(picture);
+    unfinished.clear();
+}
+
 void ReleasePreview()
 {
+    unfinished.clear();
     editor.directDraw = nullptr;
     editor.primarySurface = nullptr;
     editor.backBuffer = nullptr;
@@ -192,6 +277,11 @@ void RenderPreviewFrame(platform::Form* window, QWidget* box)
     if (!editor.backBuffer) return;
     platform::Surface& back = *editor.backBuffer;
     const QSize shown(r.width(), r.height());
+
+    // The source rows the box shows; pictures still without them finish first.
+    const int rows = std::min(480, shown.height());
+    EnsureRows(editor.backgroundSurface, 0, rows);
+    EnsureRows(editor.spriteSurface, editor.spriteY, editor.spriteY + rows);
 
     const int x = editor.scrollX;
     if (editor.backgroundSurface) {

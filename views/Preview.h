@@ -19,6 +19,10 @@ class SurfacePalette;
 
 // Sets up the surfaces for `window`; false when there is no screen to draw on.
 bool InitPreview(platform::Form* window);
+// Decodes what is left of the preview pictures: the start decodes only what
+// the first frame shows, and leaves the rest for after the window's first
+// paint. A frame that needs more finishes its picture first.
+void FinishPreviewPictures();
 // Composes one frame, shows its top-left part in `box` and advances the animation.
 void RenderPreviewFrame(platform::Form* window, QWidget* box);
 

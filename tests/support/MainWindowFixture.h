@@ -45,9 +45,9 @@ protected:
     }
 
     // Creates the windows as the program does and shows the main window.
-    void Start()
+    void Start(HiddenWindows when = HiddenWindows::Now)
     {
-        windows = std::make_unique<ProgramWindows>();
+        windows = std::make_unique<ProgramWindows>(when);
         form().move(100, 80);
         form().show();
         pointer = std::make_unique<platform::PointerDriver>(form());

@@ -5,6 +5,7 @@
 #include "Preview.h"
 #include "Surfaces.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <vector>
@@ -96,15 +97,47 @@ TEST_F(Preview, HiddenWindowAdvancesWithoutDrawing)
 
 namespace {
 
+// Composed frames against what Qt's reading of the picture files composes:
+// the sprite's pixel, or the background's where the sprite is pure green.
+class PicturePreview : public MainWindowFixture {
+protected:
+    void SavePictures(const QImage& sprites, const QImage& back)
+    {
+        ASSERT_TRUE(sprites.save(dir.filePath(QStringLiteral("sample.bmp")), "BMP"));
+        ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("back.bmp")), "BMP"));
+        spritesSeen = QImage(dir.filePath(QStringLiteral("sample.bmp"))).convertToFormat(QImage::Format_RGB32);
+        backSeen = QImage(dir.filePath(QStringLiteral("back.bmp"))).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Composes the frame for `scrollX` and `spriteY` and compares the box.
+    void ExpectFrame(int scrollX, int spriteY)
+    {
+        editor.scrollX = scrollX;
+        editor.spriteY = spriteY;
+        editor.spriteStep = 1;
+        form().Timer2Timer();
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const QRgb sprite = spritesSeen.pixel(x, spriteY + y);
+                const QRgb expected = sprite == qRgb(0, 255, 0) ? backSeen.pixel((scrollX + x) % 640, y) : sprite;
+                ASSERT_EQ(WindowPixel(kBox + QPoint(x, y)), expected & 0xFFFFFF)
+                    << x << "," << y << " at " << scrollX << ", " << spriteY;
+            }
+        }
+    }
+
+    QImage spritesSeen, backSeen;
+};
+
 // Palettised pictures, as the build makes the sprite layer (4 bits a pixel)
 // and as users may give both: every frame shows what Qt's reading of the same
 // files composes, pure green letting the background through wherever the
 // table holds it (here at two indices), and the palette is the file's table.
-class PalettisedPreview : public MainWindowFixture {
+class PalettisedPreview : public PicturePreview {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
+        PicturePreview::SetUp();
         QList<QRgb> spriteTable{qRgb(0, 255, 0), qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200),
                                 qRgb(250, 250, 0), qRgb(0, 255, 0), qRgb(90, 90, 90)};
         QImage sprites(600, 800, QImage::Format_Indexed8);
@@ -117,17 +150,11 @@ protected:
         back.setColorTable(backTable);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) back.setPixel(x, y, static_cast<uint>((x + 3 * y) % 200));
-        ASSERT_TRUE(sprites.save(dir.filePath(QStringLiteral("sample.bmp")), "BMP"));
-        ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("back.bmp")), "BMP"));
-        // What the preview showed when Qt read the files.
-        spritesSeen = QImage(dir.filePath(QStringLiteral("sample.bmp"))).convertToFormat(QImage::Format_RGB32);
-        backSeen = QImage(dir.filePath(QStringLiteral("back.bmp"))).convertToFormat(QImage::Format_RGB32);
+        SavePictures(sprites, back);
         ASSERT_EQ(QImage(dir.filePath(QStringLiteral("sample.bmp"))).colorTable(), spriteTable);
         Start();
         form().Timer2.stop();
     }
-
-    QImage spritesSeen, backSeen;
 };
 
 TEST_F(PalettisedPreview, FramesShowWhatQtsReadingComposedAndThePaletteIsTheFilesTable)
@@ -135,22 +162,57 @@ TEST_F(PalettisedPreview, FramesShowWhatQtsReadingComposedAndThePaletteIsTheFile
     const QList<QRgb> table = QImage(dir.filePath(QStringLiteral("sample.bmp"))).colorTable();
     for (std::size_t i = 0; i < 256; ++i)
         EXPECT_EQ(editor.previewPalette->entries[i], i < 7 ? table[static_cast<qsizetype>(i)] : 0u) << i;
-    const struct {
-        int scrollX, spriteY;
-    } frames[] = {{0, 0}, {639, 320}, {400, 17}};
-    for (const auto& f : frames) {
-        editor.scrollX = f.scrollX;
-        editor.spriteY = f.spriteY;
-        editor.spriteStep = 1;
-        form().Timer2Timer();
-        for (int y = 0; y < 128; ++y) {
-            for (int x = 0; x < 128; ++x) {
-                const QRgb sprite = spritesSeen.pixel(x, f.spriteY + y);
-                const QRgb expected = sprite == qRgb(0, 255, 0) ? backSeen.pixel((f.scrollX + x) % 640, y) : sprite;
-                ASSERT_EQ(WindowPixel(kBox + QPoint(x, y)), expected & 0xFFFFFF) << x << "," << y << " at " << f.scrollX;
-            }
-        }
+    ExpectFrame(0, 0);
+    ExpectFrame(639, 320);
+    ExpectFrame(400, 17);
+}
+
+// The start decodes only the rows of the pictures that the first frame
+// shows and the rest after the first paint; whatever comes first, every frame
+// shows the whole pictures, and a picture whose file is cut short in between
+// is left out like a missing one.
+class PicturesFinishedLater : public PicturePreview {
+protected:
+    void SetUp() override
+    {
+        PicturePreview::SetUp();
+        // Every pixel its own colour, so that a wrong row shows; 24-bit
+        // bottom-up rows as the build makes the background.
+        QImage sprites(600, 800, QImage::Format_RGB32);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 600; ++x)
+                sprites.setPixel(x, y, (x + y) % 5 == 0 ? qRgb(0, 255, 0) : qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+        QImage back(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) back.setPixel(x, y, qRgb(y % 256, x % 256, 128 + (x / 256) * 16 + y / 256));
+        SavePictures(sprites, back);
+        Start(HiddenWindows::AfterFirstPaint);
+        form().Timer2.stop();
     }
+};
+
+TEST_F(PicturesFinishedLater, FramesShowTheWholePicturesWhicheverComesFirst)
+{
+    ExpectFrame(0, 0);
+    ExpectFrame(5, 200);  // sprite rows the start did not decode
+    ExpectFrame(639, 320);
+    QCoreApplication::processEvents();  // after the first paint: the rest
+    QCoreApplication::processEvents();
+    ASSERT_NE(editor.spriteSurface, nullptr);
+    ASSERT_NE(editor.backgroundSurface, nullptr);
+    EXPECT_EQ(editor.spriteSurface->image().convertToFormat(QImage::Format_RGB32), spritesSeen);
+    EXPECT_EQ(editor.backgroundSurface->image().convertToFormat(QImage::Format_RGB32), backSeen);
+    ExpectFrame(300, 100);
+}
+
+TEST_F(PicturesFinishedLater, APictureCutShortBeforeItsRestIsLeftOut)
+{
+    ASSERT_TRUE(QFile::resize(dir.filePath(QStringLiteral("back.bmp")), 54 + 640 * 3 * 100));
+    FinishPreviewPictures();
+    EXPECT_EQ(editor.backgroundSurface, nullptr);
+    ASSERT_NE(editor.spriteSurface, nullptr);
+    EXPECT_EQ(editor.spriteSurface->image().convertToFormat(QImage::Format_RGB32), spritesSeen);
+    form().Timer2Timer();  // frames still run, drawing what there is
 }
 
 }  // namespace
