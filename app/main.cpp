@@ -22,6 +22,8 @@ int main(int argc, char** argv)
 {
     // Help, the version and unknown options need no window and no display.
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+    // The longest part of the start, overlapping everything up to the window.
+    platform::StartReadingFontConfiguration();
 
     // The application and the dialogs outlive everything below, so that an
     // error escaping the start can still be reported.

@@ -7,12 +7,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 #include <future>
 
 namespace platform {
 
 namespace {
 
+// The font configuration while StartReadingFontConfiguration reads it.
+std::future<void> pendingConfiguration;
 // The installed families while a FontListLoader reads them.
 std::future<QStringList> pendingFamilies;
 
@@ -49,9 +53,19 @@ void RegisterFontSubstitutes()
 // Reading the installed fonts loads the whole font configuration, the largest
 // single cost of starting; nothing else the windows do before their first
 // measuring of text needs it.
+void StartReadingFontConfiguration()
+{
+    // Qt's font list begins with FcInit, which then finds the configuration
+    // loaded; the list waits for this read rather than starting a second.
+    pendingConfiguration = std::async(std::launch::async, [] { FcInit(); });
+}
+
 FontListLoader::FontListLoader()
 {
-    pendingFamilies = std::async(std::launch::async, [] { return QFontDatabase::families(); });
+    pendingFamilies = std::async(std::launch::async, [] {
+        if (pendingConfiguration.valid()) pendingConfiguration.wait();
+        return QFontDatabase::families();
+    });
 }
 
 FontListLoader::~FontListLoader()

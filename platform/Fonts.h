@@ -10,6 +10,12 @@ namespace platform {
 // same metrics (IPA P Gothic, IPA Gothic), with any Japanese font as fallback.
 void RegisterFontSubstitutes();
 
+// Reads the system's font configuration (fontconfig's files and font cache)
+// on a thread of its own, from before the application object exists: it is
+// the longest part of reading the list of installed fonts, and needs no
+// display. Call it once, first thing; FontListLoader goes on from it.
+void StartReadingFontConfiguration();
+
 // Reads the list of installed fonts on a worker thread while the windows are
 // being built; the first question about installed fonts waits for it, and so
 // does the destructor. Make one, after the application object.

@@ -96,6 +96,8 @@ int main(int argc, char** argv)
 {
     const bool floor = argc > 1 && std::strcmp(argv[1], "floor") == 0;
     const long long startNs = argc > 2 ? std::stoll(argv[2]) : NowNs();
+    // As the program starts (app/main.cpp).
+    if (!floor) platform::StartReadingFontConfiguration();
     platform::Application app(argc, argv);
     FirstPaintWatch watch;
     ReportMemoryLater(startNs);
