@@ -3,7 +3,8 @@
 // start to first paint, and resident memory two seconds after the start. Both
 // start in two folders: an empty one, and one holding the four sample files
 // as the build makes them (make_samples), as every real start has them. All
-// four starts of a round are interleaved; the figures are medians.
+// four starts of a round are interleaved; the figures are medians, the time
+// ratio the median of the rounds' ratios.
 //
 // Usage: startup_bench path/to/first_paint [runs]
 
@@ -64,9 +65,14 @@ double Median(std::vector<double> values)
 }
 
 // Medians of one folder's runs against their limits; false when one is exceeded.
+// The ratio is the median of each round's own ratio: the two starts of a round
+// run moments apart, so a load that comes and goes on the machine weighs on
+// both alike.
 bool Report(const Limits& limits, const std::vector<double> (&paint)[2], const std::vector<double> (&memory)[2])
 {
-    const double paintRatio = Median(paint[1]) / Median(paint[0]);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < paint[0].size(); ++i) ratios.push_back(paint[1][i] / paint[0][i]);
+    const double paintRatio = Median(ratios);
     const double memoryAbove = Median(memory[1]) - Median(memory[0]);
     std::printf("%s:\n", limits.folder);
     std::printf("  first paint:     main window %.1f ms, floor %.1f ms, ratio %.2fx (limit %.2fx)\n", Median(paint[1]),
