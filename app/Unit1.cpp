@@ -79,8 +79,6 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     // 1. The window from its form definition; its captions are measured at
     // the end (fitCaptions).
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single, LabelFit::ByForm);
-    // The window is drawn on at the end of its set-up: its canvas is made meanwhile.
-    prepareCanvasAhead();
     keepPointerOnControls();
     platform::UseTrackBarLook(*this, {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3});
     Timer1.setInterval(100);

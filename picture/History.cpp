@@ -2,7 +2,6 @@
 
 #include "EditorState.h"
 #include "PictureCanvas.h"
-#include "WholePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,18 +55,8 @@ std::size_t CopyOffset(int bank, int row)
     return (static_cast<std::size_t>(bank) * kBankSide + static_cast<std::size_t>(row)) * kBankSide;
 }
 
-// Room for all the banks in `bytes`; new memory is made present in one call,
-// as it is about to be written whole.
-void MakeRoomForBanks(std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.capacity() >= kAllBankPixels) return;
-    bytes.reserve(kAllBankPixels);
-    platform::PrepareWholePages(bytes.data(), kAllBankPixels);
-}
-
 void CopyBanksFromCanvas(std::vector<std::uint8_t>& to)
 {
-    MakeRoomForBanks(to);
     to.resize(kAllBankPixels);
     for (int bank = 0; bank < kBankCount; ++bank)
         for (int row = 0; row < kBankSide; ++row)
@@ -167,7 +156,6 @@ void ResetHistory()
     }
     history.known = true;
     CopyBanksFromCanvas(history.banks);
-    MakeRoomForBanks(history.savedBanks);
     history.savedBanks = history.banks;
     history.palette = CurrentPalette();
     history.savedPalette = history.palette;

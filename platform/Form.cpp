@@ -69,33 +69,13 @@ bool Form::event(QEvent* event)
     return QWidget::event(event);
 }
 
-namespace {
-
-// A client-area image of `size` in the window colour `fill`.
-QImage NewBacking(QSize size, const QColor& fill)
-{
-    QImage image(size, QImage::Format_RGB32);
-    PrepareWholePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
-    image.fill(fill);
-    return image;
-}
-
-}  // namespace
-
-void Form::prepareCanvasAhead()
-{
-    if (!backing_.isNull() || backingAhead_.valid()) return;
-    backingAhead_ = std::async(std::launch::async, NewBacking, size(), palette().color(QPalette::Window));
-}
-
 QImage& Form::canvas()
 {
-    if (backing_.isNull() && backingAhead_.valid()) {
-        backing_ = backingAhead_.get();
-        // Made for a size the window no longer has: made anew below.
-        if (backing_.size() != size()) backing_ = QImage();
+    if (backing_.isNull()) {
+        backing_ = QImage(size(), QImage::Format_RGB32);
+        PrepareWholePages(backing_.bits(), static_cast<std::size_t>(backing_.sizeInBytes()));
+        backing_.fill(palette().color(QPalette::Window));
     }
-    if (backing_.isNull()) backing_ = NewBacking(size(), palette().color(QPalette::Window));
     return backing_;
 }
 

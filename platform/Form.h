@@ -7,8 +7,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <future>
-
 class QEventLoop;
 
 namespace platform {
@@ -26,10 +24,6 @@ public:
     // The client-area image that direct drawing goes into, made on first use:
     // a window that is never shown or drawn on costs no image.
     QImage& canvas();
-    // Starts making the canvas on a worker thread, for a window about to be
-    // drawn on: a new image's first touch of its memory is most of its cost on
-    // some systems, and the window's other set-up goes on meanwhile.
-    void prepareCanvasAhead();
     // Shows what was drawn into `rect` of the canvas.
     void flush(const QRect& rect);
 
@@ -67,7 +61,6 @@ private:
     void fitBacking(QSize client);
 
     QImage backing_;
-    std::future<QImage> backingAhead_;
     QEventLoop* modalLoop_ = nullptr;
     bool watching_ = false;
     int creationSerial_;
