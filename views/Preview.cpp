@@ -208,6 +208,8 @@ platform::SurfacePalette* PaletteFromBitmap(platform::SurfaceLayer* surfaces, co
 
 bool InitPreview(platform::Form* window)
 {
+    // Pictures left unfinished belong to the layer about to be replaced.
+    unfinished.clear();
     layer = platform::SurfaceLayer::Create();
     if (!layer) return false;
     editor.directDraw = layer.get();
