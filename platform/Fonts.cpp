@@ -50,9 +50,6 @@ void RegisterFontSubstitutes()
                                 QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("VL Gothic")});
 }
 
-// Reading the installed fonts loads the whole font configuration, the largest
-// single cost of starting; nothing else the windows do before their first
-// measuring of text needs it.
 void StartReadingFontConfiguration()
 {
     // Qt's font list begins with FcInit, which then finds the configuration
@@ -60,6 +57,9 @@ void StartReadingFontConfiguration()
     pendingConfiguration = std::async(std::launch::async, [] { FcInit(); });
 }
 
+// Reading the installed fonts loads the whole font configuration, the largest
+// single cost of starting; nothing else the windows do before their first
+// measuring of text needs it.
 FontListLoader::FontListLoader()
 {
     pendingFamilies = std::async(std::launch::async, [] {

@@ -122,14 +122,11 @@ platform::Surface* SurfaceFor(platform::SurfaceLayer* surfaces, const std::optio
     return surface && !surface->image().isNull() ? surface : nullptr;
 }
 
-// Decodes rows [top, bottom) of the picture into its surface; false when the
-// file no longer gives them.
+// Decodes rows [top, bottom) of the picture into its surface (all of them
+// when run-length coded: StartPicture asks for no fewer); false when the file
+// no longer gives them.
 bool FillRows(platform::Surface& surface, const Bitmap& bitmap, int top, int bottom)
 {
-    if (!BmpRowsStandAlone(bitmap.layout)) {
-        top = 0;
-        bottom = bitmap.layout.height;
-    }
     surface.PrepareRows(top, bottom);
     return DecodeBitmapRows(bitmap, surface.image(), top, bottom) == BmpFault::None;
 }
@@ -161,6 +158,7 @@ void StartPicture(platform::SurfaceLayer* surfaces, std::optional<Bitmap> bitmap
     if (!*slot) return;
     top = std::clamp(top, 0, bitmap->layout.height);
     bottom = std::clamp(bottom, top, bitmap->layout.height);
+    // Run-length coded pixels are one stream: decoded whole now.
     if (!BmpRowsStandAlone(bitmap->layout)) {
         top = 0;
         bottom = bitmap->layout.height;
