@@ -87,25 +87,25 @@ Opened OpenPng(const QByteArray& file, int bank)
     const std::uint32_t width = BigEndian32(header);
     const std::uint32_t height = BigEndian32(header + 4);
     if (header[9] != 3) return Refused(false, Text(QT_TRANSLATE_NOOP("OpenFiles", "インデックスカラー（パレット）のPNGではありません。")));
-    const bool sheet = width == convert::kSheetWidth && height == convert::kSheetHeight;
+    const bool sheet = width == formats::kSheetWidth && height == formats::kSheetHeight;
     if (!sheet && !(width == 128 && height == 128))
         return Refused(false, Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGの大きさが 128x128 でも 512x256 でもありません（%1x%2）。")).arg(width).arg(height));
     if (!sheet && bank >= kBanks) return Refused(false, Text(QT_TRANSLATE_NOOP("OpenFiles", "空いているバンクがありません。")));
     try {
-        const convert::IndexedImage image = convert::ReadIndexedPng(
+        const formats::IndexedImage image = formats::ReadIndexedPng(
             std::span(Bytes(file), static_cast<std::size_t>(file.size())), static_cast<int>(width), static_cast<int>(height));
-        convert::RequireIndicesInPalette(image, 0, 0, image.width, image.height);
+        formats::RequireIndicesInPalette(image, 0, 0, image.width, image.height);
         if (sheet) {
             for (int b = 0; b < kBanks; ++b)
-                WriteBankPixels(b, image.pixels.data(), convert::kSheetWidth, (b % 4) * 128, (b / 4) * 128);
+                WriteBankPixels(b, image.pixels.data(), formats::kSheetWidth, (b % 4) * 128, (b / 4) * 128);
         } else {
             WriteBankPixels(bank, image.pixels.data(), 128, 0, 0);
         }
         WritePalette(image.palette);
         return {true, false, sheet ? kBanks : 1, {}};
-    } catch (const convert::InputError& error) {
+    } catch (const formats::InputError& error) {
         return Refused(false, Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして読めません（%1）。")).arg(QString::fromStdString(
-                                   convert::Printable(error.place.empty() ? error.what() : error.place + ": " + error.what()))));
+                                   formats::Printable(error.place.empty() ? error.what() : error.place + ": " + error.what()))));
     }
 }
 
@@ -122,9 +122,9 @@ Opened OpenOne(const QString& path, int bank)
     if (!head) return Refused(namedPalette, Text(QT_TRANSLATE_NOOP("OpenFiles", "読み込めません。")));
     if (head->size() == static_cast<qsizetype>(kPngSignature.size()) &&
         std::equal(kPngSignature.begin(), kPngSignature.end(), Bytes(*head))) {
-        const auto file = platform::ReadFileBounded(path, convert::kPngInputLimit + 1);
+        const auto file = platform::ReadFileBounded(path, formats::kPngInputLimit + 1);
         if (!file) return Refused(false, Text(QT_TRANSLATE_NOOP("OpenFiles", "読み込めません。")));
-        if (static_cast<std::size_t>(file->size()) > convert::kPngInputLimit)
+        if (static_cast<std::size_t>(file->size()) > formats::kPngInputLimit)
             return Refused(false, Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして大きすぎます。")));
         return OpenPng(*file, bank);
     }

@@ -20,6 +20,9 @@
 
 namespace convert {
 
+// The formats are the shared library's; this front only reads and writes them.
+using namespace formats;
+
 namespace {
 
 constexpr const char* kProgram = "pixoria-convert";

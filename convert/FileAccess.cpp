@@ -9,6 +9,9 @@
 
 namespace convert {
 
+// The formats are the shared library's; this front only reads and writes them.
+using namespace formats;
+
 namespace {
 
 std::string Reason(int error)

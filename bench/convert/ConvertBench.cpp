@@ -30,11 +30,11 @@ struct Bank {
             gcb[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
         }
         DecodeGcbColours(gcb, colours);
-        png = convert::BankToPng(cbb, gcb);
+        png = formats::BankToPng(cbb, gcb);
     }
     std::array<std::uint8_t, 128 * 128> pixels{};
-    convert::CbbImage cbb{};
-    convert::GcbImage gcb{};
+    formats::CbbImage cbb{};
+    formats::GcbImage gcb{};
     std::array<std::uint32_t, 256> colours{};
     Bytes png;
 };
@@ -130,7 +130,7 @@ void BM_ConvertBankToPng(benchmark::State& state)
 {
     const Bank& bank = TheBank();
     for (auto _ : state) {
-        const Bytes png = convert::BankToPng(bank.cbb, bank.gcb);
+        const Bytes png = formats::BankToPng(bank.cbb, bank.gcb);
         benchmark::DoNotOptimize(png.data());
     }
 }
@@ -141,7 +141,7 @@ void BM_ConvertPngToBank(benchmark::State& state)
 {
     const Bank& bank = TheBank();
     for (auto _ : state) {
-        const convert::BankAndPalette out = convert::PngToBank(bank.png, false);
+        const formats::BankAndPalette out = formats::PngToBank(bank.png, false);
         benchmark::DoNotOptimize(out.bank.data());
     }
 }

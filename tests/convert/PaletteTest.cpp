@@ -8,7 +8,7 @@
 
 namespace {
 
-using convert::PaletteFormat;
+using formats::PaletteFormat;
 
 Bytes Text(std::string_view text)
 {
@@ -106,7 +106,7 @@ TEST_F(PaletteConversion, InputFormatComesFromContentNotName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         ASSERT_EQ(Convert({"palette", "--format", c.format, "src.pal", "x.dat"}).status, 0);
-        EXPECT_EQ(convert::DetectPaletteFormat(Read("x.dat")), c.detected);
+        EXPECT_EQ(formats::DetectPaletteFormat(Read("x.dat")), c.detected);
         ASSERT_EQ(Convert({"palette", "x.dat", "--format=gcb", "back.bin"}).status, 0);
         EXPECT_EQ(Read("back.bin"), GcbBytes(colours));
     }
@@ -124,8 +124,8 @@ TEST_F(PaletteConversion, RiffPalettesWithOtherChunks)
         for (int i = 0; i < 4; ++i) file += static_cast<char>(size >> (8 * i));
         file += "PAL " + chunks;
         const Bytes bytes = Text(file);
-        ASSERT_EQ(convert::DetectPaletteFormat(bytes), PaletteFormat::Riff);
-        EXPECT_EQ(convert::ReadPalette(bytes, PaletteFormat::Riff).colours,
+        ASSERT_EQ(formats::DetectPaletteFormat(bytes), PaletteFormat::Riff);
+        EXPECT_EQ(formats::ReadPalette(bytes, PaletteFormat::Riff).colours,
                   (std::vector<std::uint32_t>{0x030201, 0xFDFEFF, 0x302010}));
     }
 }
@@ -149,7 +149,7 @@ TEST_F(PaletteConversion, TextPalettesAsOtherProgramsWriteThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes file = Text(c.text);
-        const convert::Palette palette = convert::ReadPalette(file, convert::DetectPaletteFormat(file));
+        const formats::Palette palette = formats::ReadPalette(file, formats::DetectPaletteFormat(file));
         EXPECT_EQ(palette.colours, c.colours);
     }
 }
@@ -195,9 +195,9 @@ TEST_F(PaletteConversion, MalformedPalettesNameLineAndReason)
         SCOPED_TRACE(c.what);
         const Bytes file = Text(c.text);
         try {
-            convert::ReadPalette(file, convert::DetectPaletteFormat(file));
+            formats::ReadPalette(file, formats::DetectPaletteFormat(file));
             ADD_FAILURE() << "no error";
-        } catch (const convert::InputError& error) {
+        } catch (const formats::InputError& error) {
             EXPECT_EQ(error.place, c.place);
             EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
         }

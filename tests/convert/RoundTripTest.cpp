@@ -65,14 +65,14 @@ TEST_F(RoundTrip, RandomBanksGoToIndexedPngAndBackByteForByte)
 
 TEST_F(RoundTrip, EveryFifteenBitColourSurvivesGcbToPngToGcb)
 {
-    const convert::CbbImage bank{};
+    const formats::CbbImage bank{};
     for (std::uint32_t first = 0; first < 0x8000; first += 256) {
-        convert::GcbImage gcb;
+        formats::GcbImage gcb;
         for (std::uint32_t i = 0; i < 256; ++i) {
             gcb[2 * i] = static_cast<std::uint8_t>(first + i);
             gcb[2 * i + 1] = static_cast<std::uint8_t>((first + i) >> 8);
         }
-        const convert::BankAndPalette back = convert::PngToBank(convert::BankToPng(bank, gcb), false);
+        const formats::BankAndPalette back = formats::PngToBank(formats::BankToPng(bank, gcb), false);
         ASSERT_EQ(back.palette, gcb) << "words from 0x" << std::hex << first;
     }
 }

@@ -132,13 +132,13 @@ TEST(UserFolder, FilledWithTheMissingSamplesOnlyAndEntered)
 // and whose palette entry i is i * 0x010305 (8-bit colours a GCB cannot hold).
 QByteArray IndexedPng(int width, int height, int seed)
 {
-    convert::IndexedImage image;
+    formats::IndexedImage image;
     image.width = width;
     image.height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) image.pixels.push_back(static_cast<std::uint8_t>(x + 3 * y + seed));
     for (std::uint32_t i = 0; i < 256; ++i) image.palette.push_back((i * 0x010305u) & 0xFFFFFFu);
-    const std::vector<std::uint8_t> bytes = convert::WriteIndexedPng(image);
+    const std::vector<std::uint8_t> bytes = formats::WriteIndexedPng(image);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 

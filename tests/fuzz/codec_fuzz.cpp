@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-using namespace convert;
+using namespace formats;
 
 namespace {
 

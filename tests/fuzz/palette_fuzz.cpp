@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-using namespace convert;
+using namespace formats;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-using namespace convert;
+using namespace formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace convert {
+namespace formats {
 
 struct IndexedImage {
     int width = 0;
@@ -34,4 +34,4 @@ void RequireIndicesInPalette(const IndexedImage& image, int left, int top, int w
 // when `alpha` is not empty.
 std::vector<std::uint8_t> WriteIndexedPng(const IndexedImage& image);
 
-}  // namespace convert
+}  // namespace formats

@@ -6,7 +6,7 @@
 #include <utility>
 #include <string>
 
-namespace convert {
+namespace formats {
 
 struct InputError : std::runtime_error {
     InputError(std::string fileName, std::string placeInFile, const std::string& why)
@@ -24,4 +24,4 @@ struct InputError : std::runtime_error {
 // one-line message: control characters become '?', and long text is cut.
 std::string Printable(std::string_view text, std::size_t maxLength = 200);
 
-}  // namespace convert
+}  // namespace formats

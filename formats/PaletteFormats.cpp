@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace convert {
+namespace formats {
 
 namespace {
 
@@ -506,4 +506,4 @@ const char* PaletteFormatName(PaletteFormat format)
     return "";
 }
 
-}  // namespace convert
+}  // namespace formats

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace convert {
+namespace formats {
 
 using CbbImage = std::array<std::uint8_t, kCbbFileBytes>;
 using GcbImage = std::array<std::uint8_t, kGcbFileBytes>;
@@ -61,4 +61,4 @@ struct SheetBanks {
 // looked at.
 SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool round);
 
-}  // namespace convert
+}  // namespace formats

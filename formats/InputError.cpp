@@ -1,6 +1,6 @@
 #include "InputError.h"
 
-namespace convert {
+namespace formats {
 
 std::string Printable(std::string_view text, std::size_t maxLength)
 {
@@ -13,4 +13,4 @@ std::string Printable(std::string_view text, std::size_t maxLength)
     return out;
 }
 
-}  // namespace convert
+}  // namespace formats

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace convert {
+namespace formats {
 
 namespace {
 
@@ -249,4 +249,4 @@ std::vector<std::uint8_t> WriteIndexedPng(const IndexedImage& image)
     return out;
 }
 
-}  // namespace convert
+}  // namespace formats

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace convert {
+namespace formats {
 
 enum class PaletteFormat { Gcb, Jasc, Gimp, Act, RawWords, Riff };
 
@@ -61,4 +61,4 @@ std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name);
 std::optional<PaletteFormat> PaletteFormatFromExtension(std::string_view path);
 const char* PaletteFormatName(PaletteFormat format);
 
-}  // namespace convert
+}  // namespace formats

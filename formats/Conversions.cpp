@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace convert {
+namespace formats {
 
 namespace {
 
@@ -117,4 +117,4 @@ SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool
     return out;
 }
 
-}  // namespace convert
+}  // namespace formats
