@@ -21,7 +21,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -145,32 +145,32 @@ TForm1::~TForm1()
     Timer1.stop();
     Timer2.stop();
     ReleasePreview();
-    Form1 = MainWindowParts{};
+    mainWindowParts = MainWindowParts{};
 }
 
 void TForm1::fillMainWindowParts()
 {
     Ui::TForm1& u = *ui_;
-    Form1.form = this;
-    Form1.Image1 = u.Image1;
-    Form1.Image2 = u.Image2;
-    Form1.Image3 = u.Image3;
-    Form1.tempLeft = u.tempLeft;
-    Form1.tempRight = u.tempRight;
-    Form1.zoomLabels = {u.Label40, u.Label39, u.Label38};
-    Form1.toolLabels = {u.tool1, u.tool2, u.tool3, u.tool4, u.tool5, u.tool6, u.tool7, u.tool8, u.tool9};
-    Form1.commandLabels = {u.com1, u.com2, u.com3, u.com4};
-    Form1.bankLabels = {u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7};
-    Form1.blockLabels = {u.Label11, u.Label12, u.Label13, u.Label14, u.Label15, u.Label16, u.Label17, u.Label18,
+    mainWindowParts.form = this;
+    mainWindowParts.Image1 = u.Image1;
+    mainWindowParts.Image2 = u.Image2;
+    mainWindowParts.Image3 = u.Image3;
+    mainWindowParts.tempLeft = u.tempLeft;
+    mainWindowParts.tempRight = u.tempRight;
+    mainWindowParts.zoomLabels = {u.Label40, u.Label39, u.Label38};
+    mainWindowParts.toolLabels = {u.tool1, u.tool2, u.tool3, u.tool4, u.tool5, u.tool6, u.tool7, u.tool8, u.tool9};
+    mainWindowParts.commandLabels = {u.com1, u.com2, u.com3, u.com4};
+    mainWindowParts.bankLabels = {u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7};
+    mainWindowParts.blockLabels = {u.Label11, u.Label12, u.Label13, u.Label14, u.Label15, u.Label16, u.Label17, u.Label18,
                          u.Label19, u.Label20, u.Label21, u.Label22, u.Label23, u.Label24, u.Label25, u.Label26};
-    Form1.trackBars = {u.TrackBar1, u.TrackBar2, u.TrackBar3};
-    Form1.trackReadouts = {u.rval, u.gval, u.bval};
-    Form1.posx = u.posx;
-    Form1.posy = u.posy;
-    Form1.palno = u.palno;
-    Form1.Timer1 = &Timer1;
-    Form1.Panel1 = u.Panel1;
-    Form1.Panel2 = u.Panel2;
+    mainWindowParts.trackBars = {u.TrackBar1, u.TrackBar2, u.TrackBar3};
+    mainWindowParts.trackReadouts = {u.rval, u.gval, u.bval};
+    mainWindowParts.posx = u.posx;
+    mainWindowParts.posy = u.posy;
+    mainWindowParts.palno = u.palno;
+    mainWindowParts.Timer1 = &Timer1;
+    mainWindowParts.Panel1 = u.Panel1;
+    mainWindowParts.Panel2 = u.Panel2;
 }
 
 void TForm1::wireEvents()
@@ -187,12 +187,12 @@ void TForm1::wireEvents()
     auto onClick = [this](auto* control, auto signal, void (TForm1::*handler)()) {
         connect(control, signal, this, Reported([this, handler] { (this->*handler)(); }));
     };
-    for (ClickLabel* label : Form1.bankLabels) onMouseDown(label, &TForm1::bank0MouseDown);
-    for (ClickLabel* label : Form1.zoomLabels) onMouseDown(label, &TForm1::Label40MouseDown);
-    for (ClickLabel* label : Form1.toolLabels) onMouseDown(label, &TForm1::tool1MouseDown);
+    for (ClickLabel* label : mainWindowParts.bankLabels) onMouseDown(label, &TForm1::bank0MouseDown);
+    for (ClickLabel* label : mainWindowParts.zoomLabels) onMouseDown(label, &TForm1::Label40MouseDown);
+    for (ClickLabel* label : mainWindowParts.toolLabels) onMouseDown(label, &TForm1::tool1MouseDown);
     onMouseDown(u.Label34, &TForm1::tool1MouseDown);
     onMouseDown(u.Label35, &TForm1::tool1MouseDown);
-    for (ClickLabel* label : Form1.blockLabels) onMouseDown(label, &TForm1::Label11MouseDown);
+    for (ClickLabel* label : mainWindowParts.blockLabels) onMouseDown(label, &TForm1::Label11MouseDown);
     onClick(u.Label28, &ClickLabel::mouseDown, &TForm1::Label28MouseDown);
     onClick(u.Label41, &ClickLabel::mouseDown, &TForm1::Label41MouseDown);
 
@@ -205,7 +205,7 @@ void TForm1::wireEvents()
 
     connect(u.Image3, &ImageControl::mouseDown, this,
             Reported([this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { Image3MouseDown(button, y); }));
-    for (QSlider* bar : Form1.trackBars) {
+    for (QSlider* bar : mainWindowParts.trackBars) {
         connect(bar, &QSlider::valueChanged, this, Reported([this, bar](int) { TrackBar1Change(bar); }));
         connect(bar, &QSlider::sliderReleased, this, Reported([] { TrackBarReleased(); }));
     }
@@ -268,8 +268,8 @@ void TForm1::closeByKey()
 
 int DropBank(const QPoint& at)
 {
-    for (std::size_t bank = 0; bank < Form1.bankLabels.size(); ++bank) {
-        const QWidget* label = Form1.bankLabels[bank];
+    for (std::size_t bank = 0; bank < mainWindowParts.bankLabels.size(); ++bank) {
+        const QWidget* label = mainWindowParts.bankLabels[bank];
         if (label && label->isVisible() && label->geometry().contains(at)) return static_cast<int>(bank);
     }
     return editor.bank;
@@ -429,7 +429,7 @@ void TForm1::Label1Click()
 
 void TForm1::bank0MouseDown(QObject* sender)
 {
-    const int index = IndexOf(Form1.bankLabels, sender);
+    const int index = IndexOf(mainWindowParts.bankLabels, sender);
     if (index < 0) return;
     editor.bank = index;
     HighlightBank();
@@ -438,7 +438,7 @@ void TForm1::bank0MouseDown(QObject* sender)
 
 void TForm1::Label40MouseDown(QObject* sender)
 {
-    const int index = IndexOf(Form1.zoomLabels, sender);
+    const int index = IndexOf(mainWindowParts.zoomLabels, sender);
     if (index >= 0) editor.zoom = index;
     HighlightZoom();
     // Recentre on the old centre with the new size, inside the bank.
@@ -466,12 +466,12 @@ void TForm1::Label41MouseDown()
 
 void TForm1::tool1MouseDown(QObject* sender)
 {
-    ChooseTool(IndexOf(Form1.toolLabels, sender));
+    ChooseTool(IndexOf(mainWindowParts.toolLabels, sender));
 }
 
 void TForm1::Label11MouseDown(QObject* sender)
 {
-    ChoosePaletteBlock(IndexOf(Form1.blockLabels, sender));
+    ChoosePaletteBlock(IndexOf(mainWindowParts.blockLabels, sender));
 }
 
 void TForm1::Image3MouseDown(Qt::MouseButton button, int y)
@@ -481,7 +481,7 @@ void TForm1::Image3MouseDown(Qt::MouseButton button, int y)
 
 void TForm1::TrackBar1Change(QObject* sender)
 {
-    TrackBarChanged(IndexOf(Form1.trackBars, sender));
+    TrackBarChanged(IndexOf(mainWindowParts.trackBars, sender));
 }
 
 void TForm1::Timer1Timer()

@@ -10,7 +10,7 @@
 #include "Recovery.h"
 #include "StartFiles.h"
 #include "Unit1.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 
 #include <QScreen>
 #include <QTimer>

@@ -29,14 +29,14 @@ void ChooseTool(int index)
     HighlightTool();
     // The panels lie over the tool labels, so no other tool can be chosen
     // until END.
-    if (editor.tool == kShift) Form1.Panel1->show();
-    if (editor.tool == kFlip) Form1.Panel2->show();
+    if (editor.tool == kShift) mainWindowParts.Panel1->show();
+    if (editor.tool == kFlip) mainWindowParts.Panel2->show();
 }
 
 void EndToolPanel()
 {
-    Form1.Panel1->hide();
-    Form1.Panel2->hide();
+    mainWindowParts.Panel1->hide();
+    mainWindowParts.Panel2->hide();
     editor.tool = editor.previousTool;
     HighlightTool();
 }

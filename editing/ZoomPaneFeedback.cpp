@@ -18,17 +18,17 @@ QColor ColorOf(std::uint32_t bgr)
 // Fills window rectangle `rect` and shows it.
 void FillOnWindow(const QRect& rect, const QColor& color)
 {
-    QPainter painter(&Form1.form->canvas());
+    QPainter painter(&mainWindowParts.form->canvas());
     painter.fillRect(rect, color);
     painter.end();
-    Form1.form->flush(rect);
+    mainWindowParts.form->flush(rect);
 }
 
 // Window rectangle of the view cells from (left, top) up to (right, bottom).
 QRect ZoomCellsOnWindow(int left, int top, int right, int bottom)
 {
     const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
-    const QPoint pane = Form1.Image1->pos();
+    const QPoint pane = mainWindowParts.Image1->pos();
     return QRect(QPoint(pane.x() + s * left, pane.y() + s * top),
                  QPoint(pane.x() + s * right - 1, pane.y() + s * bottom - 1));
 }
@@ -47,11 +47,11 @@ void FillZoomCells(const Rect& cells, std::uint32_t colour)
 
 void RestoreZoomPane()
 {
-    const QRect place(Form1.Image1->pos(), QSize(kPaneSide, kPaneSide));
-    QPainter painter(&Form1.form->canvas());
-    painter.drawImage(place.topLeft(), Form1.tempRight->picture());
+    const QRect place(mainWindowParts.Image1->pos(), QSize(kPaneSide, kPaneSide));
+    QPainter painter(&mainWindowParts.form->canvas());
+    painter.drawImage(place.topLeft(), mainWindowParts.tempRight->picture());
     painter.end();
-    Form1.form->flush(place);
+    mainWindowParts.form->flush(place);
 }
 
 void FrameWindowRect(const Rect& rect, std::uint32_t colour)
@@ -59,11 +59,11 @@ void FrameWindowRect(const Rect& rect, std::uint32_t colour)
     if (rect.width() <= 0 || rect.height() <= 0) return;
     const QRect r(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
     const QColor color = ColorOf(colour);
-    QPainter painter(&Form1.form->canvas());
+    QPainter painter(&mainWindowParts.form->canvas());
     painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
     painter.end();
-    Form1.form->flush(r);
+    mainWindowParts.form->flush(r);
 }

@@ -36,18 +36,18 @@ QString TwoHexDigits(int value)
 void PaintPaletteStrip()
 {
     // The strip shows the table itself, never the blink override.
-    QImage& strip = Form1.Image3->picture();
+    QImage& strip = mainWindowParts.Image3->picture();
     QPainter painter(&strip);
     for (int i = 0; i < 16; ++i)
         painter.fillRect(0, 16 * i, 16, 16, ColorOf(ColorTable[static_cast<std::size_t>(editor.paletteBase + i)]));
     painter.end();
-    Form1.Image3->repaint();
+    mainWindowParts.Image3->repaint();
 }
 
 void HighlightPaletteBlock()
 {
     for (int i = 0; i < 16; ++i) {
-        Form1.blockLabels[static_cast<std::size_t>(i)]->setBackColor(
+        mainWindowParts.blockLabels[static_cast<std::size_t>(i)]->setBackColor(
             i == editor.paletteBase / 16 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xC0, 0xC0, 0xC0));
     }
 }
@@ -59,7 +59,7 @@ void SyncTrackBars()
     // A slider that moves runs its change handler at once, which with
     // trackSilent raised only updates the read-out.
     for (int channel = 0; channel < 3; ++channel)
-        Form1.trackBars[static_cast<std::size_t>(channel)]->setValue(static_cast<int>(c >> (8 * channel) & 0xFF));
+        mainWindowParts.trackBars[static_cast<std::size_t>(channel)]->setValue(static_cast<int>(c >> (8 * channel) & 0xFF));
     editor.trackSilent = 0;
 }
 
@@ -69,7 +69,7 @@ void StartBlink()
     editor.blinkTicks = 8;
     // A running blink restarts its count on the new colour at the old rhythm:
     // starting a running timer would put off its next tick.
-    if (!Form1.Timer1->isActive()) Form1.Timer1->start();
+    if (!mainWindowParts.Timer1->isActive()) mainWindowParts.Timer1->start();
 }
 
 void ChoosePaletteBlock(int index)
@@ -93,8 +93,8 @@ void PressPaletteStrip(bool rightButton, int y)
 void TrackBarChanged(int index)
 {
     if (index < 0 || index > 2) return;
-    const int position = Form1.trackBars[static_cast<std::size_t>(index)]->value();
-    QLabel* readout = Form1.trackReadouts[static_cast<std::size_t>(index)];
+    const int position = mainWindowParts.trackBars[static_cast<std::size_t>(index)]->value();
+    QLabel* readout = mainWindowParts.trackReadouts[static_cast<std::size_t>(index)];
     readout->setText(TwoHexDigits(position));
     readout->repaint();
     if (editor.trackSilent) return;
@@ -105,7 +105,7 @@ void TrackBarChanged(int index)
     RepaintPanes();
     // A drag settles when the slider is let go (TrackBarReleased); a key, a
     // wheel turn or a click beside the knob settles at once.
-    if (!Form1.trackBars[static_cast<std::size_t>(index)]->isSliderDown()) RecordHistoryStep();
+    if (!mainWindowParts.trackBars[static_cast<std::size_t>(index)]->isSliderDown()) RecordHistoryStep();
 }
 
 void TrackBarReleased()
@@ -122,7 +122,7 @@ void BlinkTick()
     else
         override = 0xFFFFFFFFu;
     if (editor.blinkTicks <= 0) {
-        Form1.Timer1->stop();
+        mainWindowParts.Timer1->stop();
         editor.blinkIndex = -1;
     }
     RepaintPanes();

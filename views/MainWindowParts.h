@@ -38,4 +38,4 @@ struct MainWindowParts {
     QWidget* Panel2 = nullptr;  // FLIP buttons
 };
 
-extern MainWindowParts Form1;
+extern MainWindowParts mainWindowParts;

@@ -10,8 +10,6 @@
 
 #include <QPainter>
 
-MainWindowParts Form1;
-
 namespace {
 
 const QColor kClWhite(0xFF, 0xFF, 0xFF);
@@ -24,10 +22,10 @@ const QColor kClGreen(0x00, 0x80, 0x00);
 void CopyPaneToWindow(platform::ImageControl* pane, const platform::ImageControl* marker)
 {
     const QRect place(marker->pos(), QSize(kPaneSide, kPaneSide));
-    QPainter painter(&Form1.form->canvas());
+    QPainter painter(&mainWindowParts.form->canvas());
     painter.drawImage(place.topLeft(), pane->picture());
     painter.end();
-    Form1.form->flush(place);
+    mainWindowParts.form->flush(place);
 }
 
 template <std::size_t N>
@@ -47,26 +45,26 @@ void RepaintPanes()
 
 void RenderOverviewPane()
 {
-    QImage& image = Form1.tempLeft->picture();
+    QImage& image = mainWindowParts.tempLeft->picture();
     BlitPicture(image, {0, 0, kPaneSide, kPaneSide}, editor.bankRects[static_cast<std::size_t>(editor.bank)]);
     DrawViewFrame();
     if (editor.overviewGrid != 0) DrawBankGrid(image);
-    CopyPaneToWindow(Form1.tempLeft, Form1.Image2);
+    CopyPaneToWindow(mainWindowParts.tempLeft, mainWindowParts.Image2);
 }
 
 void RenderZoomPane()
 {
     const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
     const Rect& view = editor.view;
-    BlitPicture(Form1.tempRight->picture(), {0, 0, kPaneSide, kPaneSide},
+    BlitPicture(mainWindowParts.tempRight->picture(), {0, 0, kPaneSide, kPaneSide},
                 {bank.left + view.left, bank.top + view.top, bank.left + view.right, bank.top + view.bottom});
     DrawZoomGrid();
-    CopyPaneToWindow(Form1.tempRight, Form1.Image1);
+    CopyPaneToWindow(mainWindowParts.tempRight, mainWindowParts.Image1);
 }
 
 void DrawViewFrame()
 {
-    QImage& image = Form1.tempLeft->picture();
+    QImage& image = mainWindowParts.tempLeft->picture();
     const int left = 2 * editor.view.left;
     const int top = 2 * editor.view.top;
     const int right = 2 * editor.view.right - 1;
@@ -88,7 +86,7 @@ void DrawBankGrid(QImage& image)
 void DrawZoomGrid()
 {
     if (editor.zoomGrid == 0) return;
-    QImage& image = Form1.tempRight->picture();
+    QImage& image = mainWindowParts.tempRight->picture();
     const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
     const Rect& view = editor.view;
     // The first tile boundary at or right of (below) the view's edge.
@@ -130,21 +128,21 @@ void FitRectIntoBank(Rect& rect)
 
 void HighlightZoom()
 {
-    for (std::size_t i = 0; i < Form1.zoomLabels.size(); ++i)
-        Form1.zoomLabels[i]->setBackColor(static_cast<int>(i) == editor.zoom ? kClWhite : kClSilver);
+    for (std::size_t i = 0; i < mainWindowParts.zoomLabels.size(); ++i)
+        mainWindowParts.zoomLabels[i]->setBackColor(static_cast<int>(i) == editor.zoom ? kClWhite : kClSilver);
 }
 
 void HighlightTool()
 {
-    ColourFonts(Form1.toolLabels, editor.tool, kClRed, kClBlack);
+    ColourFonts(mainWindowParts.toolLabels, editor.tool, kClRed, kClBlack);
 }
 
 void HighlightCommand()
 {
-    ColourFonts(Form1.commandLabels, editor.command, kClWhite, kClBlack);
+    ColourFonts(mainWindowParts.commandLabels, editor.command, kClWhite, kClBlack);
 }
 
 void HighlightBank()
 {
-    ColourFonts(Form1.bankLabels, editor.bank, kClGreen, kClBlack);
+    ColourFonts(mainWindowParts.bankLabels, editor.bank, kClGreen, kClBlack);
 }

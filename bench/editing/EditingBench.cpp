@@ -19,7 +19,7 @@
 #include "Ratios.h"
 #include "Recovery.h"
 #include "Unit1.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Unit1.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 
 #include <QEvent>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "EditorState.h"
 #include "PictureCanvas.h"
 #include "Unit1.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "PlainStretch.h"
 #include "Ratios.h"
 #include "Unit1.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 
 #include <QDir>
 #include <QImage>
@@ -80,7 +80,7 @@ void BM_BlinkTick(benchmark::State& state)
         BlinkTick();
         benchmark::ClobberMemory();
     }
-    Form1.Timer1->stop();
+    mainWindowParts.Timer1->stop();
     editor.blinkIndex = -1;
 }
 BENCHMARK(BM_BlinkTick);

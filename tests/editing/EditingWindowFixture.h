@@ -38,7 +38,7 @@ protected:
     // Chooses palette colour 16 * block + index with the block labels and the strip.
     void ChooseColour(int block, int index)
     {
-        Click(Form1.blockLabels[static_cast<std::size_t>(block)]);
+        Click(mainWindowParts.blockLabels[static_cast<std::size_t>(block)]);
         pointer->click(Qt::LeftButton, At(ui().Image3, {4, 16 * index + 4}));
     }
 

@@ -243,9 +243,9 @@ TEST_F(PointerHandling, PickFollowsWithTheBlockLabelsAndSliders)
 {
     CellPixel(4, 4) = 0x5A;  // the default palette makes it pure green
     pointer->click(Qt::RightButton, Cell(4, 4));
-    EXPECT_EQ(Form1.trackBars[0]->value(), 0);
-    EXPECT_EQ(Form1.trackBars[1]->value(), 255);
-    EXPECT_EQ(Form1.trackBars[2]->value(), 0);
+    EXPECT_EQ(mainWindowParts.trackBars[0]->value(), 0);
+    EXPECT_EQ(mainWindowParts.trackBars[1]->value(), 255);
+    EXPECT_EQ(mainWindowParts.trackBars[2]->value(), 0);
     EXPECT_EQ(ui().Label11->backColor(), QColor(192, 192, 192));
 }
 

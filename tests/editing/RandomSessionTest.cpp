@@ -123,10 +123,10 @@ protected:
                 control = tools[Uniform(0, 10)];
             }
             break;
-        case 2: control = Form1.zoomLabels[static_cast<std::size_t>(Uniform(0, 2))]; break;
+        case 2: control = mainWindowParts.zoomLabels[static_cast<std::size_t>(Uniform(0, 2))]; break;
         case 3:
-        case 6: control = Form1.bankLabels[static_cast<std::size_t>(Uniform(0, 7))]; break;
-        case 4: control = Form1.blockLabels[static_cast<std::size_t>(Uniform(0, 15))]; break;
+        case 6: control = mainWindowParts.bankLabels[static_cast<std::size_t>(Uniform(0, 7))]; break;
+        case 4: control = mainWindowParts.blockLabels[static_cast<std::size_t>(Uniform(0, 15))]; break;
         case 5:
             pointer->click(Qt::LeftButton, At(ui().Image3, {4, Uniform(0, 255)}));
             Check();
@@ -182,8 +182,8 @@ protected:
         if (ui().Panel2->isVisible()) Click(ui().Button6);
         QWidget* tools[] = {ui().tool1, ui().tool2, ui().tool3, ui().tool4, ui().tool5};
         Click(tools[n % 5]);
-        Click(Form1.zoomLabels[static_cast<std::size_t>(n % 3)]);
-        Click(Form1.bankLabels[static_cast<std::size_t>(n % 8)]);
+        Click(mainWindowParts.zoomLabels[static_cast<std::size_t>(n % 3)]);
+        Click(mainWindowParts.bankLabels[static_cast<std::size_t>(n % 8)]);
         Check();
         if (HasFatalFailure()) return;
         ASSERT_EQ(editor.tool, n % 5) << "step " << step;
@@ -327,7 +327,7 @@ protected:
         ASSERT_FALSE(copyForm().isVisible()) << "step " << step;
         ASSERT_TRUE(form().isVisible()) << "step " << step;
         ASSERT_EQ(form().pos(), place) << "step " << step;
-        ASSERT_EQ(Form1.bankLabels[static_cast<std::size_t>(editor.bank)]->fontColor(), QColor(0, 128, 0))
+        ASSERT_EQ(mainWindowParts.bankLabels[static_cast<std::size_t>(editor.bank)]->fontColor(), QColor(0, 128, 0))
             << "step " << step;
     }
 

@@ -36,8 +36,8 @@ TEST_F(Tools, LabelsChooseTheToolRememberTheOneBeforeAndEmptyTheLog)
         EXPECT_EQ(ui().Panel1->isVisible(), step.shiftPanel) << name;
         EXPECT_EQ(ui().Panel2->isVisible(), step.flipPanel) << name;
         EXPECT_EQ(editor.undoCount, step.undoCount) << name;
-        for (std::size_t i = 0; i < Form1.toolLabels.size(); ++i)
-            EXPECT_EQ(Form1.toolLabels[i]->fontColor(), static_cast<int>(i) == step.tool ? QColor(255, 0, 0) : QColor(0, 0, 0))
+        for (std::size_t i = 0; i < mainWindowParts.toolLabels.size(); ++i)
+            EXPECT_EQ(mainWindowParts.toolLabels[i]->fontColor(), static_cast<int>(i) == step.tool ? QColor(255, 0, 0) : QColor(0, 0, 0))
                 << name << ", label " << i;
     }
 }

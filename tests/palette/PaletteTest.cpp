@@ -23,7 +23,7 @@ protected:
     }
 
     void PressStrip(Qt::MouseButton button, int y) { pointer->click(button, kStrip + QPoint(8, y)); }
-    void PressBlock(int block) { pointer->click(Qt::LeftButton, At(Form1.blockLabels[static_cast<std::size_t>(block)], {1, 2})); }
+    void PressBlock(int block) { pointer->click(Qt::LeftButton, At(mainWindowParts.blockLabels[static_cast<std::size_t>(block)], {1, 2})); }
 
     QString Readouts() { return ui().rval->text() + " " + ui().gval->text() + " " + ui().bval->text(); }
     QRgb StripCell(int i) { return ui().Image3->picture().pixel(8, 16 * i + 8) & 0xFFFFFF; }
@@ -56,7 +56,7 @@ TEST_F(PaletteColumn, StripPressChoosesTheCellUnderThePointer)
     for (const auto& c : cases) {
         PressStrip(Qt::LeftButton, c.y);
         EXPECT_EQ(editor.colorIndex, c.index) << "y " << c.y;
-        EXPECT_FALSE(Form1.Timer1->isActive());
+        EXPECT_FALSE(mainWindowParts.Timer1->isActive());
     }
 }
 
@@ -100,9 +100,9 @@ TEST_F(PaletteColumn, RightPressBlinksThePanesForEightTicks)
 {
     CanvasPixel(editor.canvas, 0, 0) = 3;  // yellow
     PressStrip(Qt::RightButton, 3 * 16 + 1);
-    EXPECT_TRUE(Form1.Timer1->isActive());
+    EXPECT_TRUE(mainWindowParts.Timer1->isActive());
     EXPECT_EQ(editor.blinkIndex, 3);
-    Form1.Timer1->stop();  // the ticks are driven by hand
+    mainWindowParts.Timer1->stop();  // the ticks are driven by hand
     const struct {
         std::uint32_t override;
         QRgb shown;
@@ -115,7 +115,7 @@ TEST_F(PaletteColumn, RightPressBlinksThePanesForEightTicks)
         EXPECT_EQ(StripCell(3), 0xFFFF00u) << "the strip keeps the true colour";
     }
     EXPECT_EQ(editor.blinkIndex, -1);
-    EXPECT_FALSE(Form1.Timer1->isActive());
+    EXPECT_FALSE(mainWindowParts.Timer1->isActive());
 }
 
 TEST_F(PaletteColumn, SecondRightPressRestartsOnTheNewColour)
@@ -128,16 +128,16 @@ TEST_F(PaletteColumn, SecondRightPressRestartsOnTheNewColour)
     form().Timer1Timer();  // index 3 shows black
     // The restart keeps the timer's rhythm: the next tick is not put off.
     QThread::msleep(40);
-    const int untilTick = Form1.Timer1->remainingTime();
+    const int untilTick = mainWindowParts.Timer1->remainingTime();
     PressStrip(Qt::RightButton, 6 * 16);
-    EXPECT_TRUE(Form1.Timer1->isActive());
-    EXPECT_LE(Form1.Timer1->remainingTime(), untilTick);
+    EXPECT_TRUE(mainWindowParts.Timer1->isActive());
+    EXPECT_LE(mainWindowParts.Timer1->remainingTime(), untilTick);
     EXPECT_EQ(editor.blinkIndex, 6);
     EXPECT_EQ(editor.blinkTicks, 8);
     form().Timer1Timer();
     EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), 0xFFFF00u);   // the first colour stopped
     EXPECT_EQ(WindowPixel(kZoomPane + QPoint(12, 4)), 0xFFFFFFu);  // the new one is white
-    Form1.Timer1->stop();
+    mainWindowParts.Timer1->stop();
 }
 
 TEST_F(PaletteColumn, TrackBarsShowTicksAboveAPointedThumbAndWorkAsSliders)

@@ -8,7 +8,7 @@
 #include "PointerDriver.h"
 #include "StoreReset.h"
 #include "Unit1.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 #include "ui_Unit1.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "EditorState.h"
 #include "Unit1.h"
-#include "Windows.h"
+#include "ProgramWindows.h"
 
 #include <QDir>
 #include <QFile>

@@ -406,7 +406,7 @@ protected:
             }
             break;
         case 1: (Uniform(0, 1) ? ui().TrackBar1 : ui().TrackBar3)->setValue(Uniform(0, 255)); break;
-        case 2: pointer->click(Qt::LeftButton, At(Form1.bankLabels[static_cast<std::size_t>(Uniform(0, 7))])); break;
+        case 2: pointer->click(Qt::LeftButton, At(mainWindowParts.bankLabels[static_cast<std::size_t>(Uniform(0, 7))])); break;
         case 3: {
             // UNDO: what the last DOT changed goes back, in whatever bank it was.
             pointer->click(Qt::LeftButton, At(ui().Label29));

@@ -1,4 +1,4 @@
-#include "Windows.h"
+#include "ProgramWindows.h"
 
 #include "Preview.h"
 #include "Unit1.h"

@@ -1,0 +1,4 @@
+#include "MainWindowParts.h"
+
+// Filled in by the main window when it is built.
+MainWindowParts mainWindowParts;
