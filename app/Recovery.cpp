@@ -3,6 +3,7 @@
 #include "AtomicWrite.h"
 #include "Editing.h"
 #include "FileIo.h"
+#include "IncomingFiles.h"
 #include "Messages.h"
 #include "RecoveryFormat.h"
 
@@ -44,15 +45,16 @@ int TakeLeftLock(const QString& lockPath, bool& missing)
     return fd;
 }
 
-// Moves a recovery file out of the way of later starts, under a dated name.
-void SetAside(const QString& folder, const QString& path)
+// Moves a recovery file out of the way of later starts, under a dated name,
+// which it returns.
+QString SetAside(const QString& folder, const QString& path)
 {
     const QString dated = QStringLiteral("refused-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = QDir(folder).filePath(dated + QStringLiteral(".recovery"));
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = QDir(folder).filePath(dated + QStringLiteral("-%1.recovery").arg(n));
-    QFile::rename(path, target);
+    return QFile::rename(path, target) ? target : path;
 }
 
 }  // namespace
@@ -244,26 +246,21 @@ bool RecoverySession::offerLeftRecoveries()
         const int lockFd = TakeLeftLock(lockPath, lockMissing);
         if (lockFd < 0 && !lockMissing) continue;  // its program runs
 
-        const auto bytes = platform::ReadFileBounded(file.filePath(), kRecoveryFileBytes + 1);
-        const auto work = bytes ? DecodeRecovery(std::span(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
-                                                           static_cast<std::size_t>(bytes->size())))
-                                : std::nullopt;
+        // Read, asked about and restored as any recovery copy that is opened.
+        const IncomingFile left = ReadIncomingFile(file.filePath(), IncomingKind::Any, 0);
         bool restored = false;
-        if (!work) {
+        if (!left.ok()) {
             platform::ShowMessage(tr("復元用のファイル %1 を読み込めません。\n別の名前で残します。")
-                                      .arg(QDir::toNativeSeparators(file.filePath())));
-            SetAside(folder_, file.filePath());
-        } else if (platform::Dialogs().AskYesNo(
-                       tr("前回正常に終了しなかったときの作業が残っています（%1）。\n復元しますか？")
-                           .arg(file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))))) {
-            RestoreWork(*work);
-            ShowWorkAnew();
+                                      .arg(QDir::toNativeSeparators(file.filePath())) +
+                                  QLatin1Char('\n') + QDir::toNativeSeparators(SetAside(folder_, file.filePath())));
+        } else if (TakeIncomingFiles(std::span(&left, 1))) {
             // The restored work is this session's to keep safe from now on.
             writeNow();
             QFile::remove(file.filePath());
             restored = true;
         } else {
-            SetAside(folder_, file.filePath());
+            platform::ShowMessage(tr("復元しなかった作業は次のファイルに残してあります。開くかドロップすると、いつでも復元できます。\n%1")
+                                      .arg(QDir::toNativeSeparators(SetAside(folder_, file.filePath()))));
         }
         if (lockFd >= 0) {
             ::unlink(Native(lockPath).c_str());

@@ -10,6 +10,7 @@
 #include "History.h"
 #include "OpenFiles.h"
 #include "HistoryShortcuts.h"
+#include "IncomingFiles.h"
 #include "MainWindowParts.h"
 #include "Messages.h"
 #include "Palette.h"
@@ -312,18 +313,16 @@ void TForm1::requestEnd()
 
 void TForm1::loadSampleFiles()
 {
+    std::vector<IncomingFile> samples;
     // A palette file shorter than 512 bytes leaves the default palette.
-    if (const auto palette = platform::ReadFileBounded(QStringLiteral("sample.gcb"), SAMPLE_BUFFER_SIZE);
-        palette && static_cast<std::size_t>(palette->size()) >= kGcbFileBytes) {
-        DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(
-            reinterpret_cast<const std::uint8_t*>(palette->constData()), kGcbFileBytes));
-    }
+    if (const auto palette = platform::ReadFileBounded(QStringLiteral("sample.gcb"), SAMPLE_BUFFER_SIZE))
+        samples.push_back(IncomingFromBytes(*palette, IncomingKind::Palette, 0));
     // A shorter tile file is padded with zero bytes, read as zero bit planes.
-    if (const auto tiles = platform::ReadFileBounded(QStringLiteral("sample.cbb"), SAMPLE_BUFFER_SIZE)) {
-        std::array<std::uint8_t, SAMPLE_BUFFER_SIZE> buffer{};
-        std::memcpy(buffer.data(), tiles->constData(), static_cast<std::size_t>(tiles->size()));
-        DecodeCbbBank(0, 0, std::span<const std::uint8_t, kCbbFileBytes>(buffer.data(), kCbbFileBytes));
+    if (auto tiles = platform::ReadFileBounded(QStringLiteral("sample.cbb"), SAMPLE_BUFFER_SIZE)) {
+        tiles->resize(static_cast<qsizetype>(SAMPLE_BUFFER_SIZE), '\0');
+        samples.push_back(IncomingFromBytes(*tiles, IncomingKind::Bank, 0));
     }
+    TakeIncomingFiles(samples, TakeMode::StartOfWork);
 }
 
 void TForm1::FormActivate()

@@ -46,8 +46,9 @@ int main(int argc, char** argv)
         std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
             // What the start read is where the history begins: the window
-            // took the samples so; named files are taken again.
-            if (OpenFiles(request.files, 0) > 0) ResetHistory();
+            // took the samples so; after named files it begins anew, keeping
+            // what they marked as loaded (or a restored copy as unsaved).
+            if (OpenFiles(request.files, 0) > 0) StartHistoryHere();
             recovery = std::make_unique<RecoverySession>();
             const QRect desktop = main.screen()->availableGeometry();
             main.move(desktop.center() - main.rect().center());

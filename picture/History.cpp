@@ -164,6 +164,16 @@ void ResetHistory()
     ++history.serial;
 }
 
+void StartHistoryHere()
+{
+    if (!EnsureKnown()) return;
+    CopyBanksFromCanvas(history.banks);
+    history.palette = CurrentPalette();
+    history.steps.clear();
+    history.position = 0;
+    ++history.serial;
+}
+
 void ForgetHistory()
 {
     const std::uint64_t serial = history.serial + 1;
@@ -256,6 +266,13 @@ void MarkPaletteSaved()
     ++history.serial;
 }
 
+void MarkPaletteEntrySaved(int entry)
+{
+    if (entry < 0 || entry >= 256 || !EnsureKnown()) return;
+    history.savedPalette[static_cast<std::size_t>(entry)] = ColorTable[static_cast<std::size_t>(entry)];
+    ++history.serial;
+}
+
 bool BankUnsaved(int bank)
 {
     if (bank < 0 || bank >= kBankCount || !editor.canvas || !history.known) return false;
@@ -268,6 +285,12 @@ bool BankUnsaved(int bank)
 bool PaletteUnsaved()
 {
     return editor.canvas && history.known && CurrentPalette() != history.savedPalette;
+}
+
+bool PaletteEntryUnsaved(int entry)
+{
+    if (entry < 0 || entry >= 256 || !editor.canvas || !history.known) return false;
+    return ColorTable[static_cast<std::size_t>(entry)] != history.savedPalette[static_cast<std::size_t>(entry)];
 }
 
 bool AnythingUnsaved()

@@ -23,6 +23,10 @@ constexpr std::size_t kAllBankPixels = kBankCount * kBankPixels;
 // Forgets every step and takes the banks and the palette as they are now as
 // both the starting point and what was last loaded or saved (nothing unsaved).
 void ResetHistory();
+// Forgets every step and takes the work as it is now as the starting point;
+// what was last loaded or saved stays as it was.
+void StartHistoryHere();
+
 // Forgets everything, for a canvas that goes away.
 void ForgetHistory();
 
@@ -46,9 +50,12 @@ std::size_t HistoryBytes();
 // What was last loaded or saved: the bank or the palette as it is now.
 void MarkBankSaved(int bank);
 void MarkPaletteSaved();
+// The same for one palette entry (0..255), the others keeping their marks.
+void MarkPaletteEntrySaved(int entry);
 // Whether the bank or the palette differs from what was last loaded or saved.
 bool BankUnsaved(int bank);
 bool PaletteUnsaved();
+bool PaletteEntryUnsaved(int entry);
 bool AnythingUnsaved();
 
 // Grows whenever the work or what counts as saved changes: recorded steps,

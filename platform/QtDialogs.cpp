@@ -12,6 +12,9 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -125,12 +128,30 @@ QString RunFileDialog(QString& folder, QFileDialog::AcceptMode mode, const QStri
     return files.first();
 }
 
+// The program's messages break their lines themselves. Qt wraps a message
+// wider than about 500 pixels wherever Japanese text allows, which is between
+// any two characters, also inside a word or a date. So a message whose lines
+// fit the screen keeps its lines as they are; only a longer one (a very long
+// file name) is left to Qt's wrapping.
+void KeepLinesAsWritten(QMessageBox& box, const QString& text)
+{
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen* screen = box.screen();
+    const int room = screen ? screen->availableGeometry().width() - 160 : 800;
+    if (widest > room) return;
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
 }  // namespace
 
 void QtDialogs::ShowMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    KeepLinesAsWritten(box, text);
     // Names and addresses in a message can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
@@ -142,6 +163,7 @@ Answer QtDialogs::AskYesNoCancel(const QString& text, const QString& caption, QP
     QPushButton* yes = box.addButton(QCoreApplication::translate("QtDialogs", "はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QCoreApplication::translate("QtDialogs", "いいえ(&N)"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QCoreApplication::translate("QtDialogs", "キャンセル"), QMessageBox::RejectRole);
+    KeepLinesAsWritten(box, text);
     box.setEscapeButton(cancel);
     box.move(topLeft);
     box.exec();
@@ -158,6 +180,7 @@ bool QtDialogs::AskYesNo(const QString& text)
     QPushButton* no = box.addButton(Translated(QT_TRANSLATE_NOOP("QtDialogs", "いいえ(&N)")), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
+    KeepLinesAsWritten(box, text);
     box.exec();
     return box.clickedButton() == yes;
 }

@@ -58,6 +58,50 @@
         <source>タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（%1 バイト）。</source>
         <translation>neither a tile bank (16384 bytes) nor a palette (512 bytes) (%1 bytes).</translation>
     </message>
+    <message>
+        <source>テキストファイルです。</source>
+        <translation>It is a text file.</translation>
+    </message>
+    <message>
+        <source>画像ファイル（%1）です。</source>
+        <translation>It is a picture (%1).</translation>
+    </message>
+    <message>
+        <source>%1 のファイルです。</source>
+        <translation>It is a %1 file.</translation>
+    </message>
+    <message>
+        <source>途中で切れているか壊れています（%1 バイト）。</source>
+        <translation>It is cut short or damaged (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>パレットが保存されていません。置き換えますか？</source>
+        <translation>The palette has not been saved. Replace it?</translation>
+    </message>
+    <message>
+        <source>%1 が保存されていません。置き換えますか？</source>
+        <translation>%1 has not been saved. Replace it?</translation>
+    </message>
+    <message>
+        <source>%1 とパレットが保存されていません。置き換えますか？</source>
+        <translation>%1 and the palette have not been saved. Replace them?</translation>
+    </message>
+    <message>
+        <source>ＰＮＧファイルの読込に失敗しました。</source>
+        <translation>Failed to read the PNG file.</translation>
+    </message>
+    <message>
+        <source>復元用のファイルの読込に失敗しました。</source>
+        <translation>Failed to read the recovery file.</translation>
+    </message>
+    <message>
+        <source>ファイルの読込に失敗しました。</source>
+        <translation>Failed to read the file.</translation>
+    </message>
+    <message>
+        <source>%1 色を、15 ビットで表せる最も近い色にしました。</source>
+        <translation>%1 colours were taken as the nearest 15-bit colours.</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -116,6 +160,12 @@ It is kept under another name.</translation>
 復元しますか？</source>
         <translation>Work from a session that did not end normally was found (%1).
 Restore it?</translation>
+    </message>
+    <message>
+        <source>復元しなかった作業は次のファイルに残してあります。開くかドロップすると、いつでも復元できます。
+%1</source>
+        <translation>The work not restored is kept in this file. Open it or drop it on the window to restore it at any time.
+%1</translation>
     </message>
 </context>
 <context>

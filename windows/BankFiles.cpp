@@ -10,11 +10,6 @@
 
 namespace {
 
-const std::uint8_t* Bytes(const QByteArray& bytes)
-{
-    return reinterpret_cast<const std::uint8_t*>(bytes.constData());
-}
-
 QByteArray Bytes(const std::uint8_t* data, std::size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -28,27 +23,6 @@ QString ReplaceExtension(const QString& name, const QString& extension)
     // A dot in a folder's name (my.dir/hero) is no extension.
     if (dot < 0 || name.indexOf(QLatin1Char('/'), dot) >= 0) return name + extension;
     return name.left(dot) + extension;
-}
-
-bool LoadCbbBankFile(const QString& name, int bank)
-{
-    // The whole image is read before decoding starts, so a failed read
-    // leaves the bank as it was.
-    const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kCbbFileBytes);
-    if (!bytes) return false;
-    const Rect& target = editor.bankRects[static_cast<std::size_t>(bank)];
-    DecodeCbbBank(target.left, target.top, std::span<const std::uint8_t, kCbbFileBytes>(Bytes(*bytes), kCbbFileBytes));
-    MarkBankSaved(bank);
-    return true;
-}
-
-bool LoadGcbPaletteFile(const QString& name)
-{
-    const auto bytes = platform::ReadFilePrefix(platform::WithExtensionInAnyCase(name), kGcbFileBytes);
-    if (!bytes) return false;
-    DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes>(Bytes(*bytes), kGcbFileBytes));
-    MarkPaletteSaved();
-    return true;
 }
 
 QString SaveTargetName(const QString& name)

@@ -9,15 +9,8 @@
 // that dot; a name without one gets `extension` appended.
 QString ReplaceExtension(const QString& name, const QString& extension);
 
-// A file read or written counts as what was last loaded or saved of its bank
-// or the palette (see History.h).
-
-// Reads the CBB file `name` (or the same name with its extension in another
-// case) into bank `bank`. False, with the bank unchanged, when the file cannot
-// give 16384 bytes; of a longer file only the first bytes are read.
-bool LoadCbbBankFile(const QString& name, int bank);
-// The same for the GCB file `name` and ColorTable entries 0..255 (512 bytes).
-bool LoadGcbPaletteFile(const QString& name);
+// Files are read through IncomingFiles.h. A file written counts as what was
+// last saved of its bank or the palette (see History.h).
 
 // The file that a save under the derived name `name` (hero.CBB) writes: `name`
 // itself, or an existing file whose name differs from it only in the case of

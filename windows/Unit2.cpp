@@ -6,12 +6,14 @@
 #include "BankFiles.h"
 #include "FormSetup.h"
 #include "History.h"
+#include "IncomingFiles.h"
 #include "Messages.h"
 #include "ui_Unit2.h"
 
 #include <QCloseEvent>
 
 #include <algorithm>
+#include <vector>
 
 TForm2* Form2 = nullptr;
 
@@ -68,17 +70,20 @@ void TForm2::Button1Click()
         platform::Dialogs().AskOpenFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
     if (!chosen.isEmpty()) {
         // Tiles before the palette; a failure of the tiles does not stop the palette.
+        std::vector<IncomingFile> files;
         QString name = chosen;
         if (kind == kCbbAndGcb || kind == kCbbOnly) {
             name = ReplaceExtension(chosen, QStringLiteral(".CBB"));
-            if (!LoadCbbBankFile(name, bank)) platform::ShowMessage(tr("ＣＢＢファイルの読込に失敗しました。"));
+            files.push_back(ReadIncomingFile(name, IncomingKind::Bank, bank));
+            if (!files.back().ok()) platform::ShowMessage(tr("ＣＢＢファイルの読込に失敗しました。"));
         }
         if (kind == kCbbAndGcb || kind == kGcbOnly) {
             name = ReplaceExtension(name, QStringLiteral(".GCB"));
-            if (!LoadGcbPaletteFile(name)) platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
+            files.push_back(ReadIncomingFile(name, IncomingKind::Palette, 0));
+            if (!files.back().ok()) platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
         }
-        // The tiles and the palette of one load are one step of the history.
-        RecordHistoryStep();
+        // The tiles and the palette of one load: one question, one step of the history.
+        TakeIncomingFiles(files);
     }
     // Cancelled or not, the preview shows what the banks hold now.
     FormPaint();

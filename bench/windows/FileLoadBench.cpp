@@ -4,6 +4,7 @@
 
 #include "BankFiles.h"
 #include "EditorState.h"
+#include "IncomingFiles.h"
 #include "PictureCanvas.h"
 #include "Ratios.h"
 
@@ -61,7 +62,8 @@ void Load(benchmark::State& state, const QString& name)
         return;
     }
     for (auto _ : state) {
-        const bool loaded = LoadCbbBankFile(name, 5);
+        const IncomingFile file = ReadIncomingFile(name, IncomingKind::Bank, 5);
+        const bool loaded = TakeIncomingFiles(std::span(&file, 1), TakeMode::StartOfWork);
         benchmark::DoNotOptimize(loaded);
         benchmark::ClobberMemory();
     }

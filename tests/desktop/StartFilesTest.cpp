@@ -4,6 +4,7 @@
 #include "History.h"
 #include "IndexedPng.h"
 #include "OpenFiles.h"
+#include "PaletteFormats.h"
 #include "StartFiles.h"
 
 #include <QBuffer>
@@ -167,16 +168,24 @@ TEST_F(OpenedFiles, EachKindGoesWhereItBelongsAsOneStep)
                          dir.filePath(QStringLiteral("bank.png"))},
                         0),
               5);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    // Only a note that the PNG's colours were taken as the nearest 15-bit ones.
+    int offGrid = 0;
+    for (std::uint32_t i = 0; i < 256; ++i) offGrid += FitsFifteenBits((i * 0x010305u) & 0xFFFFFFu) ? 0 : 1;
+    EXPECT_EQ(dialogs.shown, QStringList{dir.filePath(QStringLiteral("bank.png")) +
+                                         QStringLiteral(": %1 色を、15 ビットで表せる最も近い色にしました。").arg(offGrid)});
     EXPECT_EQ(BankPixels(0), Decoded(RandomBytes(16384, 2), 0));
     EXPECT_EQ(BankPixels(1), Decoded(RandomBytes(20000, 3).left(16384), 1));
     EXPECT_EQ(BankPixels(2), Decoded(RandomBytes(16384, 4), 2));
     EXPECT_EQ(BankPixels(3), PngPixels(0, 0, 9));
     EXPECT_EQ(BankPixels(5), bank5Before);
-    // The PNG's palette, the last read, exactly as it is.
-    EXPECT_EQ(ColorTable[7], 7 * 0x010305u);
-    EXPECT_EQ(ColorTable[255], (255 * 0x010305u) & 0xFFFFFFu);
-    EXPECT_EQ(ui().Image3->picture().pixel(8, 8 + 16) & 0xFFFFFF, 0x050301u) << "the strip shows colour 1";
+    // The PNG's palette, the last read, as the nearest colours a GCB holds.
+    const auto nearest = [](std::uint32_t colour) { return GcbWordToColour(formats::RoundToGcbWord(colour)); };
+    EXPECT_EQ(ColorTable[7], nearest(7 * 0x010305u));
+    EXPECT_EQ(ColorTable[255], nearest((255 * 0x010305u) & 0xFFFFFFu));
+    const std::uint32_t colour1 = nearest(0x010305u);  // 0x00BBGGRR
+    EXPECT_EQ(ui().Image3->picture().pixel(8, 8 + 16) & 0xFFFFFF,
+              (colour1 & 0xFFu) << 16 | (colour1 & 0xFF00u) | (colour1 >> 16 & 0xFFu))
+        << "the strip shows colour 1";
     // Opened files count as loaded, and are one step of the history.
     EXPECT_FALSE(AnythingUnsaved());
     EXPECT_EQ(HistoryStepsBack(), 1);
@@ -187,7 +196,7 @@ TEST_F(OpenedFiles, ASheetFillsEveryBankInTheEditorsLayout)
     WriteFile(QStringLiteral("sheet.png"), IndexedPng(512, 256, 1));
     Start();
     EXPECT_EQ(OpenFiles({dir.filePath(QStringLiteral("sheet.png"))}, 5), 1);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(dialogs.shown.size(), 1) << "the note on rounded colours";
     for (int bank = 0; bank < 8; ++bank) EXPECT_EQ(BankPixels(bank), PngPixels(128 * (bank % 4), 128 * (bank / 4), 1)) << bank;
 }
 
@@ -199,22 +208,30 @@ TEST_F(OpenedFiles, RefusedFilesAreNamedWithTheirReasonAndChangeNothing)
     QBuffer buffer(&rgbPng);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(rgb.save(&buffer, "PNG"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer bmpBuffer(&bmp);
+    bmpBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&bmpBuffer, "BMP"));
+    const QString kPngFailed = QStringLiteral("ＰＮＧファイルの読込に失敗しました。");
+    const QString kFileFailed = QStringLiteral("ファイルの読込に失敗しました。");
     const struct {
         const char* name;
         QByteArray content;  // null: no file
-        bool paletteMessage;
+        QString headline;
         const char* reason;
     } cases[] = {
-        {"missing.gcb", {}, true, "ファイルがありません。"},
-        {"missing.cbb", {}, false, "ファイルがありません。"},
-        {"short.cbb", RandomBytes(16383, 4), false, "短すぎます（16383 バイト）。"},
-        {"short.gcb", PaletteOfRed(31).left(511), true, "短すぎます（511 バイト）。"},
-        {"tiny.txt", QByteArray("hello\n"), false, "短すぎます（6 バイト）。"},
-        {"notes.txt", QByteArray(3000, 'a'), false, "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（3000 バイト）。"},
-        {"sheet.BMP", QByteArray("BM") + RandomBytes(20000, 5), false, "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。"},
-        {"photo.png", rgbPng, false, "インデックスカラー（パレット）のPNGではありません。"},
-        {"small.png", IndexedPng(64, 64, 0), false, "PNGの大きさが 128x128 でも 512x256 でもありません（64x64）。"},
-        {"broken.png", IndexedPng(128, 128, 0).left(200), false, nullptr},
+        {"missing.gcb", {}, kGcbFailed, "ファイルがありません。"},
+        {"missing.cbb", {}, kCbbFailed, "ファイルがありません。"},
+        {"short.cbb", RandomBytes(16383, 4), kCbbFailed, "短すぎます（16383 バイト）。"},
+        {"short.gcb", PaletteOfRed(31).left(511), kGcbFailed, "短すぎます（511 バイト）。"},
+        {"tiny.txt", QByteArray("hello\n"), kFileFailed, "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（6 バイト）。"},
+        {"notes.txt", QByteArray(3000, 'a'), kFileFailed, "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（3000 バイト）。"},
+        {"sheet.BMP", bmp, kFileFailed, "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。"},
+        {"photo.png", rgbPng, kPngFailed, "インデックスカラー（パレット）のPNGではありません。"},
+        {"small.png", IndexedPng(64, 64, 0), kPngFailed, "PNGの大きさが 128x128 でも 512x256 でもありません（64x64）。"},
+        {"broken.png", IndexedPng(128, 128, 0).left(200), kPngFailed, nullptr},
     };
     for (const auto& c : cases)
         if (!c.content.isNull()) WriteFile(QString::fromUtf8(c.name), c.content);
@@ -229,7 +246,7 @@ TEST_F(OpenedFiles, RefusedFilesAreNamedWithTheirReasonAndChangeNothing)
         ASSERT_EQ(dialogs.shown.size(), 1);
         const QStringList lines = dialogs.shown.first().split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[0], c.paletteMessage ? kGcbFailed : kCbbFailed);
+        EXPECT_EQ(lines[0], c.headline);
         EXPECT_TRUE(lines[1].startsWith(path + QStringLiteral(": "))) << lines[1].toStdString();
         if (c.reason) {
             EXPECT_EQ(lines[1].mid(path.size() + 2), QString::fromUtf8(c.reason));
@@ -245,8 +262,11 @@ TEST_F(OpenedFiles, RefusedFilesAreNamedWithTheirReasonAndChangeNothing)
     QStringList files{dir.filePath(QStringLiteral("short.cbb"))};
     for (int i = 0; i < 9; ++i) files.append(dir.filePath(QStringLiteral("good.cbb")));
     EXPECT_EQ(OpenFiles(files, 0), 8);
-    ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_TRUE(dialogs.shown[1].endsWith(QStringLiteral("空いているバンクがありません。")));
+    // Both refusals in one message.
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].count(QStringLiteral("ＣＢＢファイルの読込に失敗しました。")), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("短すぎます（16383 バイト）。")));
+    EXPECT_TRUE(dialogs.shown[0].endsWith(QStringLiteral("空いているバンクがありません。")));
     for (int bank = 0; bank < 8; ++bank) EXPECT_EQ(BankPixels(bank), Decoded(RandomBytes(16384, 5), bank)) << bank;
 }
 

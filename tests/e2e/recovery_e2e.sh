@@ -23,17 +23,19 @@ wait_for_file() {
   return 1
 }
 
-# Answers the question box of the program's start with a key; true when one was found.
+# Answers the question box of the program's start with a key, and any box
+# that follows it (where the refused copy is kept); true when one was found.
 answer_question() {
-  local key="$1" tries=0 box
+  local key="$1" tries=0 box answered=0
   while [ $tries -lt 40 ]; do
     box="$(xdotool search --onlyvisible --name '^Pixoria$' 2>/dev/null | head -n 1 || true)"
     if [ -n "$box" ]; then
       # The box may close on the key's press, before its release reaches it.
       xdotool key --window "$box" "$key" 2>/dev/null || true
+      answered=1
       sleep 0.5
-      if ! xdotool search --onlyvisible --name '^Pixoria$' >/dev/null 2>&1; then return 0; fi
     fi
+    if [ "$answered" = 1 ] && ! xdotool search --onlyvisible --name '^Pixoria$' >/dev/null 2>&1; then return 0; fi
     sleep 0.5
     tries=$((tries + 1))
   done

@@ -84,7 +84,8 @@ TEST_F(WorkKept, UserActionsMarkTheBankOrThePaletteTheyChange)
         {"UNDO after a stroke", [&] { Stroke(Cell(3, 3), Cell(6, 3)); ResetHistory(); Click(ui().Label29); }, {0}, false},
         {"a slider", [&] { ui().TrackBar2->setValue(ui().TrackBar2->value() ^ 0x40); }, {}, true},
         {"a load into bank 6", [&] { LoadBank(6, QStringLiteral("tiles.CBB")); }, {}, false},
-        {"a stroke, then a load over it", [&] { Stroke(Cell(3, 3), Cell(6, 3)); LoadBank(0, QStringLiteral("tiles.CBB")); }, {}, false},
+        {"a stroke, then a load over it, answered Yes", [&] { Stroke(Cell(3, 3), Cell(6, 3)); dialogs.answer = platform::Answer::Yes; LoadBank(0, QStringLiteral("tiles.CBB")); dialogs.answer = platform::Answer::Cancel; }, {}, false},
+        {"a stroke, then a load over it, answered No", [&] { Stroke(Cell(3, 3), Cell(6, 3)); dialogs.answer = platform::Answer::No; LoadBank(0, QStringLiteral("tiles.CBB")); dialogs.answer = platform::Answer::Cancel; }, {0}, false},
         {"a blink", [&] { pointer->click(Qt::RightButton, At(ui().Image3, {4, 20})); for (int i = 0; i < 9; ++i) form().Timer1Timer(); }, {}, false},
         {"a colour picked from a pixel", [&] { pointer->click(Qt::RightButton, Cell(5, 5)); }, {}, false},
         {"banks, zoom and grids", [&] { Click(ui().bank5); Click(ui().Label40); Click(ui().Label41); Click(ui().Label28); }, {}, false},
@@ -139,8 +140,12 @@ TEST_F(WorkKept, ClosingAfterASaveOrALoadAsksNothing)
     SaveBankAndPalette(0, QStringLiteral("all"));
     Click(ui().bank2);
     Stroke(Cell(1, 1), Cell(4, 1));
-    LoadBank(2, QStringLiteral("all.CBB"));
     dialogs.questions.clear();
+    dialogs.answer = platform::Answer::Yes;
+    LoadBank(2, QStringLiteral("all.CBB"));
+    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("BANK2 が保存されていません。置き換えますか？")});
+    dialogs.questions.clear();
+    dialogs.answer = platform::Answer::No;
     EXPECT_TRUE(form().close());
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }

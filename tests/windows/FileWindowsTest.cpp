@@ -2,6 +2,7 @@
 // through their buttons with a scripted dialog responder.
 
 #include "CbbCodec.h"
+#include "History.h"
 #include "BankFiles.h"
 #include "FileTraps.h"
 #include "GcbCodec.h"
@@ -97,6 +98,8 @@ protected:
         std::mt19937 random(7);
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 512; ++x) Pixel(x, y) = static_cast<std::uint8_t>(random());
+        // The random banks count as loaded: nothing unsaved is at stake.
+        ResetHistory();
     }
 
     TForm2& load() { return *windows->form2; }
@@ -201,8 +204,10 @@ TEST_F(FileWindows, PaletteEditedWithASliderReadsBackInFiveBits)
     EXPECT_EQ(dialogs.fileDialogs, QStringList{QStringLiteral("save *.GCB")});
     ASSERT_EQ(ReadWholeFile(Path(QStringLiteral("pal.GCB"))).size(), 512);
     ColorTable[0] = 0;
+    dialogs.answer = platform::Answer::Yes;  // the palette changed since it was saved
     Load(kGcbOnly, 0, QStringLiteral("pal.GCB"));
     EXPECT_EQ(dialogs.fileDialogs.last(), QStringLiteral("open *.GCB"));
+    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("パレットが保存されていません。置き換えますか？")});
     EXPECT_EQ(ColorTable[0] & 0xFF, 123u);
 }
 

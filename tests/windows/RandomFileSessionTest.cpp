@@ -183,33 +183,46 @@ protected:
     }
 
     // What a load does to the model, and the messages it shows.
-    QStringList ModelLoad(const FileStep& s)
+    // What a load does to the model, the messages it shows and the questions
+    // it asks: one question when a bank or the palette it replaces is unsaved.
+    QStringList ModelLoad(const FileStep& s, int& questions)
     {
+        questions = 0;
         if (s.name.isEmpty()) return {};
         QStringList messages;
+        const Bytes* tiles = nullptr;
+        const Bytes* palette = nullptr;
         if (s.kind != 2) {
-            if (const Bytes* bytes = Readable(Derived(s.name, QStringLiteral(".CBB")), 16384)) {
-                const Bytes pixels = reference::DecodeCbb(*bytes);
-                const Rect& r = editor.bankRects[static_cast<std::size_t>(s.bank)];
-                for (int y = 0; y < 128; ++y)
-                    std::copy_n(pixels.begin() + y * 128, 128, canvas.begin() + static_cast<std::ptrdiff_t>((r.top + y) * kCanvasSide + r.left));
-                savedBanks[static_cast<std::size_t>(s.bank)] = pixels;
-                ++loads;
-            } else {
+            tiles = Readable(Derived(s.name, QStringLiteral(".CBB")), 16384);
+            if (!tiles) {
                 messages << kCbbLoadFailed;
                 ++failedLoads;
             }
         }
         if (s.kind != 1) {
-            if (const Bytes* bytes = Readable(Derived(s.name, QStringLiteral(".GCB")), 512)) {
-                for (std::size_t i = 0; i < 256; ++i)
-                    colours[i] = reference::GcbColour(static_cast<std::uint16_t>((*bytes)[2 * i] | (*bytes)[2 * i + 1] << 8));
-                savedColours = colours;
-                ++loads;
-            } else {
+            palette = Readable(Derived(s.name, QStringLiteral(".GCB")), 512);
+            if (!palette) {
                 messages << kGcbLoadFailed;
                 ++failedLoads;
             }
+        }
+        const bool unsavedAtStake = (tiles && BankPixels(s.bank) != savedBanks[static_cast<std::size_t>(s.bank)]) ||
+                                    (palette && colours != savedColours);
+        if (unsavedAtStake) questions = 1;
+        if (unsavedAtStake && !s.yes) return messages;
+        if (tiles) {
+            const Bytes pixels = reference::DecodeCbb(*tiles);
+            const Rect& r = editor.bankRects[static_cast<std::size_t>(s.bank)];
+            for (int y = 0; y < 128; ++y)
+                std::copy_n(pixels.begin() + y * 128, 128, canvas.begin() + static_cast<std::ptrdiff_t>((r.top + y) * kCanvasSide + r.left));
+            savedBanks[static_cast<std::size_t>(s.bank)] = pixels;
+            ++loads;
+        }
+        if (palette) {
+            for (std::size_t i = 0; i < 256; ++i)
+                colours[i] = reference::GcbColour(static_cast<std::uint16_t>((*palette)[2 * i] | (*palette)[2 * i + 1] << 8));
+            savedColours = colours;
+            ++loads;
         }
         return messages;
     }
@@ -343,7 +356,7 @@ protected:
         const QString chosen = s.name.isEmpty() ? QString() : files.filePath(s.name);
         (saving ? dialogs.saveName : dialogs.openName) = chosen;
         int questions = 0;
-        const QStringList messages = saving ? ModelSave(s, questions) : ModelLoad(s);
+        const QStringList messages = saving ? ModelSave(s, questions) : ModelLoad(s, questions);
         if (s.name.isEmpty()) ++cancels;
         {
             std::unique_ptr<FileSizeCap> cap;

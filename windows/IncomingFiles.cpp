@@ -1,0 +1,388 @@
+#include "IncomingFiles.h"
+
+#include "CbbCodec.h"
+#include "Conversions.h"
+#include "Editing.h"
+#include "EditorState.h"
+#include "FileIo.h"
+#include "FileKinds.h"
+#include "GcbCodec.h"
+#include "IndexedPng.h"
+#include "InputError.h"
+#include "Messages.h"
+#include "PaletteFormats.h"
+#include "PictureCanvas.h"
+#include "RecoveryFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr int kBanks = 8;
+constexpr int kBankSide = 128;
+constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1A\n", 8};
+constexpr std::string_view kRecoveryMagic{"PIXORIA RECOVERY"};
+
+QString Text(const char* text)
+{
+    return QCoreApplication::translate("OpenFiles", text);
+}
+
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+bool HasSuffix(const QFileInfo& info, const char* suffix)
+{
+    return info.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+IncomingFile Refused(const QString& path, TriedKind tried, const QString& reason)
+{
+    IncomingFile file;
+    file.path = path;
+    file.tried = tried;
+    file.refusal = reason;
+    return file;
+}
+
+QString NoBankLeft()
+{
+    return Text(QT_TRANSLATE_NOOP("OpenFiles", "空いているバンクがありません。"));
+}
+
+QString Unreadable()
+{
+    return Text(QT_TRANSLATE_NOOP("OpenFiles", "読み込めません。"));
+}
+
+// Why content of a bank's or palette's size is plainly something else, or
+// nothing when it can be one.
+QString PlainlySomethingElse(const QByteArray& bytes)
+{
+    const formats::PlainKindFound found = formats::RecognisePlainKind(Bytes(bytes));
+    switch (found.kind) {
+    case formats::PlainKind::Text:
+        return Text(QT_TRANSLATE_NOOP("OpenFiles", "テキストファイルです。"));
+    case formats::PlainKind::Picture:
+        return Text(QT_TRANSLATE_NOOP("OpenFiles", "画像ファイル（%1）です。")).arg(QLatin1String(found.name));
+    case formats::PlainKind::Archive:
+        return Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 のファイルです。")).arg(QLatin1String(found.name));
+    case formats::PlainKind::Unknown:
+        break;
+    }
+    return {};
+}
+
+IncomingFile BankFromBytes(const QString& path, const QByteArray& bytes, int bank)
+{
+    if (bank < 0 || bank >= kBanks) return Refused(path, TriedKind::Bank, NoBankLeft());
+    IncomingFile file;
+    file.path = path;
+    file.tried = TriedKind::Bank;
+    const auto cbb = Bytes(bytes).first(kCbbFileBytes);
+    file.banks.push_back({bank, std::vector<std::uint8_t>(cbb.begin(), cbb.end()), {}});
+    return file;
+}
+
+IncomingFile PaletteFromBytes(const QString& path, const QByteArray& bytes)
+{
+    IncomingFile file;
+    file.path = path;
+    file.tried = TriedKind::Palette;
+    DecodeGcbColours(Bytes(bytes).first<kGcbFileBytes>(), file.colours);
+    file.setsColour.set();
+    return file;
+}
+
+std::uint32_t BigEndian32(std::span<const std::uint8_t> at)
+{
+    return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
+           static_cast<std::uint32_t>(at[2]) << 8 | static_cast<std::uint32_t>(at[3]);
+}
+
+// An indexed PNG of 128x128 (bank `bank`) or of 512x256 in the editor's
+// layout (all eight banks), with the palette entries its PLTE holds.
+IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int bank)
+{
+    const auto png = Bytes(bytes);
+    // The header chunk says the size and the colour type before anything is decoded.
+    if (png.size() < 33) return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして短すぎます。")));
+    const std::uint32_t width = BigEndian32(png.subspan(16));
+    const std::uint32_t height = BigEndian32(png.subspan(20));
+    if (png[25] != 3)
+        return Refused(path, TriedKind::Picture,
+                       Text(QT_TRANSLATE_NOOP("OpenFiles", "インデックスカラー（パレット）のPNGではありません。")));
+    const bool sheet = width == formats::kSheetWidth && height == formats::kSheetHeight;
+    if (!sheet && !(width == kBankSide && height == kBankSide))
+        return Refused(path, TriedKind::Picture,
+                       Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGの大きさが 128x128 でも 512x256 でもありません（%1x%2）。"))
+                           .arg(width)
+                           .arg(height));
+    if (!sheet && (bank < 0 || bank >= kBanks)) return Refused(path, TriedKind::Picture, NoBankLeft());
+    try {
+        const formats::IndexedImage image =
+            formats::ReadIndexedPng(png, static_cast<int>(width), static_cast<int>(height));
+        formats::RequireIndicesInPalette(image, 0, 0, image.width, image.height);
+        IncomingFile file;
+        file.path = path;
+        file.tried = TriedKind::Picture;
+        for (int b = sheet ? 0 : bank; b < (sheet ? kBanks : bank + 1); ++b) {
+            const int left = sheet ? (b % 4) * kBankSide : 0;
+            const int top = sheet ? (b / 4) * kBankSide : 0;
+            IncomingBank incoming{b, {}, std::vector<std::uint8_t>(kBankSide * kBankSide)};
+            for (int y = 0; y < kBankSide; ++y)
+                std::memcpy(&incoming.pixels[static_cast<std::size_t>(y) * kBankSide],
+                            &image.pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) +
+                                          static_cast<std::size_t>(left)],
+                            kBankSide);
+            file.banks.push_back(std::move(incoming));
+        }
+        // What a GCB can hold, so that what is shown is what is saved.
+        for (std::size_t i = 0; i < image.palette.size() && i < file.colours.size(); ++i) {
+            const std::uint32_t colour = image.palette[i] & 0x00FFFFFFu;
+            file.colours[i] = FitsFifteenBits(colour) ? colour : GcbWordToColour(formats::RoundToGcbWord(colour));
+            if (file.colours[i] != colour) ++file.roundedColours;
+            file.setsColour.set(i);
+        }
+        return file;
+    } catch (const formats::InputError& error) {
+        return Refused(path, TriedKind::Picture,
+                       Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして読めません（%1）。"))
+                           .arg(QString::fromStdString(formats::Printable(
+                               error.place.empty() ? error.what() : error.place + ": " + error.what()))));
+    }
+}
+
+IncomingFile RecoveryFromFile(const QString& path, const QFileInfo& info)
+{
+    const auto bytes = platform::ReadFileBounded(path, kRecoveryFileBytes + 1);
+    if (!bytes) return Refused(path, TriedKind::Recovery, Unreadable());
+    std::optional<WorkSnapshot> work = DecodeRecovery(Bytes(*bytes));
+    if (!work)
+        return Refused(path, TriedKind::Recovery,
+                       Text(QT_TRANSLATE_NOOP("OpenFiles", "途中で切れているか壊れています（%1 バイト）。")).arg(bytes->size()));
+    IncomingFile file;
+    file.path = path;
+    file.tried = TriedKind::Recovery;
+    file.recovery = std::move(work);
+    file.modified = info.lastModified();
+    return file;
+}
+
+// A file named on the command line or dropped: told by its name and content.
+IncomingFile ReadAnyFile(const QString& path, int bank)
+{
+    const QFileInfo info(path);
+    const bool namedPalette = HasSuffix(info, "gcb");
+    const bool namedBank = HasSuffix(info, "cbb");
+    const TriedKind named = namedPalette ? TriedKind::Palette : namedBank ? TriedKind::Bank : TriedKind::Unknown;
+    if (!info.exists()) return Refused(path, named, Text(QT_TRANSLATE_NOOP("OpenFiles", "ファイルがありません。")));
+    if (!info.isFile()) return Refused(path, named, Text(QT_TRANSLATE_NOOP("OpenFiles", "通常のファイルではありません。")));
+    const qint64 size = info.size();
+
+    const auto head = platform::ReadFileBounded(path, kRecoveryMagic.size());
+    if (!head) return Refused(path, named, Unreadable());
+    const std::string_view start(head->constData(), static_cast<std::size_t>(head->size()));
+    if (start.starts_with(kPngSignature)) {
+        const auto file = platform::ReadFileBounded(path, formats::kPngInputLimit + 1);
+        if (!file) return Refused(path, TriedKind::Picture, Unreadable());
+        if (static_cast<std::size_t>(file->size()) > formats::kPngInputLimit)
+            return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして大きすぎます。")));
+        return PictureFromPng(path, *file, bank);
+    }
+    if (!namedPalette && !namedBank && (start == kRecoveryMagic || HasSuffix(info, "recovery")))
+        return RecoveryFromFile(path, info);
+
+    const qint64 paletteBytes = static_cast<qint64>(kGcbFileBytes);
+    const qint64 bankBytes = static_cast<qint64>(kCbbFileBytes);
+    const bool palette = namedPalette ? size >= paletteBytes : !namedBank && size == paletteBytes;
+    const bool tiles = namedBank ? size >= bankBytes : !namedPalette && size == bankBytes;
+    if (!palette && !tiles) {
+        const auto bytes = platform::ReadFileBounded(path, 1024);
+        if (bytes && !namedPalette && !namedBank) {
+            const formats::PlainKindFound found = formats::RecognisePlainKind(Bytes(*bytes));
+            if (found.kind == formats::PlainKind::Picture && std::string_view(found.name) == "BMP")
+                return Refused(path, TriedKind::Unknown,
+                               Text(QT_TRANSLATE_NOOP("OpenFiles", "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。")));
+        }
+        if (namedPalette || namedBank)
+            return Refused(path, named, Text(QT_TRANSLATE_NOOP("OpenFiles", "短すぎます（%1 バイト）。")).arg(size));
+        return Refused(path, TriedKind::Unknown,
+                       Text(QT_TRANSLATE_NOOP("OpenFiles", "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（%1 バイト）。"))
+                           .arg(size));
+    }
+    const TriedKind tried = palette ? TriedKind::Palette : TriedKind::Bank;
+    if (tiles && (bank < 0 || bank >= kBanks)) return Refused(path, tried, NoBankLeft());
+    const auto bytes = platform::ReadFilePrefix(path, palette ? kGcbFileBytes : kCbbFileBytes);
+    if (!bytes) return Refused(path, tried, Unreadable());
+    // Taken by its size alone, it must not be plainly something else.
+    if (!namedPalette && !namedBank) {
+        const QString other = PlainlySomethingElse(*bytes);
+        if (!other.isEmpty()) return Refused(path, tried, other);
+    }
+    return palette ? PaletteFromBytes(path, *bytes) : BankFromBytes(path, *bytes, bank);
+}
+
+// "BANK0, BANK3" for the banks of `banks` that are marked.
+QString BankNames(const std::bitset<kBanks>& banks)
+{
+    QStringList names;
+    for (int bank = 0; bank < kBanks; ++bank)
+        if (banks.test(static_cast<std::size_t>(bank))) names.append(QStringLiteral("BANK%1").arg(bank));
+    return names.join(QStringLiteral(", "));
+}
+
+// Asks before unsaved work is replaced; true when nothing unsaved is at stake
+// or the answer is Yes.
+bool MayReplace(const std::bitset<kBanks>& banks, const std::bitset<256>& colours)
+{
+    std::bitset<kBanks> unsavedBanks;
+    for (int bank = 0; bank < kBanks; ++bank)
+        if (banks.test(static_cast<std::size_t>(bank)) && BankUnsaved(bank)) unsavedBanks.set(static_cast<std::size_t>(bank));
+    bool unsavedPalette = false;
+    for (int entry = 0; entry < 256 && !unsavedPalette; ++entry)
+        unsavedPalette = colours.test(static_cast<std::size_t>(entry)) && PaletteEntryUnsaved(entry);
+    if (unsavedBanks.none() && !unsavedPalette) return true;
+    QString question;
+    if (unsavedBanks.none())
+        question = Text(QT_TRANSLATE_NOOP("OpenFiles", "パレットが保存されていません。置き換えますか？"));
+    else if (!unsavedPalette)
+        question = Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 が保存されていません。置き換えますか？")).arg(BankNames(unsavedBanks));
+    else
+        question = Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 とパレットが保存されていません。置き換えますか？")).arg(BankNames(unsavedBanks));
+    return platform::Dialogs().AskYesNo(question);
+}
+
+void WriteIncomingBank(const IncomingBank& incoming)
+{
+    const Rect& r = editor.bankRects[static_cast<std::size_t>(incoming.bank)];
+    if (!incoming.cbb.empty()) {
+        DecodeCbbBank(r.left, r.top, std::span<const std::uint8_t, kCbbFileBytes>(incoming.cbb.data(), kCbbFileBytes));
+        return;
+    }
+    for (int y = 0; y < kBankSide; ++y)
+        std::memcpy(&CanvasPixel(editor.canvas, r.left, r.top + y), &incoming.pixels[static_cast<std::size_t>(y) * kBankSide],
+                    kBankSide);
+}
+
+}  // namespace
+
+IncomingFile IncomingFromBytes(const QByteArray& bytes, IncomingKind kind, int bank)
+{
+    const bool palette = kind == IncomingKind::Palette;
+    const std::size_t needed = palette ? kGcbFileBytes : kCbbFileBytes;
+    if (static_cast<std::size_t>(bytes.size()) < needed)
+        return Refused({}, palette ? TriedKind::Palette : TriedKind::Bank,
+                       Text(QT_TRANSLATE_NOOP("OpenFiles", "短すぎます（%1 バイト）。")).arg(bytes.size()));
+    return palette ? PaletteFromBytes({}, bytes) : BankFromBytes({}, bytes, bank);
+}
+
+IncomingFile ReadIncomingFile(const QString& path, IncomingKind kind, int firstBank)
+{
+    if (kind == IncomingKind::Any) return ReadAnyFile(path, firstBank);
+    // The load window: the name it derived, or the same name with its
+    // extension in another case; of a longer file only the first bytes.
+    const bool palette = kind == IncomingKind::Palette;
+    const QString name = platform::WithExtensionInAnyCase(path);
+    const auto bytes = platform::ReadFilePrefix(name, palette ? kGcbFileBytes : kCbbFileBytes);
+    if (!bytes) return Refused(name, palette ? TriedKind::Palette : TriedKind::Bank, Unreadable());
+    IncomingFile file = IncomingFromBytes(*bytes, kind, firstBank);
+    file.path = name;
+    return file;
+}
+
+bool TakeIncomingFiles(std::span<const IncomingFile> files, TakeMode mode)
+{
+    if (!editor.canvas) return false;
+    std::vector<const IncomingFile*> taken;
+    std::bitset<kBanks> banks;
+    std::bitset<256> colours;
+    for (const IncomingFile& file : files) {
+        if (!file.ok()) continue;
+        if (file.recovery) {
+            if (mode == TakeMode::Replace && !platform::Dialogs().AskYesNo(RestoreQuestion(file.modified))) continue;
+            banks.set();
+            colours.set();
+        }
+        for (const IncomingBank& bank : file.banks) banks.set(static_cast<std::size_t>(bank.bank));
+        colours |= file.setsColour;
+        taken.push_back(&file);
+    }
+    if (taken.empty()) return false;
+    if (mode == TakeMode::Replace && !MayReplace(banks, colours)) return false;
+
+    for (const IncomingFile* file : taken) {
+        if (file->recovery) {
+            // Every bank, the palette and what was saved of them, as they were.
+            RestoreWork(*file->recovery);
+            continue;
+        }
+        for (const IncomingBank& bank : file->banks) {
+            WriteIncomingBank(bank);
+            if (mode == TakeMode::Replace) MarkBankSaved(bank.bank);
+        }
+        for (int entry = 0; entry < 256; ++entry) {
+            if (!file->setsColour.test(static_cast<std::size_t>(entry))) continue;
+            ColorTable[static_cast<std::size_t>(entry)] = file->colours[static_cast<std::size_t>(entry)];
+            if (mode == TakeMode::Replace) MarkPaletteEntrySaved(entry);
+        }
+    }
+    if (mode == TakeMode::StartOfWork) return true;
+    // Everything of one load, command line or drop is one step.
+    RecordHistoryStep();
+    ShowWorkAnew();
+    return true;
+}
+
+QString RefusalHeadline(TriedKind kind)
+{
+    switch (kind) {
+    case TriedKind::Bank:
+        return QCoreApplication::translate("TForm2", "ＣＢＢファイルの読込に失敗しました。");
+    case TriedKind::Palette:
+        return QCoreApplication::translate("TForm2", "ＧＣＢファイルの読込に失敗しました。");
+    case TriedKind::Picture:
+        return Text(QT_TRANSLATE_NOOP("OpenFiles", "ＰＮＧファイルの読込に失敗しました。"));
+    case TriedKind::Recovery:
+        return Text(QT_TRANSLATE_NOOP("OpenFiles", "復元用のファイルの読込に失敗しました。"));
+    case TriedKind::Unknown:
+        break;
+    }
+    return Text(QT_TRANSLATE_NOOP("OpenFiles", "ファイルの読込に失敗しました。"));
+}
+
+QString IncomingReport(std::span<const IncomingFile> files)
+{
+    // Refusals grouped under the headline of their kind, in the order met.
+    QList<TriedKind> kinds;
+    for (const IncomingFile& file : files)
+        if (!file.ok() && !kinds.contains(file.tried)) kinds.append(file.tried);
+    QStringList parts;
+    for (const TriedKind kind : kinds) {
+        QStringList lines{RefusalHeadline(kind)};
+        for (const IncomingFile& file : files)
+            if (!file.ok() && file.tried == kind)
+                lines.append(QDir::toNativeSeparators(file.path) + QStringLiteral(": ") + file.refusal);
+        parts.append(lines.join(QLatin1Char('\n')));
+    }
+    for (const IncomingFile& file : files)
+        if (file.ok() && file.roundedColours > 0)
+            parts.append(QDir::toNativeSeparators(file.path) + QStringLiteral(": ") +
+                         Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 色を、15 ビットで表せる最も近い色にしました。"))
+                             .arg(file.roundedColours));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString RestoreQuestion(const QDateTime& modified)
+{
+    return QCoreApplication::translate("RecoverySession", "前回正常に終了しなかったときの作業が残っています（%1）。\n復元しますか？")
+        .arg(modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
