@@ -374,11 +374,10 @@ void TForm1::FormDestroy()
 
 void TForm1::handOverTo(platform::Form* other)
 {
-    other->move(x(), other->y());
-    other->move(other->x(), y());
+    platform::MoveInsideScreen(*other, pos());
     hide();
     other->showModal();
-    move(other->pos());
+    platform::MoveInsideScreen(*this, other->pos());
     show();
     RepaintPanes();
     PaintPaletteStrip();
@@ -400,8 +399,7 @@ void TForm1::com3Click()
 {
     MakeHiddenWindowsNow();
     hide();
-    Form3->move(Form3->x(), y());
-    Form3->move(x(), Form3->y());
+    platform::MoveInsideScreen(*Form3, pos());
     Form3->show();
     Form3->activateWindow();
     Form3->setFocus();

@@ -2,11 +2,76 @@
 
 #include "Messages.h"
 
+#include <QList>
+
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+// The platform plugin's messages while the application is made, passed on
+// once it is made.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage>* heldMessages = nullptr;
+
+// The one line said when no display can be opened.
+QByteArray NoDisplayLine()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return "pixoria: cannot start the display platform '" + platform + "'\n";
+    if (display.isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty())
+        return "pixoria: no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start it in a desktop session or under Xvfb)\n";
+    return "pixoria: cannot open the display '" + (display.isEmpty() ? qgetenv("WAYLAND_DISPLAY") : display) + "'\n";
+}
+
+void WhileMakingApplication(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray line = NoDisplayLine();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (heldMessages) heldMessages->append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+}  // namespace
+
+DisplayFailureReport::DisplayFailureReport()
+{
+    heldMessages = new QList<HeldMessage>;
+    previousHandler = qInstallMessageHandler(WhileMakingApplication);
+}
+
+void DisplayFailureReport::applicationMade()
+{
+    qInstallMessageHandler(previousHandler);
+    const std::unique_ptr<QList<HeldMessage>> held(std::exchange(heldMessages, nullptr));
+    for (const HeldMessage& message : *held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        if (previousHandler)
+            previousHandler(message.type, context, message.text);
+        else
+            qt_message_output(message.type, context, message.text);
+    }
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    applicationMade();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -10,7 +10,18 @@
 
 namespace platform {
 
-class Application : public QApplication {
+// While the application object is made: Qt's platform plugin ends the process
+// with an abort when it finds no display. This says so in one line on
+// standard error and exits with status 1 instead; the plugin's own warnings
+// of a start that goes on are passed on as usual.
+class DisplayFailureReport {
+protected:
+    DisplayFailureReport();
+    // The application object is made: Qt's messages go their usual way again.
+    void applicationMade();
+};
+
+class Application : private DisplayFailureReport, public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

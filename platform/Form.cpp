@@ -8,7 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -139,6 +142,23 @@ void Form::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = ClientPixel(event->position());
     RunReported([&] { formMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+}
+
+void MoveInsideScreen(QWidget& window, QPoint topLeft)
+{
+    QScreen* screen = QGuiApplication::screenAt(topLeft);
+    if (!screen) screen = window.screen();
+    if (!screen) {
+        window.move(topLeft);
+        return;
+    }
+    // move() places the frame's corner; the frame a window manager adds
+    // counts as far as it is known yet.
+    const QSize outer = window.frameGeometry().size().expandedTo(window.size());
+    const QRect area = screen->availableGeometry();
+    const int x = std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    window.move(x, y);
 }
 
 }  // namespace platform

@@ -66,4 +66,9 @@ private:
     int creationSerial_;
 };
 
+// Moves `window` to `topLeft`, or as near to it as keeps the whole window,
+// frame included, inside the available area of the screen it lands on: a
+// window taking the place of a smaller one must not run off the screen.
+void MoveInsideScreen(QWidget& window, QPoint topLeft);
+
 }  // namespace platform

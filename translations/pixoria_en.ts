@@ -131,6 +131,30 @@
         <source>印刷できませんでした。</source>
         <translation>Printing failed.</translation>
     </message>
+    <message>
+        <source>出力先のフォルダ %1 がありません。</source>
+        <translation>The output folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>出力先 %1 に書き込めません。</source>
+        <translation>Cannot write to %1.</translation>
+    </message>
+    <message>
+        <source>プリンターが設定されていません。</source>
+        <translation>No printer is set up.</translation>
+    </message>
+    <message>
+        <source>プリンター「%1」が見つかりません。</source>
+        <translation>The printer &quot;%1&quot; cannot be found.</translation>
+    </message>
+    <message>
+        <source>プリンター「%1」は停止しています。</source>
+        <translation>The printer &quot;%1&quot; is stopped.</translation>
+    </message>
+    <message>
+        <source>印刷の待ち行列が受け付けませんでした（%1）。</source>
+        <translation>The print queue did not accept the job (%1).</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

@@ -227,7 +227,7 @@ void TForm3::com1Click()
 {
     hide();
     if (!mainWindow_) return;
-    mainWindow_->move(pos());
+    platform::MoveInsideScreen(*mainWindow_, pos());
     mainWindow_->show();
     mainWindow_->activateWindow();
 }

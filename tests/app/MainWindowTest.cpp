@@ -83,14 +83,14 @@ TEST_F(MainWindow, LoadAndSaveReturnWhereTheOtherWindowWasLeft)
         bool sawHandOver = false;
         QTimer::singleShot(0, other, [&] {
             sawHandOver = other->isVisible() && !form().isVisible() && other->pos() == QPoint(120, 90);
-            other->move(333, 222);
+            other->move(150, 100);
             other->close();
         });
         pointer->click(Qt::LeftButton, At(label));
         EXPECT_TRUE(sawHandOver) << label->objectName().toStdString();
         EXPECT_TRUE(form().isVisible());
         EXPECT_FALSE(other->isVisible());
-        EXPECT_EQ(form().pos(), QPoint(333, 222));
+        EXPECT_EQ(form().pos(), QPoint(150, 100));
     }
 }
 
@@ -104,13 +104,13 @@ TEST_F(MainWindow, CopyHandsOverToTheBankCopyWindowAndEditComesBack)
     EXPECT_EQ(Form3->pos(), QPoint(150, 60));
 
     // A bank chosen there shows when the main window is active again.
-    Form3->move(170, 75);
+    Form3->move(160, 75);
     editor.bank = 3;
     platform::PointerDriver copyPointer(*Form3);
     copyPointer.click(Qt::LeftButton, Form3->ui().com1->pos() + QPoint(2, 2));
     EXPECT_FALSE(Form3->isVisible());
     EXPECT_TRUE(form().isVisible());
-    EXPECT_EQ(form().pos(), QPoint(170, 75));
+    EXPECT_EQ(form().pos(), QPoint(160, 75));
     form().FormActivate();
     EXPECT_EQ(ui().bank3->fontColor(), QColor(0, 128, 0));
     EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 0, 0));

@@ -60,7 +60,9 @@ TEST_F(Printing, FailureIsReportedWithoutTheConfirmation)
     dialogs.answer = platform::Answer::Yes;
     pointer->click(Qt::LeftButton, At(ui().Label1));
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_NE(dialogs.shown[0], QStringLiteral("画面イメージを印刷しました。"));
+    // The failure, then why.
+    EXPECT_EQ(dialogs.shown[0], QStringLiteral("印刷を開始できませんでした。\n出力先のフォルダ %1 がありません。")
+                                    .arg(dir.filePath(QStringLiteral("no/such/folder"))));
 }
 
 }  // namespace

@@ -225,9 +225,9 @@ TEST_F(BankCopyWindow, EditLeavesTheMainWindowOnTheChosenBank)
     EXPECT_EQ(TargetLabel(6)->fontColor(), QColor(0, 128, 0));
     EXPECT_EQ(copyUi().tempLeft->picture().pixel(3, 3) & 0xFFFFFFu, ScreenColour(Pixel(1, 128 + 1)));
 
-    copyForm().move(210, 95);
+    copyForm().move(150, 95);
     LeaveWithEdit();
-    EXPECT_EQ(form().pos(), QPoint(210, 95));
+    EXPECT_EQ(form().pos(), QPoint(150, 95));
     EXPECT_EQ(ui().bank4->fontColor(), QColor(0, 128, 0));
     EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 0, 0));
     EXPECT_EQ(WindowPixel({8 + 3, 136 + 3}), ScreenColour(Pixel(1, 128 + 1))) << "the overview pane shows bank 4";

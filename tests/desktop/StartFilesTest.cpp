@@ -320,6 +320,25 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow)
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+
+    // A start without a display, or with one that is not there: one line, status 1.
+    const struct {
+        const char* display;
+        const char* line;
+    } starts[] = {
+        {nullptr, "pixoria: no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start it in a desktop session or under Xvfb)\n"},
+        {":97", "pixoria: cannot open the display ':97'\n"},
+    };
+    for (const auto& start : starts) {
+        QProcessEnvironment startEnvironment = environment;
+        if (start.display) startEnvironment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(start.display));
+        program.setProcessEnvironment(startEnvironment);
+        program.start(QStringLiteral(PIXORIA_PROGRAM), {});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError(), QByteArray(start.line));
+    }
 }
 
 // `pixoria --user-folder` from the build's run folder and from an install

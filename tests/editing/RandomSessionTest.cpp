@@ -314,7 +314,8 @@ protected:
 
     void LeaveCopyWindow(bool throughTitleBar = false)
     {
-        copyForm().move(Uniform(0, 300), Uniform(0, 200));
+        // Anywhere the window fits on the offscreen screen (800x600).
+        copyForm().move(Uniform(0, 150), Uniform(0, 100));
         const QPoint place = copyForm().pos();
         if (throughTitleBar || Uniform(0, 2) == 0) {
             copyForm().windowHandle()->close();  // through the title bar
