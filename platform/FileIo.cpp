@@ -2,6 +2,7 @@
 
 #include "AtomicWrite.h"
 #include "BoundedRead.h"
+#include "FileIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,11 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     if (!failure) return true;
     if (error) *error = QString::fromLocal8Bit(std::strerror(failure->error));
     return false;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    return files::SameFile(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString());
 }
 
 }  // namespace platform

@@ -23,6 +23,10 @@ std::optional<QByteArray> ReadFilePrefix(const QString& path, std::size_t needed
 // extension (hero.cbb for hero.CBB; the first in name order), otherwise `path`.
 QString WithExtensionInAnyCase(const QString& path);
 
+// Whether two names stand for one file (files::SameFile): device and inode,
+// links followed, never the text of the names.
+bool SameFile(const QString& a, const QString& b);
+
 // Writes the whole file through a temporary in the target's folder that
 // replaces the target only when everything was written, so a failed write
 // leaves the old file as it was and no temporary behind. On failure `error`

@@ -16,23 +16,12 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <sys/stat.h>
 
 TForm4* Form4 = nullptr;
 
 namespace {
 
 enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
-
-// Two names of one file (a link, a second path) are one file: compared by
-// device and inode where both exist, by their absolute paths otherwise.
-bool SameFile(const QString& a, const QString& b)
-{
-    struct stat first {}, second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
 
 }  // namespace
 
@@ -94,7 +83,7 @@ bool MayReplace(const QStringList& targets, const QString& chosen)
 {
     QStringList unasked;
     for (const QString& target : targets)
-        if (!SameFile(target, chosen) && QFileInfo::exists(target)) unasked.append(QFileInfo(target).fileName());
+        if (!platform::SameFile(target, chosen) && QFileInfo::exists(target)) unasked.append(QFileInfo(target).fileName());
     if (unasked.isEmpty()) return true;
     return platform::Dialogs().AskYesNo(
         QCoreApplication::translate("TForm4", "次のファイルは既に存在します。\n%1\n置き換えますか？")
@@ -121,7 +110,7 @@ void TForm4::saveCbbAndGcb(int kind, int bank)
     if (palette) targets.append(gcbName);
     const bool replace = MayReplace(targets, chosen);
     auto skipped = [&](const QString& name) {
-        return !replace && !SameFile(name, chosen) && QFileInfo::exists(name);
+        return !replace && !platform::SameFile(name, chosen) && QFileInfo::exists(name);
     };
 
     // Tiles before the palette; each file has its own message, and a failure

@@ -70,4 +70,10 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd)
     return FileIdentity{info.st_dev, info.st_ino, {}};
 }
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    const std::optional<FileIdentity> first = IdentityOf(a);
+    return first && first == IdentityOf(b);
+}
+
 }  // namespace files

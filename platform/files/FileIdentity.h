@@ -27,6 +27,11 @@ struct FileIdentity {
 // exist yet is known by its folder and its name there. nullopt when even the
 // folder cannot be found.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
+// Whether two names stand for one file: the one rule of "the same file" for
+// the converter and the editor. Names whose folder cannot be found are never
+// the same as anything.
+bool SameFile(const std::string& a, const std::string& b);
+
 // The file behind an open descriptor; nullopt for anything but a regular file.
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);
 
