@@ -4,6 +4,9 @@
 # writes with the editor's colours and indices.
 # Usage: convert_cli_test.sh PIXORIA_CONVERT SAMPLE_DIR
 set -uo pipefail
+# Messages (the C library's reasons among them) are compared as English text.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 convert_program="$1"
 samples="$2"
