@@ -391,6 +391,21 @@ TEST_F(BankCopyWindow, CtrlZTakesBackAPasteGestureAndCtrlYBringsItAgain)
     key(Qt::ControlModifier, Qt::Key_Y);
     EXPECT_TRUE(canvas() == pasted);
     EXPECT_EQ(shown(), colour(CanvasPixel(editor.canvas, target.left + 2, target.top + 2)));
+
+    // A second gesture at once after the first is a step of its own: the
+    // keys take back one gesture at a time and bring them again in order.
+    copyPointer->click(Qt::RightButton, PanePoint(0, {100, 8}));
+    copyPointer->drag(Qt::LeftButton, PanePoint(1, {4, 100}), PanePoint(1, {4, 140}), 16);
+    const auto pastedAgain = canvas();
+    ASSERT_FALSE(pastedAgain == pasted);
+    key(Qt::ControlModifier, Qt::Key_Z);
+    EXPECT_TRUE(canvas() == pasted) << "the second gesture alone is taken back";
+    key(Qt::ControlModifier, Qt::Key_Z);
+    EXPECT_TRUE(canvas() == before);
+    key(Qt::ControlModifier, Qt::Key_Y);
+    EXPECT_TRUE(canvas() == pasted);
+    key(Qt::ControlModifier, Qt::Key_Y);
+    EXPECT_TRUE(canvas() == pastedAgain);
 }
 
 }  // namespace
