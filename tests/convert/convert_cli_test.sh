@@ -117,11 +117,11 @@ cmp -s "$work/light.act" "$work/light2.act" || { echo "FAIL: a light ACT palette
 # Standard output onto an input, as a shell's >> (or < for standard input onto
 # an output) makes it: refused with one line before anything is written, the
 # file as it was.
-cp "$samples/sample.gcb" "$work/s.gcb"
-cp "$samples/sample.cbb" "$work/s.cbb"
 same_file_case() {  # same_file_case FILE COMMAND... (the redirection is in the command)
   local file="$1" status
   shift
+  cp "$samples/sample.gcb" "$work/s.gcb"
+  cp "$samples/sample.cbb" "$work/s.cbb"
   "$@" 2>"$work/err"
   status=$?
   if [ "$status" -ne 2 ] || [ "$(wc -l <"$work/err")" -ne 1 ] || ! cmp -s "$work/$file" "$samples/sample.${file##*.}"; then
