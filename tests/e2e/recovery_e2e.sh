@@ -23,6 +23,24 @@ wait_for_file() {
   return 1
 }
 
+# Waits until this session's copy holds the work as it is now: a copy written
+# after the marker file that no newer write replaces for 3 s (a write asked
+# for before the last change may still land after the marker; the one with
+# the last change follows it within 2.5 s). Prints its name.
+wait_for_settled_copy() {
+  local marker="$1" deadline=$((SECONDS + 30)) found seen="" stable_since=$SECONDS
+  while [ $SECONDS -lt $deadline ]; do
+    found="$(find "$STATE" -maxdepth 1 -name 'session-*.recovery' -newer "$marker" -printf '%p %i %T@\n' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$found" ] && [ "$found" = "$seen" ] && [ $((SECONDS - stable_since)) -ge 4 ]; then
+      echo "${found%% *}"
+      return 0
+    fi
+    [ "$found" = "$seen" ] || { seen="$found"; stable_since=$SECONDS; }
+    sleep 0.2
+  done
+  return 1
+}
+
 # Answers the question box of the program's start with a key; true when one was found.
 answer_question() {
   local key="$1" tries=0 box
@@ -74,8 +92,9 @@ e2e_expect_pixel "$(cell_x 8)" "$(cell_y 2)" 000000 "without the FLIP"
 xdotool key ctrl+y
 e2e_expect_pixel "$(cell_x 8)" "$(cell_y 2)" FFFFFF "a second Ctrl+Y brought the FLIP again"
 e2e_expect_pixel "$(cell_x 3)" "$(cell_y 2)" 000000 "the flipped stroke is what the work holds"
+touch "$E2E_WORK/last-change"
 
-copy="$(wait_for_file "$STATE/session-*.recovery")" || { echo "FAILED: no recovery copy written"; exit 1; }
+copy="$(wait_for_settled_copy "$E2E_WORK/last-change")" || { echo "FAILED: no recovery copy of the last change written"; exit 1; }
 echo "ok: recovery copy written"
 cp "$copy" "$E2E_WORK/left.bin"
 kill -9 "$E2E_APP_PID"
@@ -88,7 +107,10 @@ sleep 1
 e2e_click 230 $((3 + 16 + 6))
 e2e_expect_pixel "$(cell_x 8)" "$(cell_y 2)" FFFFFF "the flipped stroke is restored"
 e2e_expect_pixel "$(cell_x 3)" "$(cell_y 2)" 000000 "as it was flipped"
-own="$(wait_for_file "$STATE/session-*.recovery")" || true
+# This session's own copy, under a name other than the left one's, which goes.
+own_copy() { [ ! -e "$copy" ] && compgen -G "$STATE/session-*.recovery" >/dev/null; }
+e2e_expect "the left copy gave way to this session's own" own_copy
+own="$(compgen -G "$STATE/session-*.recovery" | head -n 1 || true)"
 e2e_expect_equal "$(cmp -s "$own" "$E2E_WORK/left.bin" && echo same)" same "the restored work is byte for byte the left one"
 
 # Killed again; this time No keeps the copy under a dated name.
