@@ -1,5 +1,6 @@
 // The recovery copy: written by one program, killed with SIGKILL, offered and
-// restored by the next; refused copies kept; running sessions left alone.
+// restored by the next; refused copies kept; running sessions left alone; its
+// timing by a clock the tests set; copies that cannot be written.
 #include "FileTraps.h"
 #include "MainWindowFixture.h"
 #include "Recovery.h"
@@ -13,14 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class Recovery : public MainWindowFixture {
 protected:

@@ -192,7 +192,7 @@ TEST_F(WorkKept, TheCloseQuestionNamesEachBankAndThePaletteAlone)
                      QStringLiteral("BANK7 とパレットが保存されていません。終了しますか？")});
     dialogs.answer = platform::Answer::No;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.question.toStdString());
+        SCOPED_TRACE(std::string(c.what) + ": " + c.question.toStdString());
         ResetHistory();
         dialogs.questions.clear();
         c.act();
