@@ -126,7 +126,9 @@ TEST(FileIo, StreamsAreReadUpToExactlyTheBound)
             SCOPED_TRACE(testing::Message() << (byName ? "FIFO by name, " : "pipe, ") << size << " bytes");
             const QByteArray bytes = Counting(static_cast<int>(size));
             int ends[2] = {-1, -1};
-            if (!byName) ASSERT_EQ(::pipe(ends), 0);
+            if (!byName) {
+                ASSERT_EQ(::pipe(ends), 0);
+            }
             std::thread writer([&] {
                 // Opening a FIFO waits for its reader, the read under test.
                 const int out = byName ? ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC) : ends[1];
