@@ -104,10 +104,10 @@ void RecoveryWriter::wait()
     changed_.wait(lock, [this] { return !pending_ && !busy_; });
 }
 
-std::string RecoveryWriter::lastError()
+RecoveryWriter::Outcome RecoveryWriter::outcome()
 {
     const std::lock_guard lock(mutex_);
-    return lastError_;
+    return outcome_;
 }
 
 void RecoveryWriter::run()
@@ -134,14 +134,18 @@ void RecoveryWriter::run()
         }
         if (!error.empty()) std::fprintf(stderr, "pixoria: recovery file %s: %s\n", request.path.c_str(), error.c_str());
         lock.lock();
-        lastError_ = error;
+        if (request.work) {
+            ++outcome_.writes;
+            outcome_.error = error;
+        }
         busy_ = false;
         changed_.notify_all();
     }
 }
 
-RecoverySession::RecoverySession(QString folder)
+RecoverySession::RecoverySession(QString folder, Clock clock)
     : folder_(std::move(folder)),
+      clock_(std::move(clock)),
       stem_(QStringLiteral("session-%1-%2-%3")
                 .arg(QCoreApplication::applicationPid())
                 .arg(QDateTime::currentMSecsSinceEpoch())
@@ -158,9 +162,10 @@ RecoverySession::~RecoverySession()
 {
     timer_.stop();
     writer_.wait();
-    // Without a clean end the copy stays for the next start; the lock goes
-    // with the descriptor.
+    // Without a clean end the copy stays for the next start, and so does a
+    // restored file not yet replaced by it; the locks go with the descriptors.
     if (lockFd_ >= 0) ::close(lockFd_);
+    if (leftLockFd_ >= 0) ::close(leftLockFd_);
 }
 
 void RecoverySession::endCleanly()
@@ -169,6 +174,8 @@ void RecoverySession::endCleanly()
     writer_.wait();
     if (written_) ::unlink(Native(recoveryPath()).c_str());
     written_ = false;
+    // The work restored from it ends here as well, by the user's choice.
+    removeLeftCopy();
     if (lockFd_ >= 0) {
         ::unlink(Native(QDir(folder_).filePath(stem_ + QStringLiteral(".lock"))).c_str());
         ::close(lockFd_);
@@ -181,18 +188,21 @@ QString RecoverySession::recoveryPath() const
     return QDir(folder_).filePath(stem_ + QStringLiteral(".recovery"));
 }
 
-bool RecoverySession::takeLock()
+bool RecoverySession::takeLock(QString& reason)
 {
     if (lockFd_ >= 0) return true;
     if (!QDir().mkpath(folder_)) {
         std::fprintf(stderr, "pixoria: cannot make the recovery folder %s\n", Native(folder_).c_str());
+        reason = tr("フォルダを作れません");
         return false;
     }
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const std::string lockPath = Native(QDir(folder_).filePath(stem_ + QStringLiteral(".lock")));
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        std::fprintf(stderr, "pixoria: cannot lock %s: %s\n", lockPath.c_str(), std::strerror(errno));
+        const int error = errno;
+        std::fprintf(stderr, "pixoria: cannot lock %s: %s\n", lockPath.c_str(), std::strerror(error));
+        reason = QStringLiteral("lock: ") + QString::fromLocal8Bit(std::strerror(error));
         if (fd >= 0) ::close(fd);
         return false;
     }
@@ -200,9 +210,55 @@ bool RecoverySession::takeLock()
     return true;
 }
 
+void RecoverySession::failed(const QString& reason)
+{
+    // Tried again once kQuiet has passed, whatever the work does meanwhile.
+    const auto now = clock_();
+    unwritten_ = true;
+    seenAt_ = now;
+    firstUnwrittenAt_ = now;
+    // Once until a copy is written again: the retries are silent. Marked
+    // before the message, whose loop may poll again.
+    if (failureShown_) return;
+    failureShown_ = true;
+    platform::ShowMessage(tr("作業の復元用のファイルを %1 に書き込めません（%2）。\n書き込めるまで繰り返し試みます。")
+                              .arg(QDir::toNativeSeparators(folder_), reason));
+}
+
+void RecoverySession::takeOutcome()
+{
+    const RecoveryWriter::Outcome outcome = writer_.outcome();
+    if (outcome.writes == writesSeen_) return;
+    writesSeen_ = outcome.writes;
+    if (!outcome.error.empty()) {
+        failed(QString::fromLocal8Bit(outcome.error.c_str()));
+        return;
+    }
+    failureShown_ = false;
+    removeLeftCopy();
+}
+
+void RecoverySession::removeLeftCopy()
+{
+    if (!leftCopy_.isEmpty()) QFile::remove(leftCopy_);
+    leftCopy_.clear();
+    if (leftLockFd_ >= 0) {
+        ::unlink(Native(leftLock_).c_str());
+        ::close(leftLockFd_);
+        leftLockFd_ = -1;
+    }
+}
+
+void RecoverySession::waitForWriter()
+{
+    writer_.wait();
+    takeOutcome();
+}
+
 void RecoverySession::poll()
 {
-    const auto now = std::chrono::steady_clock::now();
+    takeOutcome();
+    const auto now = clock_();
     const std::uint64_t serial = WorkSerial();
     if (serial != seenSerial_) {
         seenSerial_ = serial;
@@ -219,19 +275,28 @@ void RecoverySession::submit()
     writtenSerial_ = seenSerial_;
     unwritten_ = false;
     if (AnythingUnsaved()) {
-        if (!takeLock()) return;
+        QString reason;
+        if (!takeLock(reason)) {
+            failed(reason);
+            return;
+        }
         writer_.write(Native(recoveryPath()), CaptureWork());
         written_ = true;
-    } else if (written_) {
+        return;
+    }
+    if (written_) {
         writer_.remove(Native(recoveryPath()));
         written_ = false;
     }
+    // Everything saved: a restored file holds nothing more either.
+    removeLeftCopy();
 }
 
-void RecoverySession::writeNow()
+bool RecoverySession::writeNow()
 {
     submit();
-    writer_.wait();
+    waitForWriter();
+    return !unwritten_;
 }
 
 bool RecoverySession::offerLeftRecoveries()
@@ -248,25 +313,29 @@ bool RecoverySession::offerLeftRecoveries()
 
         // Read, asked about and restored as any recovery copy that is opened.
         const IncomingFile left = ReadIncomingFile(file.filePath(), IncomingKind::Any, 0);
-        bool restored = false;
-        if (!left.ok()) {
+        if (left.ok() && TakeIncomingFiles(std::span(&left, 1))) {
+            // The restored work is this session's to keep safe from now on.
+            // The left file, still locked, goes only once this session's own
+            // copy is on the disk, so that the work is on the disk all along;
+            // should this program die first, the next start offers it again.
+            leftCopy_ = file.filePath();
+            leftLock_ = lockPath;
+            leftLockFd_ = lockFd;
+            writeNow();
+            return true;
+        }
+        const QString kept = QDir::toNativeSeparators(SetAside(folder_, file.filePath()));
+        if (!left.ok())
             platform::ShowMessage(tr("復元用のファイル %1 を読み込めません。\n別の名前で残します。")
                                       .arg(QDir::toNativeSeparators(file.filePath())) +
-                                  QLatin1Char('\n') + QDir::toNativeSeparators(SetAside(folder_, file.filePath())));
-        } else if (TakeIncomingFiles(std::span(&left, 1))) {
-            // The restored work is this session's to keep safe from now on.
-            writeNow();
-            QFile::remove(file.filePath());
-            restored = true;
-        } else {
-            platform::ShowMessage(tr("復元しなかった作業は次のファイルに残してあります。開くかドロップすると、いつでも復元できます。\n%1")
-                                      .arg(QDir::toNativeSeparators(SetAside(folder_, file.filePath()))));
-        }
+                                  QLatin1Char('\n') + kept);
+        else
+            platform::ShowMessage(
+                tr("復元しなかった作業は次のファイルに残してあります。開くかドロップすると、いつでも復元できます。\n%1").arg(kept));
         if (lockFd >= 0) {
             ::unlink(Native(lockPath).c_str());
             ::close(lockFd);
         }
-        if (restored) return true;
     }
     return false;
 }

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,8 +45,13 @@ public:
     void remove(std::string path);
     // Returns once every request made so far is done.
     void wait();
-    // The reason the last write failed, empty when it succeeded.
-    std::string lastError();
+    // How many writes have finished, and the reason the last of them failed
+    // (empty when it succeeded).
+    struct Outcome {
+        std::uint64_t writes = 0;
+        std::string error;
+    };
+    Outcome outcome();
 
 private:
     struct Request {
@@ -60,32 +66,42 @@ private:
     std::optional<Request> pending_;
     bool busy_ = false;
     bool stopping_ = false;
-    std::string lastError_;
+    Outcome outcome_;
     std::thread thread_;
 };
 
 // Writes this session's recovery file as the work changes; ends cleanly by
-// removing it.
+// removing it. A copy that cannot be written (no folder, no lock, a full
+// disk) is reported to the user once and tried again kQuiet later, until it
+// is written.
 class RecoverySession : public QObject {
     Q_OBJECT
 
 public:
-    // `folder` is made when the first copy is written.
-    explicit RecoverySession(QString folder = RecoveryFolder());
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // `folder` is made when the first copy is written. `clock` tells the time
+    // the copy's timing goes by; tests pass one of their own.
+    explicit RecoverySession(QString folder = RecoveryFolder(), Clock clock = std::chrono::steady_clock::now);
     ~RecoverySession() override;
 
     // Asks about each recovery file that a session which did not end cleanly
     // left, newest first: Yes restores it (every bank, the palette, what was
     // saved of them) and stops asking; No sets it aside under a dated name.
-    // Shows the work anew after a restore. True when one was restored.
+    // Shows the work anew after a restore. A restored file is removed only
+    // once this session's own copy holds the work. True when one was restored.
     bool offerLeftRecoveries();
 
     // Called on a timer: writes the copy when the work has changed and has
     // been quiet for kQuiet, or has kept changing for kLongest; removes it
     // when nothing is unsaved any more.
     void poll();
-    // Writes or removes the copy now and waits until that is done.
-    void writeNow();
+    // Writes or removes the copy now and waits until that is done; false
+    // when the copy could not be written.
+    bool writeNow();
+    // Returns once the writes asked for so far are done, their outcome taken
+    // in (a failure reported, a retry planned).
+    void waitForWriter();
     // The program ends cleanly: the copy and the lock file go, and nothing
     // more is written.
     void endCleanly();
@@ -97,10 +113,20 @@ public:
     static constexpr std::chrono::milliseconds kLongest{10000};
 
 private:
-    bool takeLock();
+    bool takeLock(QString& reason);
+    // Asks the writer for the copy, or its removal when nothing is unsaved;
+    // a copy that cannot be asked for (no folder, no lock) has failed.
     void submit();
+    // A failed write: reported once, tried again kQuiet from now.
+    void failed(const QString& reason);
+    // Takes in the writes finished since the last look: the last of them
+    // failed, or put the copy on the disk (and a restored file goes).
+    void takeOutcome();
+    // Removes a restored file and its lock, once nothing needs it.
+    void removeLeftCopy();
 
     QString folder_;
+    Clock clock_;
     QString stem_;  // session-PID-MS-N
     int lockFd_ = -1;
     bool written_ = false;  // this session's file may exist
@@ -109,6 +135,11 @@ private:
     std::chrono::steady_clock::time_point seenAt_;
     std::chrono::steady_clock::time_point firstUnwrittenAt_;
     bool unwritten_ = false;
+    std::uint64_t writesSeen_ = 0;
+    bool failureShown_ = false;  // since the last copy that was written
+    QString leftCopy_;           // a restored file that goes once this session's copy is written
+    QString leftLock_;           // its lock file, held locked meanwhile
+    int leftLockFd_ = -1;
     QTimer timer_;
     RecoveryWriter writer_;
 };

@@ -191,6 +191,16 @@ Restore it?</translation>
         <translation>The work not restored is kept in this file. Open it or drop it on the window to restore it at any time.
 %1</translation>
     </message>
+    <message>
+        <source>フォルダを作れません</source>
+        <translation>the folder cannot be made</translation>
+    </message>
+    <message>
+        <source>作業の復元用のファイルを %1 に書き込めません（%2）。
+書き込めるまで繰り返し試みます。</source>
+        <translation>The recovery file of the work cannot be written in %1 (%2).
+Pixoria keeps trying until it can.</translation>
+    </message>
 </context>
 <context>
     <name>StartFiles</name>

@@ -1,5 +1,7 @@
 // The recovery copy: written by one program, killed with SIGKILL, offered and
-// restored by the next; refused copies kept; running sessions left alone.
+// restored by the next; refused copies kept; running sessions left alone; its
+// timing by a clock the tests set; copies that cannot be written.
+#include "FileTraps.h"
 #include "MainWindowFixture.h"
 #include "Recovery.h"
 #include "RecoveryFormat.h"
@@ -11,6 +13,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -55,7 +63,42 @@ protected:
         return work;
     }
 
+    // A change of the work as a user action ends: one step of the history,
+    // unsaved.
+    void Change()
+    {
+        Pixel(10, 10) += 1;
+        RecordHistoryStep();
+    }
+
+    // The time the sessions of a test go by, moved on by the test alone.
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    RecoverySession::Clock clock = [this] { return now; };
+
     QTemporaryDir state;
+};
+
+// A way a session's own copy cannot be written, made and taken away again.
+struct Obstacle {
+    const char* what;
+    std::function<void(const QString& folder, const QString& copy)> make;
+    std::function<void(const QString& folder, const QString& copy)> lift;
+};
+
+std::optional<FileSizeCap> fullDisk;
+
+const Obstacle kObstacles[] = {
+    {"the lock file cannot be made (a folder has its name)",
+     [](const QString& folder, const QString& copy) {
+         ASSERT_TRUE(QDir().mkpath(folder));
+         ASSERT_TRUE(QDir().mkdir(QString(copy).replace(QStringLiteral(".recovery"), QStringLiteral(".lock"))));
+     },
+     [](const QString&, const QString& copy) {
+         ASSERT_TRUE(QDir().rmdir(QString(copy).replace(QStringLiteral(".recovery"), QStringLiteral(".lock"))));
+     }},
+    {"the disk is full",
+     [](const QString&, const QString&) { fullDisk.emplace(100); },
+     [](const QString&, const QString&) { fullDisk.reset(); }},
 };
 
 TEST_F(Recovery, AKilledSessionsWorkIsRestoredByteForByteOnYes)
@@ -153,6 +196,129 @@ TEST_F(Recovery, ADamagedCopyIsReportedAndSetAside)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().contains(left));
     EXPECT_EQ(Files().filter(QStringLiteral("refused-")).size(), 1);
+}
+
+// The copy's timing by a clock of the test's own, polled as the program's
+// timer polls (every 500 ms): written 2 s after the last change, or 10 s into
+// a run of changes that never leaves 2 s of quiet, and not again until the
+// work changes.
+TEST_F(Recovery, TheCopyIsWrittenTwoSecondsAfterTheLastChangeOrTenSecondsIntoARun)
+{
+    const auto every = [](int from, int to, int step) {
+        std::vector<int> times;
+        for (int t = from; t <= to; t += step) times.push_back(t);
+        return times;
+    };
+    const struct {
+        const char* what;
+        std::vector<int> changes;  // ms
+        std::vector<int> written;  // ms of the polls that write the copy
+    } cases[] = {
+        {"one change", {0}, {2000}},
+        {"a second change 1.5 s later", {0, 1500}, {3500}},
+        {"a second change after the copy", {0, 5000}, {2000, 7000}},
+        {"a change every second for 14 s", every(0, 14000, 1000), {10000, 16000}},
+        {"a change every 1.5 s for 21 s", every(0, 21000, 1500), {10000, 20500, 23000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHistory();
+        const auto start = now;
+        RecoverySession session(Folder(), clock);
+        std::vector<int> written;
+        for (int t = 0; t <= 30000; t += 500) {
+            now = start + std::chrono::milliseconds(t);
+            if (std::find(c.changes.begin(), c.changes.end(), t) != c.changes.end()) Change();
+            // Gone before each poll, the copy is there after it only when that poll wrote it.
+            QFile::remove(session.recoveryPath());
+            session.poll();
+            session.waitForWriter();
+            if (QFile::exists(session.recoveryPath())) written.push_back(t);
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        session.endCleanly();
+    }
+}
+
+// A copy that cannot be written is reported once, naming the folder; it is
+// tried again, silently, while the obstacle lasts, and written as soon as it
+// can be, with no further change of the work.
+TEST_F(Recovery, AFailedCopyIsReportedOnceAndTriedAgainUntilItIsWritten)
+{
+    for (const Obstacle& obstacle : kObstacles) {
+        SCOPED_TRACE(obstacle.what);
+        dialogs.shown.clear();
+        RecoverySession session(Folder(), clock);
+        const auto start = now;
+        const auto at = [&](int ms) {
+            now = start + std::chrono::milliseconds(ms);
+            session.poll();
+            session.waitForWriter();
+        };
+        obstacle.make(Folder(), session.recoveryPath());
+        Change();
+        for (int t = 0; t <= 10000; t += 500) at(t);
+        EXPECT_FALSE(QFile::exists(session.recoveryPath()));
+        ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join('\n').toStdString();
+        EXPECT_TRUE(dialogs.shown.first().contains(QDir::toNativeSeparators(Folder())))
+            << dialogs.shown.first().toStdString();
+
+        obstacle.lift(Folder(), session.recoveryPath());
+        for (int t = 10500; t <= 12500 && !QFile::exists(session.recoveryPath()); t += 500) at(t);
+        EXPECT_TRUE(QFile::exists(session.recoveryPath())) << "tried again within 2 s";
+        const std::vector<std::uint8_t> work = EncodeRecovery(CaptureWork());
+        EXPECT_EQ(Read(QFileInfo(session.recoveryPath()).fileName()),
+                  QByteArray(reinterpret_cast<const char*>(work.data()), static_cast<qsizetype>(work.size())));
+        EXPECT_EQ(dialogs.shown.size(), 1) << "reported once";
+        session.endCleanly();
+        EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
+        ResetHistory();
+    }
+}
+
+// A restored file goes only once this session's own copy holds the work: while
+// that copy cannot be written, the file stays where it was, still locked
+// against other programs, and the next start would find the work there.
+TEST_F(Recovery, ARestoredCopyStaysUntilTheSessionsOwnCopyIsWritten)
+{
+    unsigned seed = 44;
+    for (const Obstacle& obstacle : kObstacles) {
+        SCOPED_TRACE(obstacle.what);
+        for (const QString& name : Files()) QFile::remove(QDir(Folder()).filePath(name));
+        dialogs.shown.clear();
+        dialogs.questions.clear();
+        KilledSession(seed);
+        const WorkSnapshot expected = SeededWork(seed++);
+        const QString left = Files().filter(QStringLiteral(".recovery")).first();
+        const QByteArray leftBytes = Read(left);
+
+        RecoverySession session(Folder(), clock);
+        obstacle.make(Folder(), session.recoveryPath());
+        dialogs.answer = platform::Answer::Yes;
+        EXPECT_TRUE(session.offerLeftRecoveries());
+        EXPECT_TRUE(CaptureWork().banks == expected.banks) << "the work is restored";
+        EXPECT_EQ(Read(left), leftBytes) << "the left file stays while the session's own copy is not written";
+        EXPECT_FALSE(QFile::exists(session.recoveryPath()));
+        EXPECT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join('\n').toStdString();
+        {
+            RecoverySession other(Folder());
+            EXPECT_FALSE(other.offerLeftRecoveries()) << "another program leaves it alone";
+        }
+        EXPECT_EQ(dialogs.questions.size(), 1);
+
+        obstacle.lift(Folder(), session.recoveryPath());
+        const auto start = now;
+        for (int t = 0; t <= 2500 && Files().contains(left); t += 500) {
+            now = start + std::chrono::milliseconds(t);
+            session.poll();
+            session.waitForWriter();
+        }
+        EXPECT_FALSE(Files().contains(left)) << "the left file gives way to the session's own copy";
+        EXPECT_EQ(Read(QFileInfo(session.recoveryPath()).fileName()), leftBytes);
+        EXPECT_EQ(Files().size(), 2) << Files().join(' ').toStdString();  // the session's copy and lock
+        session.endCleanly();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #
 # Usage: print_queue.sh path/to/window_tests
 set -uo pipefail
+# lpstat's answers are read as text: in English whatever the caller's locale.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 tests="$1"
 work="$(mktemp -d)"

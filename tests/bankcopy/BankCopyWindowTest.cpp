@@ -363,6 +363,8 @@ TEST_F(BankCopyWindow, CopiesAndPastesRecordNothingForUndo)
 
 namespace {
 
+// Each paste gesture is one step, also when another follows at once: the keys
+// take back one gesture at a time and bring them again in order.
 TEST_F(BankCopyWindow, CtrlZTakesBackAPasteGestureAndCtrlYBringsItAgain)
 {
     ResetHistory();
@@ -379,6 +381,11 @@ TEST_F(BankCopyWindow, CtrlZTakesBackAPasteGestureAndCtrlYBringsItAgain)
     copyPointer->drag(Qt::LeftButton, PanePoint(1, {4, 4}), PanePoint(1, {60, 4}), 16);
     const auto pasted = canvas();
     ASSERT_FALSE(pasted == before);
+    // Another tile copied and pasted down the pane.
+    copyPointer->click(Qt::RightButton, PanePoint(0, {100, 8}));
+    copyPointer->drag(Qt::LeftButton, PanePoint(1, {4, 100}), PanePoint(1, {4, 140}), 16);
+    const auto pastedAgain = canvas();
+    ASSERT_FALSE(pastedAgain == pasted);
 
     auto key = [&](Qt::KeyboardModifiers modifiers, Qt::Key k) {
         copyForm().activateWindow();
@@ -386,11 +393,15 @@ TEST_F(BankCopyWindow, CtrlZTakesBackAPasteGestureAndCtrlYBringsItAgain)
         QTest::keyClick(&copyForm(), k, modifiers);
     };
     key(Qt::ControlModifier, Qt::Key_Z);
+    EXPECT_TRUE(canvas() == pasted) << "the second gesture alone is taken back";
+    key(Qt::ControlModifier, Qt::Key_Z);
     EXPECT_TRUE(canvas() == before);
     EXPECT_EQ(shown(), colour(CanvasPixel(editor.canvas, target.left + 2, target.top + 2)));
     key(Qt::ControlModifier, Qt::Key_Y);
     EXPECT_TRUE(canvas() == pasted);
     EXPECT_EQ(shown(), colour(CanvasPixel(editor.canvas, target.left + 2, target.top + 2)));
+    key(Qt::ControlModifier, Qt::Key_Y);
+    EXPECT_TRUE(canvas() == pastedAgain);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <functional>
@@ -324,6 +325,43 @@ TEST_F(TerminalOutput, BinaryDataIsNeverWritten)
     EXPECT_FALSE(Exists("out.cbb"));
     ::close(terminal);
     ::close(master);
+}
+
+}  // namespace
+
+namespace {
+
+// Standard output that is one of the inputs (as "... - >> in.gcb" makes it) is
+// refused before anything is read or written: the input stays as it was.
+using StandardOutputOntoAnInput = ConvertFixture;
+
+TEST_F(StandardOutputOntoAnInput, IsRefusedAndTheInputKept)
+{
+    GoodBankAndPalette(*this);
+    const struct {
+        std::vector<std::string> args;
+        const char* input;  // the file standard output appends to
+    } cases[] = {
+        {{"palette", "--format", "gpl", "in.gcb", "-"}, "in.gcb"},
+        {{"to-png", "in.cbb", "in.gcb", "-"}, "in.cbb"},
+        {{"to-png", "in.cbb", "in.gcb", "-"}, "in.gcb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Bytes before = Read(c.input);
+        const int output = ::open(Path(c.input).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(output, 0);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(a.find('.') == std::string::npos || a[0] == '-' ? a : Path(a));
+        std::ostringstream out, err;
+        const int status = convert::RunConverter(args, out, err, {-1, output});
+        ::close(output);
+        const std::string message = err.str();
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(message.find("standard output"), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(Read(c.input), before);
+    }
 }
 
 }  // namespace

@@ -225,3 +225,34 @@ TEST_F(PaletteConversion, FifteenBitTargetsRefuseOtherColoursUnlessRounding)
 }
 
 }  // namespace
+
+namespace {
+
+// Raw 15-bit words leave bit 15 clear: a .raw file with a word that sets it
+// (0x8000 as well as 0xFFxx) is refused, not read with the bit dropped.
+using RawWords = ConvertFixture;
+
+TEST_F(RawWords, AWordWithBit15SetIsRefused)
+{
+    const std::vector<std::uint16_t> cases[] = {
+        {0x8000}, {0x001F, 0x8000, 0x7FFF}, {0x7FFF, 0x0000, 0x80FF}, {0xC000, 0x0001}, {0xFFFF, 0x03E0},
+    };
+    for (const auto& words : cases) {
+        Bytes bytes;
+        for (const std::uint16_t word : words) {
+            bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        }
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        Write("in.raw", bytes);
+        const ConverterRun run = Convert({"palette", "in.raw", "out.gpl"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err.rfind("pixoria-convert: " + Path("in.raw") + ": ", 0), 0u) << run.err;
+        EXPECT_FALSE(Exists("out.gpl"));
+    }
+    // The same words with bit 15 clear are a palette.
+    Write("in.raw", Bytes{0x00, 0x00, 0x1F, 0x00});
+    EXPECT_EQ(Convert({"palette", "in.raw", "out.gpl"}).status, 0);
+}
+
+}  // namespace

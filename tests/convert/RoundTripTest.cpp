@@ -12,6 +12,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 // The bank's pixels by the format's plain reference decoder.
@@ -308,6 +311,64 @@ TEST_F(RoundTrip, StandardInputAndOutputStandForFiles)
     ASSERT_EQ(run({"palette", "--format", "gpl", "in.gcb", "-"}, -1, text.ends[1]), 0);
     const Bytes gpl = text.Drain();
     EXPECT_EQ(std::string(gpl.begin(), gpl.begin() + 13), "GIMP Palette\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Standard input is read up to its bound and not one byte further: a palette
+// of exactly 1 MiB through a pipe is read, one byte more is refused, however
+// much more the pipe would give.
+TEST_F(RoundTrip, StandardInputIsReadUpToExactlyItsBound)
+{
+    constexpr std::size_t kMiB = 1 << 20;  // a palette file is at most 1 MiB
+    // A GIMP palette of one colour, padded to `size` bytes with a comment.
+    const auto gimp = [](std::size_t size) {
+        std::string text = "GIMP Palette\n#";
+        const std::string colour = "\n255 0 0\tred\n";
+        text.append(size - text.size() - colour.size(), 'x');
+        return text + colour;
+    };
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {{kMiB - 1, true}, {kMiB, true}, {kMiB + 1, false}, {kMiB + 4096, false}, {3 * kMiB, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string text = gimp(c.size);
+        ASSERT_EQ(text.size(), c.size);
+        QFile::remove(QString::fromStdString(Path("out.gpl")));
+        Pipe in;
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < text.size();) {
+                const ssize_t put = ::write(in.ends[1], text.data() + at, text.size() - at);
+                if (put <= 0) break;
+                at += static_cast<std::size_t>(put);
+            }
+            ::close(in.ends[1]);
+        });
+        std::ostringstream out, err;
+        const std::vector<std::string> args = {"palette", "-", Path("out.gpl")};
+        const int status = convert::RunConverter(args, out, err, {in.ends[0], -1});
+        // What the converter left unread, so that the writer ends.
+        char rest[4096];
+        while (::read(in.ends[0], rest, sizeof rest) > 0) {}
+        writer.join();
+        in.ends[1] = -1;
+
+        const std::string message = err.str();
+        if (c.read) {
+            EXPECT_EQ(status, 0) << message;
+            EXPECT_EQ(message, "");
+            EXPECT_TRUE(Exists("out.gpl"));
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(message.rfind("pixoria-convert: standard input: ", 0), 0u) << message;
+            EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+            EXPECT_FALSE(Exists("out.gpl"));
+        }
+    }
 }
 
 }  // namespace

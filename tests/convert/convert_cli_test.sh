@@ -4,6 +4,9 @@
 # writes with the editor's colours and indices.
 # Usage: convert_cli_test.sh PIXORIA_CONVERT SAMPLE_DIR
 set -uo pipefail
+# Messages (the C library's reasons among them) are compared as English text.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 convert_program="$1"
 samples="$2"
@@ -110,6 +113,25 @@ printf '\xfa\xf0\xe6%.0s' $(seq 256) >"$work/light.act"
 expect 0 '' -- palette "$work/light.act" "$work/light.gpl"
 expect 0 '' -- palette "$work/light.gpl" "$work/light2.act"
 cmp -s "$work/light.act" "$work/light2.act" || { echo "FAIL: a light ACT palette changed"; failures=$((failures + 1)); }
+
+# Standard output onto an input, as a shell's >> (or < for standard input onto
+# an output) makes it: refused with one line before anything is written, the
+# file as it was.
+same_file_case() {  # same_file_case FILE COMMAND... (the redirection is in the command)
+  local file="$1" status
+  shift
+  cp "$samples/sample.gcb" "$work/s.gcb"
+  cp "$samples/sample.cbb" "$work/s.cbb"
+  "$@" 2>"$work/err"
+  status=$?
+  if [ "$status" -ne 2 ] || [ "$(wc -l <"$work/err")" -ne 1 ] || ! cmp -s "$work/$file" "$samples/sample.${file##*.}"; then
+    echo "FAIL: $* onto $file gave status $status (wanted 2), stderr: $(cat "$work/err"), $file $(cmp -s "$work/$file" "$samples/sample.${file##*.}" && echo kept || echo changed)"
+    failures=$((failures + 1))
+  fi
+}
+same_file_case s.gcb eval '"$convert_program" palette --format gpl "$work/s.gcb" - >>"$work/s.gcb"'
+same_file_case s.cbb eval '"$convert_program" to-png "$work/s.cbb" "$work/s.gcb" - >>"$work/s.cbb"'
+same_file_case s.gcb eval '"$convert_program" palette --format gcb - "$work/s.gcb" <"$work/s.gcb"'
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

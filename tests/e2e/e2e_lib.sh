@@ -7,6 +7,12 @@
 
 set -euo pipefail
 
+# A UTF-8 locale of its own, whatever the caller's (none at all in a bare
+# container): xdotool matches the windows' Japanese names only under one, and
+# the tools' messages stay in English. C.UTF-8 comes with libc.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 # The tools the tests drive the program with. Without them the test is
 # skipped (status 77) with the reason, but fails under CI=true, where every
 # tool is installed.

@@ -3,6 +3,9 @@
 # platform: Qt's file dialogs take a different path there, the one users meet.
 # Usage: x11_gtest.sh TEST_PROGRAM GTEST_FILTER
 set -euo pipefail
+# Qt reads file names as UTF-8; a locale of the caller's, or none, plays no part.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 work="$(mktemp -d)"
 xvfb_pid=""
 cleanup() {

@@ -30,6 +30,10 @@ State Current()
     return {work.banks, work.palette};
 }
 
+// How many steps back the history keeps. Written as a number, not taken
+// from the program's constant, which is what the tests check.
+constexpr std::size_t kStepsKept = 100;
+
 // What the history should do: every state whole, the current one at `at`.
 struct Model {
     std::vector<State> states;
@@ -41,7 +45,7 @@ struct Model {
         if (now == states[at]) return;
         states.resize(at + 1);
         states.push_back(std::move(now));
-        if (states.size() > kHistoryDepth + 1) states.erase(states.begin());
+        if (states.size() > kStepsKept + 1) states.erase(states.begin());
         at = states.size() - 1;
     }
     bool back()
@@ -177,19 +181,23 @@ TEST_F(HistoryTest, KeepsTheLastHundredStepsOfALongRandomSession)
     for (int i = 0; i < 600; ++i) actions += kinds[rng() % kinds.size()];
     actions += std::string(150, 'd') + std::string(120, '<') + std::string(120, '>');
     Run(actions);
-    EXPECT_EQ(HistoryStepsBack(), kHistoryDepth);
+    EXPECT_EQ(HistoryStepsBack(), 100);
+    // Back to the oldest step kept, and no further.
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(StepBackInHistory()) << "step " << i;
+    EXPECT_FALSE(StepBackInHistory());
+    EXPECT_TRUE(Current() == model.states.front());
 }
 
 TEST_F(HistoryTest, StepsHoldOnlyWhatChanged)
 {
     // A hundred one-pixel strokes cost a tile each; a hundred whole-bank loads
     // stay within a few megabytes.
-    for (int i = 0; i < kHistoryDepth; ++i) {
+    for (int i = 0; i < 100; ++i) {
         Pixel(i, 0) ^= 1;
         RecordHistoryStep();
     }
     EXPECT_LT(HistoryBytes(), std::size_t{100} * 1024);
-    for (int i = 0; i < kHistoryDepth; ++i) {
+    for (int i = 0; i < 100; ++i) {
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x) BankPixel(i % 8, x, y) = static_cast<std::uint8_t>(x + y + i);
         RecordHistoryStep();

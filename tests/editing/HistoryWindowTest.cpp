@@ -9,8 +9,11 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,27 @@ protected:
         load.ui().RadioGroup2->setItemIndex(bank);
         dialogs.openName = dir.filePath(name);
         load.ui().Button1->click();
+    }
+
+    void LoadPalette(const QString& name)
+    {
+        TForm2& load = *windows->form2;
+        load.ui().RadioGroup1->setItemIndex(2);  // GCB only
+        dialogs.openName = dir.filePath(name);
+        load.ui().Button1->click();
+    }
+
+    // The banks and the palette: what a step of the history holds.
+    struct Work {
+        std::vector<std::uint8_t> canvas;
+        std::array<std::uint32_t, 256> palette;
+        bool operator==(const Work&) const = default;
+    };
+    static Work Now()
+    {
+        Work work{Canvas(), {}};
+        std::copy_n(ColorTable.begin(), 256, work.palette.begin());
+        return work;
     }
 
     void SaveBankAndPalette(int bank, const QString& name)
@@ -128,6 +152,56 @@ TEST_F(WorkKept, ClosingWithUnsavedWorkAsksOnceNamingIt)
     EXPECT_EQ(dialogs.questions.size(), 1);
 }
 
+// Each bank alone, the palette alone, and everything: the question names
+// exactly what is unsaved.
+TEST_F(WorkKept, TheCloseQuestionNamesEachBankAndThePaletteAlone)
+{
+    platform::ClickLabel* const banks[] = {ui().bank0, ui().bank1, ui().bank2, ui().bank3,
+                                           ui().bank4, ui().bank5, ui().bank6, ui().bank7};
+    // Each stroke in a colour of its own, so that it changes what an earlier
+    // one drew at the same place.
+    int strokes = 0;
+    const auto strokeIn = [&](int bank) {
+        Click(banks[bank]);
+        ChooseColour(3, strokes++ % 16);
+        Click(ui().tool1);
+        Drag(Qt::LeftButton, Cell(1, 1), Cell(4, 1));
+    };
+    const auto slider = [&] { ui().TrackBar1->setValue(ui().TrackBar1->value() ^ 0x10); };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString question;
+    };
+    std::vector<Case> cases;
+    for (int bank = 0; bank < 8; ++bank)
+        cases.push_back({"one bank", [=] { strokeIn(bank); },
+                         QStringLiteral("BANK%1 が保存されていません。終了しますか？").arg(bank)});
+    cases.push_back({"the palette", slider, QStringLiteral("パレットが保存されていません。終了しますか？")});
+    cases.push_back({"every bank and the palette",
+                     [&] {
+                         for (int bank = 7; bank >= 0; --bank) strokeIn(bank);
+                         slider();
+                     },
+                     QStringLiteral("BANK0, BANK1, BANK2, BANK3, BANK4, BANK5, BANK6, BANK7 とパレットが保存されていません。"
+                                    "終了しますか？")});
+    cases.push_back({"the last bank and the palette",
+                     [&] {
+                         strokeIn(7);
+                         slider();
+                     },
+                     QStringLiteral("BANK7 とパレットが保存されていません。終了しますか？")});
+    dialogs.answer = platform::Answer::No;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.question.toStdString());
+        ResetHistory();
+        dialogs.questions.clear();
+        c.act();
+        EXPECT_FALSE(form().close());
+        EXPECT_EQ(dialogs.questions, QStringList{c.question});
+    }
+}
+
 TEST_F(WorkKept, ClosingAfterASaveOrALoadAsksNothing)
 {
     ui().TrackBar3->setValue(0x80);
@@ -184,14 +258,124 @@ TEST_F(WorkKept, CtrlZAndCtrlYStepThroughStrokesFlipsAndSliderEdits)
     Key(Qt::Key_Y);
     EXPECT_EQ(ColorTable[0x27], edited);
 
-    // A new stroke after stepping back drops the steps ahead.
+    // A new stroke after stepping back drops the steps ahead: the FLIP and
+    // the slider edit never come back, however far the keys go.
     Key(Qt::Key_Z);
     Key(Qt::Key_Z);
+    ASSERT_TRUE(Canvas() == stroked);
     Stroke(Cell(20, 20), Cell(25, 20));
     const auto restroked = Canvas();
     Key(Qt::Key_Y);
     EXPECT_TRUE(Canvas() == restroked);
     EXPECT_EQ(HistoryStepsForward(), 0);
+    Key(Qt::Key_Z);
+    EXPECT_TRUE(Canvas() == stroked);
+    EXPECT_EQ(ColorTable[0x27], before);
+    Key(Qt::Key_Z);
+    EXPECT_TRUE(Canvas() == start);
+    Key(Qt::Key_Z);
+    EXPECT_TRUE(Canvas() == start);
+    EXPECT_EQ(ColorTable[0x27], before);
+    for (const auto* expected : {&stroked, &restroked, &restroked, &restroked}) {
+        Key(Qt::Key_Y);
+        EXPECT_TRUE(Canvas() == *expected);
+        EXPECT_EQ(ColorTable[0x27], before);
+    }
+}
+
+// Each action that makes a step of its own makes it even when another action
+// follows at once: Ctrl+Z takes back the second, then the first, one at a
+// time, and Ctrl+Y brings them again in order.
+TEST_F(WorkKept, EveryActionIsAStepOfItsOwnBeforeTheNext)
+{
+    WriteFile(QStringLiteral("tiles.CBB"), QByteArray(16384, '\x5A'));
+    WriteFile(QStringLiteral("colours.GCB"), QByteArray(512, '\x21'));
+    const auto region = [&](platform::ClickLabel* tool) {
+        Click(tool);
+        Drag(Qt::LeftButton, Cell(2, 2), Cell(9, 8));
+    };
+    const auto flip = [&](QPushButton* button) {
+        return [=, this] {
+            region(ui().tool8);
+            Click(button);
+            Click(ui().Button6);  // END
+        };
+    };
+    const auto shift = [&](QPushButton* button) {
+        return [=, this] {
+            region(ui().tool9);
+            Click(button);
+            Click(ui().Button1);  // END
+        };
+    };
+    const auto shape = [&](platform::ClickLabel* tool, int colour) {
+        return [=, this] {
+            ChooseColour(1, colour);
+            Click(tool);
+            Drag(Qt::LeftButton, Cell(3, 5), Cell(17, 14));
+        };
+    };
+    struct Case {
+        const char* action;
+        std::function<void()> prepare;  // before the history starts
+        std::function<void()> act;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"a DOT stroke", nothing, [&] { Stroke(Cell(1, 1), Cell(9, 4)); }},
+        {"a LINE", nothing, shape(ui().tool2, 1)},
+        {"a BOX", nothing, shape(ui().tool3, 2)},
+        {"a CIRCLE", nothing, shape(ui().tool4, 3)},
+        {"a COPY stamped", [&] { Click(ui().tool5); Drag(Qt::LeftButton, Cell(0, 0), Cell(4, 4)); },
+         [&] { pointer->click(Qt::LeftButton, Cell(12, 3)); }},
+        {"a left-right FLIP", nothing, flip(ui().Button7)},
+        {"a top-bottom FLIP", nothing, flip(ui().Button9)},
+        {"a SHIFT left", nothing, shift(ui().Button2)},
+        {"a SHIFT right", nothing, shift(ui().Button3)},
+        {"a SHIFT up", nothing, shift(ui().Button4)},
+        {"a SHIFT down", nothing, shift(ui().Button5)},
+        {"a slider edit by key or click", [&] { ChooseColour(2, 7); },
+         [&] { ui().TrackBar2->setValue(ui().TrackBar2->value() ^ 0x40); }},
+        {"a slider dragged and let go", [&] { ChooseColour(2, 7); },
+         [&] {
+             QSlider& slider = *ui().TrackBar3;
+             slider.setSliderDown(true);
+             for (int step = 1; step <= 4; ++step) slider.setSliderPosition(slider.value() ^ (step * 8));
+             slider.setSliderDown(false);
+         }},
+        {"the UNDO label", [&] { Stroke(Cell(3, 3), Cell(6, 3)); }, [&] { Click(ui().Label29); }},
+        {"a bank loaded", nothing, [&] { LoadBank(6, QStringLiteral("tiles.CBB")); }},
+        {"a palette loaded", nothing, [&] { LoadPalette(QStringLiteral("colours.GCB")); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Click(ui().bank0);
+        c.prepare();
+        ResetHistory();
+        const Work before = Now();
+        c.act();
+        const Work acted = Now();
+        ASSERT_FALSE(acted == before) << "the action changes the work";
+        // The next action: a stroke elsewhere, in a colour other than the
+        // last case's.
+        ChooseColour(3, round++ % 16);
+        Click(ui().tool1);
+        Drag(Qt::LeftButton, Cell(20, 26), Cell(30, 26));
+        const Work next = Now();
+        ASSERT_FALSE(next == acted);
+
+        Key(Qt::Key_Z);
+        EXPECT_TRUE(Now() == acted) << "Ctrl+Z takes back the next action alone";
+        Key(Qt::Key_Z);
+        EXPECT_TRUE(Now() == before) << "and then this one";
+        Key(Qt::Key_Z);
+        EXPECT_TRUE(Now() == before);
+        Key(Qt::Key_Y);
+        EXPECT_TRUE(Now() == acted);
+        Key(Qt::Key_Y);
+        EXPECT_TRUE(Now() == next);
+    }
 }
 
 TEST_F(WorkKept, KeysDoNothingDuringAStroke)

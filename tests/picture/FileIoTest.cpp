@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
 namespace {
 
 QByteArray Counting(int size)
@@ -102,6 +108,53 @@ TEST(FileIo, PartReadsGiveTheBytesAskedOrFail)
     const files::PartReader fifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).toStdString());
     EXPECT_EQ(fifo.failure(), files::ReadFailure::NotRegular);
     EXPECT_FALSE(fifo.ReadAt(0, bytes, 1));
+}
+
+// A stream is read up to its bound and not one byte further: through a
+// pipe's descriptor and through a FIFO opened by its name, exactly the bound
+// is read and one byte more is too large.
+TEST(FileIo, StreamsAreReadUpToExactlyTheBound)
+{
+    constexpr std::size_t kLimit = 100000;  // more than a pipe holds at once
+    QTemporaryDir dir;
+    const std::string fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).toStdString();
+    ASSERT_TRUE(MakeFifo(QString::fromStdString(fifo)));
+    // The writer of a stream read only in part meets a closed pipe.
+    const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
+    for (const bool byName : {false, true}) {
+        for (const std::size_t size : {std::size_t{0}, kLimit - 1, kLimit, kLimit + 1, kLimit + 70000}) {
+            SCOPED_TRACE(testing::Message() << (byName ? "FIFO by name, " : "pipe, ") << size << " bytes");
+            const QByteArray bytes = Counting(static_cast<int>(size));
+            int ends[2] = {-1, -1};
+            if (!byName) {
+                ASSERT_EQ(::pipe(ends), 0);
+            }
+            std::thread writer([&] {
+                // Opening a FIFO waits for its reader, the read under test.
+                const int out = byName ? ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC) : ends[1];
+                for (qsizetype at = 0; at < bytes.size();) {
+                    const ssize_t put = ::write(out, bytes.constData() + at, static_cast<std::size_t>(bytes.size() - at));
+                    if (put <= 0) break;
+                    at += put;
+                }
+                ::close(out);
+            });
+            const files::ReadResult read =
+                byName ? files::ReadWholeFile(fifo, kLimit) : files::ReadWholeDescriptor(ends[0], kLimit);
+            if (!byName) ::close(ends[0]);
+            writer.join();
+
+            if (size <= kLimit) {
+                EXPECT_EQ(read.failure, files::ReadFailure::None);
+                EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read.bytes.data()), static_cast<qsizetype>(read.bytes.size())),
+                          bytes);
+            } else {
+                EXPECT_EQ(read.failure, files::ReadFailure::TooLarge);
+                EXPECT_TRUE(read.bytes.empty());
+            }
+        }
+    }
+    std::signal(SIGPIPE, previousHandler);
 }
 
 TEST(FileIo, ExtensionCaseFallsBackOnlyWhenTheNameIsMissing)

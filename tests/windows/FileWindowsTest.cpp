@@ -6,6 +6,7 @@
 #include "BankFiles.h"
 #include "FileTraps.h"
 #include "GcbCodec.h"
+#include "History.h"
 #include "MainWindowFixture.h"
 #include "RadioGroup.h"
 #include "Printers.h"
@@ -357,10 +358,16 @@ TEST_F(FileWindows, SavesToUnusableTargetsFailWithTheirMessages)
         {kGcbOnly, "regular/hero", {kGcbSaveFailed}},
         {kCbbAndGcb, "regular/hero", {kCbbSaveFailed, kGcbSaveFailed}},
     };
+    // Bank 0 and the palette unsaved; a failed save leaves them so.
+    ResetHistory();
+    Pixel(5, 5) ^= 1;
+    ColorTable[9] ^= 0x010101;
     for (const auto& c : cases) {
         dialogs.shown.clear();
         Save(c.kind, 0, QString::fromUtf8(c.chosen));
         EXPECT_EQ(dialogs.shown, c.messages) << c.chosen;
+        EXPECT_TRUE(BankUnsaved(0)) << c.chosen;
+        EXPECT_TRUE(PaletteUnsaved()) << c.chosen;
     }
     EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("regular")});
 }
@@ -372,6 +379,9 @@ TEST_F(FileWindows, FailedSaveKeepsTheExistingFileByteForByte)
     ASSERT_TRUE(WriteWholeFile(Path(QStringLiteral("hero.CBB")), oldTiles));
     ASSERT_TRUE(WriteWholeFile(Path(QStringLiteral("hero.GCB")), oldPalette));
     dialogs.answer = platform::Answer::Yes;
+    ResetHistory();
+    Pixel(128 * 2 + 7, 3) ^= 1;  // bank 2
+    ColorTable[200] ^= 0x080808;
     {
         const FileSizeCap fullDisk(100);
         Save(kCbbAndGcb, 2, QStringLiteral("hero.CBB"));
@@ -380,6 +390,15 @@ TEST_F(FileWindows, FailedSaveKeepsTheExistingFileByteForByte)
     EXPECT_EQ(ReadWholeFile(Path(QStringLiteral("hero.CBB"))), oldTiles);
     EXPECT_EQ(ReadWholeFile(Path(QStringLiteral("hero.GCB"))), oldPalette);
     EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("hero.CBB"), QStringLiteral("hero.GCB")}));
+    EXPECT_TRUE(BankUnsaved(2)) << "the bank stays unsaved";
+    EXPECT_TRUE(PaletteUnsaved()) << "and so does the palette";
+
+    // Saved for real, neither is unsaved any more.
+    dialogs.shown.clear();
+    Save(kCbbAndGcb, 2, QStringLiteral("hero.CBB"));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_FALSE(BankUnsaved(2));
+    EXPECT_FALSE(PaletteUnsaved());
 }
 
 // The dialog asks about the name typed; a derived name that differs from it
