@@ -368,8 +368,8 @@ std::string EntryList(const std::vector<int>& entries)
     return list;
 }
 
-// "palette entry 3 is transparent, entries 5-7 partly transparent": what an
-// output drops, told fully from partly transparent.
+// "entry 3 is transparent, entries 5-7 partly transparent": what an output
+// drops, told fully from partly transparent.
 std::string Transparency(const char* one, const char* many, const std::vector<int>& fully, const std::vector<int>& partly)
 {
     std::string text;
@@ -390,7 +390,7 @@ void ReportTransparency(const Context& context, const std::string& png, const st
 {
     if (fully.empty() && partly.empty()) return;
     context.err << kProgram << ": " << Printable(ShownInput(png))
-                << ": tRNS: " << Transparency("palette entry", "palette entries", fully, partly)
+                << ": tRNS: palette " << Transparency("entry", "entries", fully, partly)
                 << "; CBB and GCB keep no transparency\n";
 }
 

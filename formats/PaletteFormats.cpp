@@ -476,10 +476,12 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::strin
     if (first) return *first;
 
     // None fits: the reason is that of the format the file means to be.
-    const std::optional<PaletteFormat> meant = HeaderFormatOf(file) ? HeaderFormatOf(file)
-                                               : named              ? named
-                                               : text               ? TextFormatMeant(file)
-                                                                    : std::nullopt;
+    const std::optional<PaletteFormat> meant = HeaderFormatOf(file)                      ? HeaderFormatOf(file)
+                                               : named                                     ? named
+                                               : text                                      ? TextFormatMeant(file)
+                                               : file.size() == 768 || file.size() == 772 ? PaletteFormat::Act
+                                               : file.size() == kGcbFileBytes              ? std::optional(PaletteFormat::Gcb)
+                                                                                           : std::nullopt;
     if (meant) ReadPalette(file, *meant);  // throws its reader's reason
     constexpr const char* kFormatsRead =
         "read are GCB (512 bytes), ACT (768 or 772 bytes), RIFF, JASC-PAL, GIMP, Paint.NET and hex palettes, and raw "
@@ -539,7 +541,8 @@ std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat for
     if (count > kMaxPaletteColours &&
         (format == PaletteFormat::Gcb || format == PaletteFormat::Act || format == PaletteFormat::RawWords)) {
         const std::string kind = format == PaletteFormat::RawWords ? std::string("raw 15-bit words hold")
-                                                                    : std::string("a ") + PaletteFormatName(format) + " palette holds";
+                                 : format == PaletteFormat::Act    ? std::string("an ACT palette holds")
+                                                                   : std::string("a GCB palette holds");
         throw InputError(palette.places.size() > kMaxPaletteColours ? palette.places[kMaxPaletteColours]
                                                                     : Entry(kMaxPaletteColours),
                          std::to_string(count) + " colours; " + kind + " at most 256");
