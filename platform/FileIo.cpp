@@ -60,6 +60,7 @@ SaveResult WriteFilesAtomic(const QList<FileToSave>& files)
     files::WriteReport report;
     files::WriteOptions options;
     options.report = &report;
+    options.brokenPipeFails = true;
     SaveResult result;
     if (const auto failure = files::WriteFilesAtomic(named, options)) {
         result.failed = static_cast<int>(failure->file);

@@ -270,10 +270,9 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::size_t& total)
     return 0;
 }
 
-// The same for a FIFO or socket whose reader may be gone: that is a failed
-// write to report, not a SIGPIPE that ends the program (the editor's save
-// must not take the editor with it).
-int WriteAllToStream(int fd, std::span<const std::uint8_t> bytes, std::size_t& total)
+// The same for a FIFO or socket whose reader may be gone, as a failed write
+// to report rather than a SIGPIPE.
+int WriteAllQuietly(int fd, std::span<const std::uint8_t> bytes, std::size_t& total)
 {
     sigset_t pipe, previous, pending;
     sigemptyset(&pipe);
@@ -448,12 +447,12 @@ int Replace(Output& output)
     return 0;
 }
 
-std::optional<WriteFailure> WriteInPlace(const FileToWrite& file, std::size_t index, Output& output)
+std::optional<WriteFailure> WriteInPlace(const FileToWrite& file, std::size_t index, Output& output, bool brokenPipeFails)
 {
     std::size_t written = 0;
     const int fd = output.out->get();
     if (output.way == Way::InPlace) {
-        if (const int failed = WriteAllToStream(fd, file.bytes, written))
+        if (const int failed = brokenPipeFails ? WriteAllQuietly(fd, file.bytes, written) : WriteAll(fd, file.bytes, written))
             return WriteFailure{index, "byte " + std::to_string(written), failed};
         return std::nullopt;
     }
@@ -510,7 +509,7 @@ std::optional<WriteFailure> WriteFilesAtomic(std::span<const FileToWrite> files,
         if (const int error = Replace(*outputs[i])) failure = WriteFailure{i, "replace", error};
     }
     for (std::size_t i = 0; i < files.size() && !failure; ++i) {
-        if (outputs[i]->way != Way::Replace) failure = WriteInPlace(files[i], i, *outputs[i]);
+        if (outputs[i]->way != Way::Replace) failure = WriteInPlace(files[i], i, *outputs[i], options.brokenPipeFails);
     }
     if (!failure && options.last) failure = options.last();
     if (failure) {

@@ -37,6 +37,10 @@ struct WriteOptions {
     // (the converter writes standard output here, which cannot be taken
     // back); a failure it returns puts every file back as it was.
     std::function<std::optional<WriteFailure>()> last;
+    // A FIFO or socket whose reader is gone fails the write instead of
+    // raising SIGPIPE, which would end a program that keeps its default
+    // (the editor must outlive a failed save).
+    bool brokenPipeFails = false;
 };
 
 // Writes each file as its target asks, all or none:
