@@ -554,7 +554,7 @@ unless its extension says so, and raw words only as IN.raw or with
 --from raw. The output's format comes from OUT's extension or --format;
 format names may be given in any case. GCB, ACT and raw hold up to 256
 colours; the other formats keep more, and the palette's name where they
-have one. Transparency that the output cannot keep is reported:
+have one. Transparency that the output cannot keep is reported. Formats:
 )",
      kRound | kFormat | kFrom, ConvertPalette},
 };
