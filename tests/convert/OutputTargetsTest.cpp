@@ -271,6 +271,9 @@ TEST_F(OutputTargets, SeveralOutputsAllOrNothing)
         EXPECT_EQ(piped.status, 1);
         EXPECT_NE(piped.err.find("standard output: byte 0: "), std::string::npos) << piped.err;
         expectOld();
+        // A new file goes again.
+        EXPECT_EQ(Run({"from-png", "in.png", "fresh.cbb", "-"}, o.fd).status, 1);
+        EXPECT_FALSE(Exists("fresh.cbb"));
     }
     ::close(outputs[1].fd);
 }
