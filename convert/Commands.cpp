@@ -376,9 +376,9 @@ std::string Transparency(const char* one, const char* many, const std::vector<in
     const auto part = [&](const std::vector<int>& entries, const char* what) {
         if (entries.empty()) return;
         const bool single = entries.size() == 1;
-        text += text.empty() ? "" : ", ";
-        text += std::string(single ? one : many) + " " + EntryList(entries) + (text.empty() ? (single ? " is " : " are ") : " ") +
-                what;
+        const bool first = text.empty();  // only the first part has its verb
+        text += std::string(first ? "" : ", ") + (single ? one : many) + " " + EntryList(entries) +
+                (first ? (single ? " is " : " are ") : " ") + what;
     };
     part(fully, "transparent");
     part(partly, "partly transparent");
