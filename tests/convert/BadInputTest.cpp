@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -210,6 +212,19 @@ const BadCase kCases[] = {
          QDir(f.dir.path()).mkdir("out.png");
      },
      {"to-png", "in.cbb", "in.gcb", "out.png"}, 1, "DIR/out.png: create: is a folder"},
+    {"output that is a socket's name",
+     [](const ConverterFolder& f) {
+         GoodBankAndPalette(f);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = f.Path("sock.png");
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         std::copy(path.begin(), path.end(), address.sun_path);
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+     },
+     {"to-png", "in.cbb", "in.gcb", "sock.png"}, 1, "DIR/sock.png: create: No such device or address"},
     {"second output fails: the first is not written either",
      [](const ConverterFolder& f) { f.Write("in.png", MakePng(IndexedBank())); },
      {"from-png", "in.png", "kept.cbb", "DIR/no/out.gcb"}, 1, "DIR/no/out.gcb: create: No such file or directory"},
