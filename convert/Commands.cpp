@@ -38,25 +38,32 @@ constexpr const char* kFormatTable = R"(        gcb   .gcb  Pixoria palette, 256
         gpl   .gpl  GIMP palette
         act   .act  Adobe colour table
         raw   .raw  raw little-endian 15-bit words, one a colour
+        hex   .hex  one RRGGBB a line (pixel-art sites)
+        paintnet .txt Paint.NET palette, AARRGGBB lines, ; comments
 )";
 
 constexpr const char* kFilesAndStatus = R"(Files:
   -            in place of one input reads standard input, in place of one
                output writes standard output (binary data never to a terminal)
   An output's extension must name what is written into it (.png a PNG image,
-  .cbb a bank, .gcb a GCB palette, .pal, .gpl, .act, .raw palettes); a name
-  without one of these extensions is taken as given. Two names for one file
-  (x.cbb and ./x.cbb, links) are refused, and so is an output that is also
-  an input.
+  .cbb a bank, .gcb a GCB palette, .pal, .gpl, .act, .raw, .hex, .txt
+  palettes); a name without one of these extensions is taken as given. Two
+  names for one file (x.cbb and ./x.cbb, links) are refused, and so is an
+  output that is also an input. Binary data is neither read from nor
+  written to a terminal.
 
 Options:
   --help       show this text and exit (COMMAND --help: that command's)
   --version    show the version and exit
   --           the arguments that follow are file names
 
-Outputs are written through a temporary file: a failed conversion leaves no
-partial file and an existing one unchanged. An output that is a symbolic link
-stays one; the file it leads to is replaced.
+Outputs are written all or none: each file through a temporary beside it,
+and the old files are kept until every new one is in place, so a failed
+command leaves every output as it was (standard output, written last,
+cannot be taken back). A FIFO, a device or /dev/fd/N is written in place,
+never replaced; so is a writable file whose folder takes no temporary, with
+a line saying so. An output that is a symbolic link stays one; the file it
+leads to is replaced.
 
 Exit status: 0 success, 1 bad input or a failed write (one line on standard
 error naming the file, the place in it and the reason), 2 bad usage.
@@ -159,6 +166,8 @@ void RequireFiles(const CommandLine& line, std::size_t least, std::size_t most, 
 {
     if (line.files.size() < least || line.files.size() > most)
         throw UsageError{line.command + " takes " + shape};
+    if (std::find(line.files.begin(), line.files.end(), std::string()) != line.files.end())
+        throw UsageError{"an empty file name; name a file, or - for standard input or output"};
 }
 
 // Runs a reader of bytes, naming the file in what it throws.
@@ -212,6 +221,9 @@ const Extension kExtensions[] = {
     {"act", "an ACT palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Act; }},
     {"raw", "raw 15-bit words",
      [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::RawWords; }},
+    {"hex", "a hex palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Hex; }},
+    {"txt", "a Paint.NET palette",
+     [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::PaintNet; }},
 };
 
 std::string WhatGoes(const Target& target)
@@ -240,14 +252,29 @@ const char* ExtensionFor(const Target& target)
     case PaletteFormat::Gimp: return "gpl";
     case PaletteFormat::Act: return "act";
     case PaletteFormat::RawWords: return "raw";
+    case PaletteFormat::Hex: return "hex";
+    case PaletteFormat::PaintNet: return "txt";
     }
     return "";
 }
 
+bool IsText(PaletteFormat format)
+{
+    return format == PaletteFormat::Jasc || format == PaletteFormat::Gimp || format == PaletteFormat::Hex ||
+           format == PaletteFormat::PaintNet;
+}
+
 bool IsBinary(const Target& target)
 {
-    return target.kind != Kind::Palette ||
-           (target.format != PaletteFormat::Jasc && target.format != PaletteFormat::Gimp);
+    return target.kind != Kind::Palette || !IsText(target.format);
+}
+
+// Every input is binary but a palette's, unless --from names a binary format.
+bool BinaryInput(const CommandLine& line)
+{
+    if (line.command != "palette") return true;
+    const std::optional<PaletteFormat> from = line.from ? PaletteFormatFromName(*line.from) : std::nullopt;
+    return from && !IsText(*from);
 }
 
 // What the command line asks is refused before any file is read: standard
@@ -310,19 +337,22 @@ void CheckPlan(const CommandLine& line, const Context& context, const std::vecto
             throw UsageError{"not writing " + WhatGoes(target) +
                              " to a terminal; redirect standard output or name a file"};
     }
+    if (std::count(inputs.begin(), inputs.end(), kStandardStream) > 0 && BinaryInput(line) &&
+        ::isatty(context.streams.input))
+        throw UsageError{"not reading binary data from a terminal; redirect standard input or name a file"};
 }
 
 void Write(const std::vector<Target>& targets, std::vector<std::vector<std::uint8_t>> contents, const Context& context)
 {
     std::vector<OutputFile> outputs;
     for (std::size_t i = 0; i < targets.size(); ++i) outputs.push_back({targets[i].name, std::move(contents[i])});
-    WriteOutputs(outputs, context.streams);
+    for (const std::string& name : WriteOutputs(outputs, context.streams))
+        context.err << kProgram << ": " << Printable(name) << ": written in place: its folder takes no temporary file\n";
 }
 
-// "entry 3" or "entries 0, 5-7": the palette entries a PNG made transparent.
-void ReportTransparency(const Context& context, const std::string& png, const std::vector<int>& entries)
+// "3" or "0, 5-7": entries in ascending order.
+std::string EntryList(const std::vector<int>& entries)
 {
-    if (entries.empty()) return;
     std::string list;
     for (std::size_t i = 0; i < entries.size();) {
         std::size_t j = i;
@@ -335,9 +365,33 @@ void ReportTransparency(const Context& context, const std::string& png, const st
         }
         i = j + 1;
     }
-    const bool one = entries.size() == 1;
-    context.err << kProgram << ": " << Printable(ShownInput(png)) << ": tRNS: palette " << (one ? "entry " : "entries ")
-                << list << (one ? " is" : " are") << " transparent; CBB and GCB keep no transparency\n";
+    return list;
+}
+
+// "entry 3 is transparent, entries 5-7 partly transparent": what an output
+// drops, told fully from partly transparent.
+std::string Transparency(const char* one, const char* many, const std::vector<int>& fully, const std::vector<int>& partly)
+{
+    std::string text;
+    const auto part = [&](const std::vector<int>& entries, const char* what) {
+        if (entries.empty()) return;
+        const bool single = entries.size() == 1;
+        const bool first = text.empty();  // only the first part has its verb
+        text += std::string(first ? "" : ", ") + (single ? one : many) + " " + EntryList(entries) +
+                (first ? (single ? " is " : " are ") : " ") + what;
+    };
+    part(fully, "transparent");
+    part(partly, "partly transparent");
+    return text;
+}
+
+void ReportTransparency(const Context& context, const std::string& png, const std::vector<int>& fully,
+                        const std::vector<int>& partly)
+{
+    if (fully.empty() && partly.empty()) return;
+    context.err << kProgram << ": " << Printable(ShownInput(png))
+                << ": tRNS: palette " << Transparency("entry", "entries", fully, partly)
+                << "; CBB and GCB keep no transparency\n";
 }
 
 CbbImage ReadCbb(const std::string& name, const Context& context)
@@ -390,7 +444,7 @@ void FromPng(const CommandLine& line, const Context& context)
     std::vector<std::vector<std::uint8_t>> contents{{converted.bank.begin(), converted.bank.end()}};
     if (outputs.size() == 2) contents.push_back({converted.palette.begin(), converted.palette.end()});
     Write(outputs, std::move(contents), context);
-    ReportTransparency(context, line.files[0], converted.transparent);
+    ReportTransparency(context, line.files[0], converted.transparent, converted.partly);
 }
 
 void Sheet(const CommandLine& line, const Context& context)
@@ -416,13 +470,14 @@ void Unsheet(const CommandLine& line, const Context& context)
     std::vector<std::vector<std::uint8_t>> contents{{sheet.palette.begin(), sheet.palette.end()}};
     for (const CbbImage& bank : sheet.banks) contents.push_back({bank.begin(), bank.end()});
     Write(outputs, std::move(contents), context);
-    ReportTransparency(context, line.files[0], sheet.transparent);
+    ReportTransparency(context, line.files[0], sheet.transparent, sheet.partly);
 }
 
 PaletteFormat FormatNamed(const std::string& name)
 {
     const std::optional<PaletteFormat> format = PaletteFormatFromName(name);
-    if (!format) throw UsageError{"unknown format " + Printable(name, 60) + " (gcb, jasc, riff, gpl, act, raw)"};
+    if (!format)
+        throw UsageError{"unknown format " + Printable(name, 60) + " (gcb, jasc, riff, gpl, act, raw, hex, paintnet)"};
     return *format;
 }
 
@@ -439,17 +494,24 @@ void ConvertPalette(const CommandLine& line, const Context& context)
             outFormat = PaletteFormat::Gcb;  // refused below as a name of another kind, with its hint
         else
             throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
-                             "; give --format gcb, jasc, riff, gpl, act or raw"};
+                             "; give --format gcb, jasc, riff, gpl, act, raw, hex or paintnet"};
     }
     const std::vector<Target> outputs{{out, Kind::Palette, *outFormat}};
     CheckPlan(line, context, {in}, outputs);
 
     const std::vector<std::uint8_t> bytes = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
     const Palette palette = FromFile(in, [&] {
-        return ReadPalette(bytes, line.from ? FormatNamed(*line.from) : DetectPaletteFormat(bytes));
+        return ReadPalette(bytes, line.from ? FormatNamed(*line.from)
+                                            : DetectPaletteFormat(bytes, in == kStandardStream ? std::string() : in));
     });
     const std::string name = Stem(out == kStandardStream ? (in == kStandardStream ? "Palette" : in) : out);
     Write(outputs, {FromFile(in, [&] { return WritePalette(palette, *outFormat, line.round, name); })}, context);
+    if (const DroppedTransparency dropped = TransparencyDropped(palette, *outFormat); !dropped.empty()) {
+        const std::string kept = *outFormat == PaletteFormat::Act ? "keeps one transparent colour" : "keeps no transparency";
+        context.err << kProgram << ": " << Printable(ShownInput(in)) << ": "
+                    << Transparency("colour", "colours", dropped.transparent, dropped.partly) << "; "
+                    << WhatGoes(outputs[0]) << " " << kept << "\n";
+    }
 }
 
 const Command kCommands[] = {
@@ -484,10 +546,15 @@ for from-png.
 )",
      kRound, Unsheet},
     {"palette", "palette [--round] [--from FORMAT] [--format FORMAT] IN OUT",
-     R"(Converts a palette. The input's format is told from its content (the
-text formats by their first line, RIFF by its header, the others by
-their size and structure) or named with --from; the output's comes
-from OUT's extension or --format:
+     R"(Converts a palette. The input's format is told from its content (RIFF,
+JASC-PAL and GIMP by their header, Paint.NET and hex palettes by their
+lines, GCB and ACT by their size), and by IN's extension where the
+content fits more than one; text is never read as a binary format
+unless its extension says so, and raw words only as IN.raw or with
+--from raw. The output's format comes from OUT's extension or --format;
+format names may be given in any case. GCB, ACT and raw hold up to 256
+colours; the other formats keep more, and the palette's name where they
+have one. Transparency that the output cannot keep is reported. Formats:
 )",
      kRound | kFormat | kFrom, ConvertPalette},
 };
@@ -551,14 +618,18 @@ int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostr
     try {
         const CommandLine line = Parse(args);
         const Command* command = FindCommand(line.command);
-        if (line.info == CommandLine::Info::Version) {
-            out << kProgram << ' ' << PIXORIA_VERSION << '\n';
-            return kSuccess;
-        }
+        // A text that does not reach its reader (a full disk, a closed
+        // pipe) is a failure like any other write.
+        const auto shown = [&out, &err](const std::string& text) {
+            out << text << std::flush;
+            if (out) return kSuccess;
+            err << kProgram << ": standard output: write error\n";
+            return kBadInput;
+        };
+        if (line.info == CommandLine::Info::Version) return shown(std::string(kProgram) + ' ' + PIXORIA_VERSION + '\n');
         if (line.info == CommandLine::Info::Help) {
             if (!line.command.empty() && !command) throw UsageError{"unknown command " + Printable(line.command, 60)};
-            out << (command ? CommandHelp(*command) : GeneralHelp());
-            return kSuccess;
+            return shown(command ? CommandHelp(*command) : GeneralHelp());
         }
         if (line.error) throw *line.error;
         if (line.command.empty()) throw UsageError{"no command given"};

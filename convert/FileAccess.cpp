@@ -53,7 +53,7 @@ std::vector<std::uint8_t> ReadInput(const std::string& name, const StandardStrea
     return std::move(read.bytes);
 }
 
-void WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams)
+std::vector<std::string> WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams)
 {
     std::vector<files::FileToWrite> named;
     const OutputFile* standard = nullptr;
@@ -63,12 +63,25 @@ void WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& st
         else
             named.push_back({output.path, output.bytes});
     }
-    if (const auto failure = files::WriteFilesAtomic(named))
-        throw InputError(named[failure->file].path, failure->step, Reason(failure->error));
+    files::WriteReport report;
+    files::WriteOptions options;
+    options.report = &report;
     if (standard) {
-        if (const auto failure = files::WriteToDescriptor(streams.output, standard->bytes))
-            throw InputError(ShownOutput(kStandardStream), failure->step, Reason(failure->error));
+        options.last = [&]() -> std::optional<files::WriteFailure> {
+            if (auto failure = files::WriteToDescriptor(streams.output, standard->bytes)) {
+                failure->file = named.size();
+                return failure;
+            }
+            return std::nullopt;
+        };
     }
+    if (const auto failure = files::WriteFilesAtomic(named, options)) {
+        const std::string shown = failure->file < named.size() ? named[failure->file].path : ShownOutput(kStandardStream);
+        throw InputError(shown, failure->step, Reason(failure->error));
+    }
+    std::vector<std::string> inPlace;
+    for (const std::size_t index : report.writtenInPlace) inPlace.push_back(named[index].path);
+    return inPlace;
 }
 
 }  // namespace convert

@@ -34,8 +34,11 @@ struct OutputFile {
     std::vector<std::uint8_t> bytes;
 };
 
-// Writes the named files atomically, all or none (see files::WriteFilesAtomic),
-// then the one for standard output, if any.
-void WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams);
+// Writes the named files, all or none (see files::WriteFilesAtomic), and
+// then the one for standard output, if any: a failure there puts the named
+// files back as they were (what reached standard output cannot be taken
+// back, which is why it goes last). Gives the names of the files that were
+// written in place because their folder takes no temporary.
+std::vector<std::string> WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams);
 
 }  // namespace convert

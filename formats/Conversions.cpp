@@ -39,19 +39,20 @@ GcbImage GcbOf(const IndexedImage& image, bool round)
     if (!round) {
         const auto misfit = std::find_if_not(image.palette.begin(), image.palette.end(), FitsFifteenBits);
         if (misfit != image.palette.end())
-            RequireFifteenBits(Palette{{*misfit}, {"PLTE entry " + std::to_string(misfit - image.palette.begin())}});
+            RequireFifteenBits(Palette{{*misfit}, {"PLTE entry " + std::to_string(misfit - image.palette.begin())}, {}, {}});
     }
-    const std::vector<std::uint8_t> gcb = WritePalette(Palette{image.palette, {}}, PaletteFormat::Gcb, round, {});
+    const std::vector<std::uint8_t> gcb = WritePalette(Palette{image.palette, {}, {}, {}}, PaletteFormat::Gcb, round, {});
     GcbImage out;
     std::copy(gcb.begin(), gcb.end(), out.begin());
     return out;
 }
 
-std::vector<int> NotOpaque(const IndexedImage& image)
+// The entries of the given opacity: 0 fully transparent, 1 partly.
+std::vector<int> Entries(const IndexedImage& image, bool partly)
 {
     std::vector<int> entries;
     for (std::size_t i = 0; i < image.alpha.size(); ++i)
-        if (image.alpha[i] != 255) entries.push_back(static_cast<int>(i));
+        if (image.alpha[i] != 255 && (image.alpha[i] != 0) == partly) entries.push_back(static_cast<int>(i));
     return entries;
 }
 
@@ -97,7 +98,8 @@ BankAndPalette PngToBank(std::span<const std::uint8_t> png, bool round)
     RequireIndicesInPalette(image, 0, 0, kCbbSide, kCbbSide);
     BankAndPalette out{};
     out.palette = GcbOf(image, round);
-    out.transparent = NotOpaque(image);
+    out.transparent = Entries(image, false);
+    out.partly = Entries(image, true);
     EncodeCbbPixels(image.pixels.data(), kCbbSide, out.bank);
     return out;
 }
@@ -110,7 +112,8 @@ SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool
                                 kCbbSide);
     SheetBanks out;
     out.palette = GcbOf(image, round);
-    out.transparent = NotOpaque(image);
+    out.transparent = Entries(image, false);
+    out.partly = Entries(image, true);
     out.banks.resize(std::min<std::size_t>(count, kMaxSheetBanks));
     for (std::size_t b = 0; b < out.banks.size(); ++b)
         EncodeCbbPixels(image.pixels.data() + BankOffset(b), kSheetWidth, out.banks[b]);

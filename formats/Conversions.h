@@ -41,7 +41,8 @@ std::vector<std::uint8_t> SheetToPng(std::span<const CbbImage> banks, const GcbI
 struct BankAndPalette {
     CbbImage bank;
     GcbImage palette;
-    std::vector<int> transparent;  // palette entries the PNG's tRNS makes less than opaque; GCB drops that
+    std::vector<int> transparent;  // palette entries the PNG's tRNS makes fully transparent; GCB drops that
+    std::vector<int> partly;       // and those it makes partly transparent
 };
 
 // A 128x128 indexed PNG of 1, 2, 4 or 8 bits a pixel to a bank with the same
@@ -54,6 +55,7 @@ struct SheetBanks {
     std::vector<CbbImage> banks;
     GcbImage palette;
     std::vector<int> transparent;
+    std::vector<int> partly;
 };
 
 // The inverse of SheetToPng: a 512x256 indexed PNG to its palette and the

@@ -3,11 +3,13 @@
 #include "InputError.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +31,9 @@ struct PngSession {
     // Our own finding about the content, set without a jump.
     const char* refusal = nullptr;
     const char* refusalPlace = "IHDR";
+    // As the file states them, before libpng's transformations.
+    int bitDepth = 8;
+    bool interlaced = false;
 };
 
 void StoreError(png_structp png, png_const_charp message)
@@ -83,6 +88,8 @@ bool ReadHeader(PngSession& s, int width, int height, png_colorp palette, int& p
     const png_uint_32 w = png_get_image_width(s.png, s.info);
     const png_uint_32 h = png_get_image_height(s.png, s.info);
     const int colourType = png_get_color_type(s.png, s.info);
+    s.bitDepth = png_get_bit_depth(s.png, s.info);
+    s.interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
     if (colourType != PNG_COLOR_TYPE_PALETTE) {
         s.refusal = colourType == PNG_COLOR_TYPE_GRAY         ? "greyscale PNG; an indexed (palette) PNG is needed"
                     : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? "greyscale PNG with alpha; an indexed (palette) PNG is needed"
@@ -144,6 +151,108 @@ bool WriteAll(PngSession& s, const IndexedImage& image, png_colorp palette, png_
     return true;
 }
 
+// ---- What libpng leaves to us: the chunks as they are in the file.
+
+std::uint32_t Big32(const std::uint8_t* at)
+{
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+// The chunks whose content libpng would trim or read on without end: the
+// whole PLTE (libpng keeps only as many entries as the bit depth can
+// index), tRNS (which it drops when longer than that), and the image data.
+struct Chunks {
+    std::span<const std::uint8_t> plte;
+    std::span<const std::uint8_t> trns;
+    bool hasTrns = false;
+    std::vector<std::span<const std::uint8_t>> idat;
+};
+
+// Walks the chunks up to IEND or the first that does not fit the file;
+// whatever is wrong with them is libpng's to report.
+Chunks WalkChunks(std::span<const std::uint8_t> file)
+{
+    Chunks chunks;
+    bool plte = false;
+    for (std::size_t at = 8; file.size() - at >= 12;) {
+        const std::size_t length = Big32(file.data() + at);
+        if (length > file.size() - at - 12) break;
+        const std::string_view type(reinterpret_cast<const char*>(file.data() + at + 4), 4);
+        const std::span<const std::uint8_t> data = file.subspan(at + 8, length);
+        if (type == "IEND") break;
+        if (type == "PLTE" && !plte) {
+            chunks.plte = data;
+            plte = true;
+        } else if (type == "tRNS" && !chunks.hasTrns && chunks.idat.empty()) {
+            chunks.trns = data;
+            chunks.hasTrns = true;
+        } else if (type == "IDAT") {
+            chunks.idat.push_back(data);
+        }
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+// The bytes the image's rows take once decompressed, each row with its filter byte.
+std::size_t ImageDataBytes(std::size_t width, std::size_t height, std::size_t bitsPerPixel, bool interlaced)
+{
+    const auto rows = [bitsPerPixel](std::size_t w, std::size_t h) {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced) return rows(width, height);
+    // Adam7: the seven passes' first column and row and their steps.
+    constexpr std::size_t x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+    constexpr std::size_t dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+    std::size_t total = 0;
+    for (int p = 0; p < 7; ++p)
+        total += rows(width > x0[p] ? (width - x0[p] + dx[p] - 1) / dx[p] : 0,
+                      height > y0[p] ? (height - y0[p] + dy[p] - 1) / dy[p] : 0);
+    return total;
+}
+
+// Decompresses the image data only as far as the rows need and one byte
+// more: a stream that goes on past the rows (gigabytes, at a thousand to one)
+// or chunks with bytes after its end are refused before libpng would
+// decompress it all. A damaged stream is left to libpng to report.
+std::optional<std::string> DataAfterTheRows(const std::vector<std::span<const std::uint8_t>>& idat, std::size_t needed)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    std::uint8_t scratch[16384];
+    std::size_t produced = 0;
+    std::optional<std::string> finding;
+    bool ended = false;
+    for (std::size_t chunk = 0; chunk < idat.size() && !finding; ++chunk) {
+        if (ended) {
+            if (!idat[chunk].empty()) finding = "data after the end of the compressed image";
+            continue;
+        }
+        z.next_in = const_cast<Bytef*>(idat[chunk].data());
+        z.avail_in = static_cast<uInt>(idat[chunk].size());
+        while (z.avail_in > 0 && !ended) {
+            const std::size_t room = produced < needed ? std::min(sizeof scratch, needed - produced) : 1;
+            z.next_out = scratch;
+            z.avail_out = static_cast<uInt>(room);
+            const int result = inflate(&z, Z_NO_FLUSH);
+            produced += room - z.avail_out;
+            if (produced > needed) {
+                finding = "compressed data goes on after the image's " + std::to_string(needed) + " bytes";
+                break;
+            }
+            if (result == Z_STREAM_END) {
+                ended = true;
+                if (z.avail_in > 0) finding = "data after the end of the compressed image";
+            } else if (result != Z_OK) {
+                inflateEnd(&z);
+                return std::nullopt;
+            }
+        }
+    }
+    inflateEnd(&z);
+    return finding;
+}
+
 class ReadSession {
 public:
     explicit ReadSession(PngSession& s) : s_(s)
@@ -200,6 +309,22 @@ IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int h
         if (s.refusal) throw InputError(s.refusalPlace, s.refusal);
         throw InputError("byte " + std::to_string(s.offset), s.message);
     }
+    const Chunks chunks = WalkChunks(file);
+    // A PLTE longer than the bit depth can index is read whole, and a tRNS
+    // up to its length with it.
+    if (chunks.plte.size() % 3 == 0 && chunks.plte.size() / 3 > static_cast<std::size_t>(paletteSize) &&
+        chunks.plte.size() <= 3 * 256) {
+        paletteSize = static_cast<int>(chunks.plte.size() / 3);
+        std::memcpy(palette, chunks.plte.data(), chunks.plte.size());
+    }
+    if (chunks.hasTrns && !chunks.trns.empty() && chunks.trns.size() <= static_cast<std::size_t>(paletteSize)) {
+        alphaSize = static_cast<int>(chunks.trns.size());
+        std::memcpy(alpha, chunks.trns.data(), chunks.trns.size());
+    }
+    if (const auto finding =
+            DataAfterTheRows(chunks.idat, ImageDataBytes(static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+                                                         static_cast<std::size_t>(s.bitDepth), s.interlaced)))
+        throw InputError("IDAT", *finding);
 
     IndexedImage image;
     image.width = width;

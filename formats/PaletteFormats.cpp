@@ -21,6 +21,13 @@ std::string HexColour(std::uint32_t colour)
     return text;
 }
 
+std::string Hex16(std::uint16_t word)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
+    return text;
+}
+
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
     return r | g << 8 | b << 16;
@@ -41,26 +48,39 @@ std::string_view AsText(std::span<const std::uint8_t> file)
     return {reinterpret_cast<const char*>(file.data()), file.size()};
 }
 
-bool LooksLikeText(std::span<const std::uint8_t> file)
+// Text as palette files hold it: printable ASCII, tabs and line ends, and
+// well-formed UTF-8 (names may have any letters). Colour bytes rarely are.
+bool IsText(std::span<const std::uint8_t> file)
 {
-    return std::all_of(file.begin(), file.end(), [](std::uint8_t b) {
-        return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r' || b >= 0x80;
-    }) && std::none_of(file.begin(), file.end(), [](std::uint8_t b) { return b == 0; });
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const std::uint8_t b = file[i];
+        if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r') continue;
+        const std::size_t following = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        if (following == 0 || file.size() - i - 1 < following) return false;
+        for (std::size_t k = 1; k <= following; ++k)
+            if ((file[i + k] & 0xC0) != 0x80) return false;
+        i += following;
+    }
+    return true;
 }
 
-// Lines of a text file, with the line ending ("\n" or "\r\n") and trailing
-// blanks removed.
+// Lines of a text file, whichever line ends it has (LF, CRLF or CR alone,
+// as old Mac programs write), with the line end and trailing blanks removed.
 class Lines {
 public:
     explicit Lines(std::string_view text) : rest_(text) {}
     bool next(std::string_view& line)
     {
         if (rest_.empty()) return false;
-        const std::size_t end = rest_.find('\n');
+        const std::size_t end = rest_.find_first_of("\r\n");
         line = rest_.substr(0, end);
-        rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
+        if (end == std::string_view::npos) {
+            rest_ = {};
+        } else {
+            const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+            rest_.remove_prefix(end + (crlf ? 2 : 1));
+        }
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
         ++number_;
         return true;
     }
@@ -135,28 +155,33 @@ Palette ReadJasc(std::span<const std::uint8_t> file)
     const std::optional<long> count = TakeNumber(countText);
     if (!count || !SkipBlanks(countText).empty())
         throw InputError(lines.place(), "expected the number of colours, found \"" + Printable(shownCount, 40) + "\"");
-    if (*count < 1 || *count > static_cast<long>(kMaxPaletteColours))
-        throw InputError(lines.place(), std::to_string(*count) + " colours; a palette holds 1 to 256");
+    if (*count < 1 || *count > static_cast<long>(kMaxListedColours))
+        throw InputError(lines.place(), std::to_string(*count) + " colours; a palette holds 1 to 65535");
 
     Palette palette;
+    std::vector<std::uint8_t> alpha;
     while (palette.colours.size() < static_cast<std::size_t>(*count)) {
         if (!lines.next(line))
             throw InputError(lines.place(), "the file ends after " + std::to_string(palette.colours.size()) + " of " +
                                                 std::to_string(*count) + " colours");
         const std::uint32_t colour = TakeColour(line, lines);
-        // Some programs add a fourth number, the alpha; it has no place here.
-        if (std::string_view alpha = line; !SkipBlanks(alpha).empty()) {
-            const std::optional<long> value = TakeNumber(alpha);
-            if (!value || *value < 0 || *value > 255 || !SkipBlanks(alpha).empty())
+        // Some programs add a fourth number, the alpha.
+        std::uint8_t opacity = 255;
+        if (std::string_view rest = line; !SkipBlanks(rest).empty()) {
+            const std::optional<long> value = TakeNumber(rest);
+            if (!value || *value < 0 || *value > 255 || !SkipBlanks(rest).empty())
                 throw InputError(lines.place(), "unexpected text after the colour");
+            opacity = static_cast<std::uint8_t>(*value);
         }
         palette.places.push_back(lines.place() + " (" + Entry(palette.colours.size()) + ")");
         palette.colours.push_back(colour);
+        alpha.push_back(opacity);
     }
     while (lines.next(line)) {
         if (!line.empty())
             throw InputError(lines.place(), "more colours than the " + std::to_string(*count) + " on line 3");
     }
+    if (std::any_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 255; })) palette.alpha = std::move(alpha);
     return palette;
 }
 
@@ -171,9 +196,13 @@ Palette ReadGimp(std::span<const std::uint8_t> file)
     while (lines.next(line)) {
         const std::string_view content = SkipBlanks(line);
         if (content.empty() || content.front() == '#') continue;
-        if (palette.colours.empty() && (content.starts_with("Name:") || content.starts_with("Columns:"))) continue;
-        if (palette.colours.size() == kMaxPaletteColours)
-            throw InputError(lines.place(), "more than 256 colours");
+        if (palette.colours.empty() && content.starts_with("Name:")) {
+            palette.name = std::string(SkipBlanks(content.substr(5)));
+            continue;
+        }
+        if (palette.colours.empty() && content.starts_with("Columns:")) continue;
+        if (palette.colours.size() == kMaxListedColours)
+            throw InputError(lines.place(), "more than 65535 colours");
         std::string_view rest = content;
         const std::uint32_t colour = TakeColour(rest, lines);  // the rest is the colour's name
         palette.places.push_back(lines.place() + " (" + Entry(palette.colours.size()) + ")");
@@ -188,17 +217,24 @@ Palette ReadAct(std::span<const std::uint8_t> file)
     if (file.size() != 768 && file.size() != 772)
         throw InputError("size", std::to_string(file.size()) + " bytes; an ACT file holds 768 or 772 bytes");
     std::size_t count = 256;
+    std::size_t transparent = 0xFFFF;
     // The 772-byte form ends with the number of colours used and the index of
-    // the transparent one (ignored), both big-endian.
+    // the transparent one (0xFFFF for none), both big-endian.
     if (file.size() == 772) {
         count = std::size_t{file[768]} << 8 | file[769];
         if (count < 1 || count > 256)
             throw InputError("bytes 768-769", std::to_string(count) + " colours; a palette holds 1 to 256");
+        transparent = std::size_t{file[770]} << 8 | file[771];
     }
     Palette palette;
     for (std::size_t i = 0; i < count; ++i) {
         palette.colours.push_back(Rgb(file[3 * i], file[3 * i + 1], file[3 * i + 2]));
         palette.places.push_back("bytes " + std::to_string(3 * i) + "-" + std::to_string(3 * i + 2) + " (" + Entry(i) + ")");
+    }
+    // An index past the colours marks none of them.
+    if (transparent < count) {
+        palette.alpha.assign(count, 255);
+        palette.alpha[transparent] = 0;
     }
     return palette;
 }
@@ -213,7 +249,13 @@ Palette ReadWords(std::span<const std::uint8_t> file, PaletteFormat format)
                                      " bytes; raw 15-bit words take an even size from 2 to 512 bytes");
     Palette palette;
     for (std::size_t i = 0; 2 * i + 1 < file.size(); ++i) {
-        palette.colours.push_back(GcbWordToColour(static_cast<std::uint16_t>(file[2 * i] | file[2 * i + 1] << 8)));
+        const auto word = static_cast<std::uint16_t>(file[2 * i] | file[2 * i + 1] << 8);
+        // A GCB ignores bit 15; raw words are 15-bit colours, and a word with
+        // it set says the file is something else.
+        if (format == PaletteFormat::RawWords && (word & 0x8000u) != 0)
+            throw InputError("bytes " + std::to_string(2 * i) + "-" + std::to_string(2 * i + 1) + " (" + Entry(i) + ")",
+                             "word " + Hex16(word) + " has bit 15 set; raw 15-bit words keep it clear");
+        palette.colours.push_back(GcbWordToColour(word));
         palette.places.push_back("bytes " + std::to_string(2 * i) + "-" + std::to_string(2 * i + 1) + " (" + Entry(i) + ")");
     }
     return palette;
@@ -283,8 +325,7 @@ Palette ReadRiff(std::span<const std::uint8_t> file)
                 throw InputError(chunk, text);
             }
             const std::size_t count = Little16(file, b + 2);
-            if (count < 1 || count > kMaxPaletteColours)
-                throw InputError(chunk, std::to_string(count) + " colours; a palette holds 1 to 256");
+            if (count < 1) throw InputError(chunk, "0 colours; a palette holds 1 to 65535");
             if (size != 4 + 4 * count)
                 throw InputError(chunk, std::to_string(size) + " bytes for " + std::to_string(count) +
                                             " colours, which take 4 + 4 * " + std::to_string(count));
@@ -297,6 +338,72 @@ Palette ReadRiff(std::span<const std::uint8_t> file)
         at = body + size + size % 2;
     }
     if (!found) throw InputError("RIFF form", "no \"data\" chunk");
+    return palette;
+}
+
+// Hex digits at the start of `text`, exactly `count` of them and then the
+// end: their value, or nullopt.
+std::optional<std::uint32_t> HexDigits(std::string_view text, std::size_t count)
+{
+    if (text.size() != count) return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Hex palettes, as pixel-art sites offer them: one colour a line as six hex
+// digits RRGGBB, in either case; a leading '#' and blank lines are allowed.
+Palette ReadHex(std::span<const std::uint8_t> file)
+{
+    Lines lines(WithoutByteOrderMark(AsText(file)));
+    std::string_view line;
+    Palette palette;
+    while (lines.next(line)) {
+        std::string_view content = SkipBlanks(line);
+        if (content.empty()) continue;
+        const std::string shown(content);
+        if (content.front() == '#') content.remove_prefix(1);
+        const std::optional<std::uint32_t> rgb = HexDigits(content, 6);
+        if (!rgb)
+            throw InputError(lines.place(), "expected a colour as six hex digits RRGGBB, found \"" + Printable(shown, 40) + "\"");
+        if (palette.colours.size() == kMaxListedColours) throw InputError(lines.place(), "more than 65535 colours");
+        palette.places.push_back(lines.place() + " (" + Entry(palette.colours.size()) + ")");
+        palette.colours.push_back(Rgb(*rgb >> 16, (*rgb >> 8) & 0xFFu, *rgb & 0xFFu));
+    }
+    if (palette.colours.empty()) throw InputError(lines.place(), "no colours");
+    return palette;
+}
+
+constexpr std::string_view kPaintNetName = ";Palette Name:";
+
+// Paint.NET palettes: lines of eight hex digits AARRGGBB, and comments from
+// a ';' (which Paint.NET and the sites use for the palette's name).
+Palette ReadPaintNet(std::span<const std::uint8_t> file)
+{
+    Lines lines(WithoutByteOrderMark(AsText(file)));
+    std::string_view line;
+    Palette palette;
+    std::vector<std::uint8_t> alpha;
+    while (lines.next(line)) {
+        const std::string_view content = SkipBlanks(line);
+        if (content.empty()) continue;
+        if (content.front() == ';') {
+            if (content.starts_with(kPaintNetName) && palette.name.empty())
+                palette.name = std::string(SkipBlanks(content.substr(kPaintNetName.size())));
+            continue;
+        }
+        const std::optional<std::uint32_t> argb = HexDigits(content, 8);
+        if (!argb)
+            throw InputError(lines.place(), "expected a colour as eight hex digits AARRGGBB, found \"" +
+                                                Printable(content, 40) + "\"");
+        if (palette.colours.size() == kMaxListedColours) throw InputError(lines.place(), "more than 65535 colours");
+        palette.places.push_back(lines.place() + " (" + Entry(palette.colours.size()) + ")");
+        palette.colours.push_back(Rgb((*argb >> 16) & 0xFFu, (*argb >> 8) & 0xFFu, *argb & 0xFFu));
+        alpha.push_back(static_cast<std::uint8_t>(*argb >> 24));
+    }
+    if (palette.colours.empty()) throw InputError(lines.place(), "no colours");
+    if (std::any_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 255; })) palette.alpha = std::move(alpha);
     return palette;
 }
 
@@ -321,17 +428,14 @@ std::string ColourLine(std::uint32_t c, const char* format)
 
 namespace {
 
-// The binary formats have no header: each is known by its size, and raw
-// words also by the bit 15 that every word leaves clear. Light colours may
-// well look like text, so content alone never makes a file text.
-std::optional<PaletteFormat> BinaryFormatOf(std::span<const std::uint8_t> file)
+bool Reads(std::span<const std::uint8_t> file, PaletteFormat format)
 {
-    if (file.size() == 768 || file.size() == 772) return PaletteFormat::Act;
-    if (file.size() == kGcbFileBytes) return PaletteFormat::Gcb;
-    if (file.empty() || file.size() % 2 != 0 || file.size() > kGcbFileBytes) return std::nullopt;
-    for (std::size_t i = 1; i < file.size(); i += 2)
-        if (file[i] >= 0x80) return std::nullopt;
-    return PaletteFormat::RawWords;
+    try {
+        ReadPalette(file, format);
+        return true;
+    } catch (const InputError&) {
+        return false;
+    }
 }
 
 std::optional<PaletteFormat> HeaderFormatOf(std::span<const std::uint8_t> file)
@@ -343,37 +447,59 @@ std::optional<PaletteFormat> HeaderFormatOf(std::span<const std::uint8_t> file)
     return std::nullopt;
 }
 
+// The text format a headerless text file seems meant to be, by its first
+// line that holds anything: for naming what is wrong with it.
+std::optional<PaletteFormat> TextFormatMeant(std::span<const std::uint8_t> file)
+{
+    Lines lines(WithoutByteOrderMark(AsText(file)));
+    std::string_view line;
+    while (lines.next(line)) {
+        std::string_view content = SkipBlanks(line);
+        if (content.empty()) continue;
+        if (content.front() == ';' || HexDigits(content, 8)) return PaletteFormat::PaintNet;
+        if (content.front() == '#') content.remove_prefix(1);
+        if (HexDigits(content, 6)) return PaletteFormat::Hex;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file)
+PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::string_view name)
 {
     if (file.empty()) throw InputError("byte 0", "empty file");
-    const std::optional<PaletteFormat> header = HeaderFormatOf(file);
-    const std::optional<PaletteFormat> binary = BinaryFormatOf(file);
-    // A RIFF palette's header is twelve bytes, eight of them fixed: colours
-    // do not spell it by chance, so a broken one is reported as such.
-    if (header == PaletteFormat::Riff && file.size() >= 12 && AsText(file.subspan(8, 4)) == "PAL ")
-        return PaletteFormat::Riff;
-    // Raw words are known by no more than their size and one bit; a header
-    // says more, and its reader names what is wrong with a broken file.
-    if (header && (!binary || binary == PaletteFormat::RawWords)) return *header;
-    if (header && header != PaletteFormat::Riff) {
-        // The colours of a GCB or ACT file may spell a text header: at their
-        // exact sizes the header wins only when the rest is that format too.
-        try {
-            ReadPalette(file, *header);
-            return *header;
-        } catch (const InputError&) {
-            return *binary;
-        }
+    const std::optional<PaletteFormat> named = name.empty() ? std::nullopt : PaletteFormatFromExtension(name);
+    const bool text = IsText(file);
+    // In the order that decides when the name does not: a header says most,
+    // then the text formats' structure, then the binary formats' size.
+    constexpr PaletteFormat kOrder[] = {PaletteFormat::Riff,     PaletteFormat::Jasc, PaletteFormat::Gimp,
+                                        PaletteFormat::PaintNet, PaletteFormat::Hex,  PaletteFormat::Gcb,
+                                        PaletteFormat::Act,      PaletteFormat::RawWords};
+    std::optional<PaletteFormat> first;
+    for (const PaletteFormat format : kOrder) {
+        const bool binary = format == PaletteFormat::Gcb || format == PaletteFormat::Act || format == PaletteFormat::RawWords;
+        if (format == PaletteFormat::RawWords && named != format) continue;
+        if (binary && text && named != format) continue;
+        if (!Reads(file, format)) continue;
+        // .pal stands for JASC-PAL and RIFF alike.
+        if (named == format || (named == PaletteFormat::Jasc && format == PaletteFormat::Riff)) return format;
+        if (!first) first = format;
     }
-    if (binary) return *binary;
+    if (first) return *first;
+
+    // None fits: the reason is that of the format the file means to be.
+    const std::optional<PaletteFormat> meant = HeaderFormatOf(file)                      ? HeaderFormatOf(file)
+                                               : named                                     ? named
+                                               : text                                      ? TextFormatMeant(file)
+                                               : file.size() == 768 || file.size() == 772 ? PaletteFormat::Act
+                                               : file.size() == kGcbFileBytes              ? std::optional(PaletteFormat::Gcb)
+                                                                                           : std::nullopt;
+    if (meant) ReadPalette(file, *meant);  // throws its reader's reason
     constexpr const char* kFormatsRead =
-        "read are GCB (512 bytes), ACT (768 or 772 bytes), raw 15-bit words (an even size below 512, bit 15 clear), "
-        "RIFF PAL, JASC-PAL and GIMP palettes; --from names the format";
-    if (LooksLikeText(file))
-        throw InputError("line 1", std::string("a text file, but neither \"JASC-PAL\" nor \"GIMP Palette\" heads it; ") +
-                                       kFormatsRead);
+        "read are GCB (512 bytes), ACT (768 or 772 bytes), RIFF, JASC-PAL, GIMP, Paint.NET and hex palettes, and raw "
+        "15-bit words named .raw; --from names the format";
+    if (text) throw InputError("line 1", std::string("a text file of no palette format; ") + kFormatsRead);
     throw InputError("size", std::to_string(file.size()) + " bytes of no palette format; " + kFormatsRead);
 }
 
@@ -386,6 +512,8 @@ Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format)
     case PaletteFormat::Riff: return ReadRiff(file);
     case PaletteFormat::Gcb:
     case PaletteFormat::RawWords: return ReadWords(file, format);
+    case PaletteFormat::Hex: return ReadHex(file);
+    case PaletteFormat::PaintNet: return ReadPaintNet(file);
     }
     return {};
 }
@@ -402,9 +530,37 @@ void RequireFifteenBits(const Palette& palette)
     }
 }
 
+namespace {
+
+// The first colour that is fully transparent, which ACT keeps, if any.
+std::optional<std::size_t> FirstTransparent(const Palette& palette)
+{
+    const auto found = std::find(palette.alpha.begin(), palette.alpha.end(), 0);
+    if (found == palette.alpha.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - palette.alpha.begin());
+}
+
+std::uint8_t AlphaOf(const Palette& palette, std::size_t i)
+{
+    return i < palette.alpha.size() ? palette.alpha[i] : 255;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat format, bool round,
                                        std::string_view name)
 {
+    const std::size_t count = palette.colours.size();
+    if (count > kMaxPaletteColours &&
+        (format == PaletteFormat::Gcb || format == PaletteFormat::Act || format == PaletteFormat::RawWords)) {
+        const std::string kind = format == PaletteFormat::RawWords ? std::string("raw 15-bit words hold")
+                                 : format == PaletteFormat::Act    ? std::string("an ACT palette holds")
+                                                                   : std::string("a GCB palette holds");
+        throw InputError(palette.places.size() > kMaxPaletteColours ? palette.places[kMaxPaletteColours]
+                                                                    : Entry(kMaxPaletteColours),
+                         std::to_string(count) + " colours; " + kind + " at most 256");
+    }
+    const std::string_view shownName = palette.name.empty() ? name : std::string_view(palette.name);
     std::vector<std::uint8_t> out;
     switch (format) {
     case PaletteFormat::Gcb:
@@ -412,48 +568,76 @@ std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat for
         if (!round) RequireFifteenBits(palette);
         // Exact colours go through the editor's own encoder; rounding picks
         // the nearest word, which for them is the same.
-        const std::size_t count = format == PaletteFormat::Gcb ? kGcbColours : palette.colours.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t c = i < palette.colours.size() ? palette.colours[i] : 0;
+        const std::size_t words = format == PaletteFormat::Gcb ? kGcbColours : count;
+        for (std::size_t i = 0; i < words; ++i) {
+            const std::uint32_t c = i < count ? palette.colours[i] : 0;
             AppendLittle(out, round ? RoundToGcbWord(c) : ColourToGcbWord(c), 2);
         }
         break;
     }
     case PaletteFormat::Riff:
         Append(out, "RIFF");
-        AppendLittle(out, static_cast<std::uint32_t>(16 + 4 * palette.colours.size()), 4);
+        AppendLittle(out, static_cast<std::uint32_t>(16 + 4 * count), 4);
         Append(out, "PAL data");
-        AppendLittle(out, static_cast<std::uint32_t>(4 + 4 * palette.colours.size()), 4);
+        AppendLittle(out, static_cast<std::uint32_t>(4 + 4 * count), 4);
         AppendLittle(out, 0x0300, 2);
-        AppendLittle(out, static_cast<std::uint32_t>(palette.colours.size()), 2);
+        AppendLittle(out, static_cast<std::uint32_t>(count), 2);
         for (const std::uint32_t c : palette.colours) AppendLittle(out, c & 0xFFFFFFu, 4);  // flags 0
         break;
     case PaletteFormat::Jasc:
-        Append(out, "JASC-PAL\r\n0100\r\n" + std::to_string(palette.colours.size()) + "\r\n");
+        Append(out, "JASC-PAL\r\n0100\r\n" + std::to_string(count) + "\r\n");
         for (const std::uint32_t c : palette.colours) Append(out, ColourLine(c, "%u %u %u\r\n"));
         break;
     case PaletteFormat::Gimp:
-        Append(out, "GIMP Palette\nName: " + Printable(name, 100) + "\nColumns: 16\n#\n");
-        for (std::size_t i = 0; i < palette.colours.size(); ++i)
+        Append(out, "GIMP Palette\nName: " + Printable(shownName, 100) + "\nColumns: 16\n#\n");
+        for (std::size_t i = 0; i < count; ++i)
             Append(out, ColourLine(palette.colours[i], "%3u %3u %3u") + "\tIndex " + std::to_string(i) + "\n");
         break;
-    case PaletteFormat::Act:
+    case PaletteFormat::Hex:
+        for (const std::uint32_t c : palette.colours) Append(out, ColourLine(c, "%02x%02x%02x\n"));
+        break;
+    case PaletteFormat::PaintNet: {
+        Append(out, ";paint.net Palette File\r\n");
+        if (!shownName.empty()) Append(out, std::string(kPaintNetName) + " " + Printable(shownName, 100) + "\r\n");
+        Append(out, ";Colors: " + std::to_string(count) + "\r\n");
+        for (std::size_t i = 0; i < count; ++i) {
+            char alpha[4];
+            std::snprintf(alpha, sizeof alpha, "%02X", AlphaOf(palette, i));
+            Append(out, alpha + ColourLine(palette.colours[i], "%02X%02X%02X\r\n"));
+        }
+        break;
+    }
+    case PaletteFormat::Act: {
         for (std::size_t i = 0; i < 256; ++i) {
-            const std::uint32_t c = i < palette.colours.size() ? palette.colours[i] : 0;
+            const std::uint32_t c = i < count ? palette.colours[i] : 0;
             out.push_back(static_cast<std::uint8_t>(c));
             out.push_back(static_cast<std::uint8_t>(c >> 8));
             out.push_back(static_cast<std::uint8_t>(c >> 16));
         }
-        // Fewer than 256 colours: say how many, and that none is transparent.
-        if (palette.colours.size() < 256) {
-            out.push_back(static_cast<std::uint8_t>(palette.colours.size() >> 8));
-            out.push_back(static_cast<std::uint8_t>(palette.colours.size()));
-            out.push_back(0xFF);
-            out.push_back(0xFF);
+        // Fewer than 256 colours or a transparent one: say how many, and which.
+        const std::optional<std::size_t> transparent = FirstTransparent(palette);
+        if (count < 256 || transparent) {
+            out.push_back(static_cast<std::uint8_t>(count >> 8));
+            out.push_back(static_cast<std::uint8_t>(count));
+            out.push_back(transparent ? static_cast<std::uint8_t>(*transparent >> 8) : 0xFF);
+            out.push_back(transparent ? static_cast<std::uint8_t>(*transparent) : 0xFF);
         }
         break;
     }
+    }
     return out;
+}
+
+DroppedTransparency TransparencyDropped(const Palette& palette, PaletteFormat format)
+{
+    DroppedTransparency dropped;
+    if (format == PaletteFormat::PaintNet) return dropped;
+    const std::optional<std::size_t> kept = format == PaletteFormat::Act ? FirstTransparent(palette) : std::nullopt;
+    for (std::size_t i = 0; i < palette.alpha.size(); ++i) {
+        if (palette.alpha[i] == 255 || i == kept) continue;
+        (palette.alpha[i] == 0 ? dropped.transparent : dropped.partly).push_back(static_cast<int>(i));
+    }
+    return dropped;
 }
 
 std::uint16_t RoundToGcbWord(std::uint32_t colour)
@@ -474,12 +658,16 @@ std::uint16_t RoundToGcbWord(std::uint32_t colour)
 
 std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name)
 {
-    if (name == "gcb") return PaletteFormat::Gcb;
-    if (name == "jasc" || name == "pal") return PaletteFormat::Jasc;
-    if (name == "gpl" || name == "gimp") return PaletteFormat::Gimp;
-    if (name == "act") return PaletteFormat::Act;
-    if (name == "raw") return PaletteFormat::RawWords;
-    if (name == "riff") return PaletteFormat::Riff;
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "gcb") return PaletteFormat::Gcb;
+    if (lower == "jasc" || lower == "pal") return PaletteFormat::Jasc;
+    if (lower == "gpl" || lower == "gimp") return PaletteFormat::Gimp;
+    if (lower == "act") return PaletteFormat::Act;
+    if (lower == "raw") return PaletteFormat::RawWords;
+    if (lower == "riff") return PaletteFormat::Riff;
+    if (lower == "hex") return PaletteFormat::Hex;
+    if (lower == "paintnet" || lower == "txt") return PaletteFormat::PaintNet;
     return std::nullopt;
 }
 
@@ -502,6 +690,8 @@ const char* PaletteFormatName(PaletteFormat format)
     case PaletteFormat::Act: return "ACT";
     case PaletteFormat::RawWords: return "raw 15-bit words";
     case PaletteFormat::Riff: return "RIFF";
+    case PaletteFormat::Hex: return "hex";
+    case PaletteFormat::PaintNet: return "Paint.NET";
     }
     return "";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Palettes in the formats of other paint programs: JASC-PAL (Paint Shop Pro),
-// GIMP .gpl, Adobe .act, Microsoft RIFF .pal, raw little-endian 15-bit words,
-// and GCB.
+// GIMP .gpl, Adobe .act, Microsoft RIFF .pal, Paint.NET .txt, hex .hex (one
+// RRGGBB a line), raw little-endian 15-bit words, and GCB.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,25 +13,30 @@
 
 namespace formats {
 
-enum class PaletteFormat { Gcb, Jasc, Gimp, Act, RawWords, Riff };
+enum class PaletteFormat { Gcb, Jasc, Gimp, Act, RawWords, Riff, Hex, PaintNet };
 
 struct Palette {
-    std::vector<std::uint32_t> colours;  // 1..256 colours, 0x00BBGGRR
+    std::vector<std::uint32_t> colours;  // at least one, 0x00BBGGRR
     std::vector<std::string> places;     // where each colour stands in its file, for messages
+    std::string name;                    // the palette's own name, where its format has one
+    std::vector<std::uint8_t> alpha;     // the opacity of each colour; empty when all are opaque
 };
 
+// GCB, ACT and raw words hold at most this many colours.
 constexpr std::size_t kMaxPaletteColours = 256;
+// The other formats hold as many as RIFF's 16-bit count allows.
+constexpr std::size_t kMaxListedColours = 65535;
 // Palette files are small; a text palette of 256 named colours is a few KiB.
 constexpr std::size_t kPaletteInputLimit = 1u << 20;
 
-// The format of a palette file from its content alone, whatever its byte
-// values: the text formats by their first line, RIFF by its header, the other
-// binary formats by their size and structure (ACT 768 or 772 bytes, GCB 512,
-// raw words an even size below that with bit 15 clear in every word). At the
-// sizes of GCB and ACT a text header wins only when the whole file reads as
-// that format, as colours may spell one. Throws InputError, listing the
-// formats read, when none fits.
-PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file);
+// The format of a palette file from its content and, where the content fits
+// more than one format, from the extension of `name` (may be empty). Each
+// format that reads the whole file fits, with two rules: text (printable
+// bytes and line ends) is never GCB or ACT unless the name says so, and raw
+// 15-bit words have no structure to be told by, so only the .raw name makes
+// a file raw words. Throws InputError naming what is wrong when none fits:
+// the reader's own reason for a file with a header or a known extension.
+PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::string_view name = {});
 
 // Reads the file as `format`, checking that it is one. Throws InputError
 // naming the place in the file and the reason.
@@ -39,11 +44,23 @@ Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format);
 
 // The file image of the palette. Formats of 15-bit colours (GCB, raw words)
 // need every colour to fit 15 bits exactly, else InputError names the colour;
-// with `round` each channel becomes the nearest (RoundToGcbWord).
-// GCB always holds 256 colours: missing ones are written black. `name` is the
-// palette's name where the format has one.
+// with `round` each channel becomes the nearest (RoundToGcbWord). GCB, ACT and
+// raw words refuse more than 256 colours. GCB always holds 256 colours:
+// missing ones are written black. The palette's own name is written where
+// the format has one, else `name`. Transparency is kept by Paint.NET files
+// (every alpha) and ACT (the first fully transparent colour); see
+// TransparencyDropped.
 std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat format, bool round,
                                        std::string_view name);
+
+// The colours whose opacity a file of `format` does not keep: fully
+// transparent ones and partly transparent ones.
+struct DroppedTransparency {
+    std::vector<int> transparent;
+    std::vector<int> partly;
+    bool empty() const { return transparent.empty() && partly.empty(); }
+};
+DroppedTransparency TransparencyDropped(const Palette& palette, PaletteFormat format);
 
 // Throws InputError naming the first colour that 15 bits cannot hold exactly.
 void RequireFifteenBits(const Palette& palette);
@@ -54,10 +71,11 @@ void RequireFifteenBits(const Palette& palette);
 // a channel by more than half a step (a channel of 7 becomes 8, not 0).
 std::uint16_t RoundToGcbWord(std::uint32_t colour);
 
-// "gcb", "jasc" or "pal", "gpl" or "gimp", "act", "raw", "riff".
+// "gcb", "jasc" or "pal", "gpl" or "gimp", "act", "raw", "riff", "hex",
+// "paintnet" or "txt", in any case.
 std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name);
 // The format a file name's extension (any case) says by default: .gcb, .pal
-// (JASC-PAL), .gpl, .act, .raw.
+// (JASC-PAL), .gpl, .act, .raw, .hex, .txt (Paint.NET).
 std::optional<PaletteFormat> PaletteFormatFromExtension(std::string_view path);
 const char* PaletteFormatName(PaletteFormat format);
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -51,15 +52,31 @@ QString WithExtensionInAnyCase(const QString& path)
     return path;
 }
 
+SaveResult WriteFilesAtomic(const QList<FileToSave>& files)
+{
+    std::vector<files::FileToWrite> named;
+    for (const FileToSave& file : files)
+        named.push_back({QFile::encodeName(file.path).toStdString(),
+                         {reinterpret_cast<const std::uint8_t*>(file.bytes.constData()), static_cast<std::size_t>(file.bytes.size())}});
+    files::WriteReport report;
+    files::WriteOptions options;
+    options.report = &report;
+    options.brokenPipeFails = true;
+    SaveResult result;
+    if (const auto failure = files::WriteFilesAtomic(named, options)) {
+        result.failed = static_cast<int>(failure->file);
+        result.error = QString::fromLocal8Bit(std::strerror(failure->error));
+        return result;
+    }
+    for (const std::size_t index : report.writtenInPlace) result.writtenInPlace.append(files[static_cast<qsizetype>(index)].path);
+    return result;
+}
+
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const files::FileToWrite file{
-        QFile::encodeName(path).toStdString(),
-        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}};
-    const std::optional<files::WriteFailure> failure = files::WriteFilesAtomic(std::span(&file, 1));
-    if (!failure) return true;
-    if (error) *error = QString::fromLocal8Bit(std::strerror(failure->error));
-    return false;
+    const SaveResult result = WriteFilesAtomic({{path, bytes}});
+    if (!result.ok() && error) *error = result.error;
+    return result.ok();
 }
 
 bool SameFile(const QString& a, const QString& b)

@@ -3,7 +3,9 @@
 // its data files.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -27,10 +29,27 @@ QString WithExtensionInAnyCase(const QString& path);
 // links followed, never the text of the names.
 bool SameFile(const QString& a, const QString& b);
 
-// Writes the whole file through a temporary in the target's folder that
-// replaces the target only when everything was written, so a failed write
-// leaves the old file as it was and no temporary behind. On failure `error`
-// receives the reason.
+struct FileToSave {
+    QString path;
+    QByteArray bytes;
+};
+
+struct SaveResult {
+    int failed = -1;             // the index of the file that could not be written, -1 when all were
+    QString error;               // why
+    QStringList writtenInPlace;  // written in place, their folder taking no temporary file
+    bool ok() const { return failed < 0; }
+};
+
+// Writes the files all or none (files::WriteFilesAtomic): each through a
+// temporary in its folder that replaces it only when every file was
+// written, the old files kept until all new ones are in place and put back
+// when one fails, so a failed save leaves every file as it was and no
+// temporary behind. A FIFO or device is written in place, never replaced; so
+// is a writable file in a folder that takes no temporary (writtenInPlace).
+SaveResult WriteFilesAtomic(const QList<FileToSave>& files);
+
+// One file so; on failure `error` receives the reason.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace platform

@@ -788,5 +788,9 @@ also SAVE it in CBB+GCB format.</translation>
         <translation>Cannot save the file %1.
 %2</translation>
     </message>
+    <message>
+        <source>%1 は、フォルダに一時ファイルを作れないため、直接書き込みました。</source>
+        <translation>%1 was written in place: its folder cannot take a temporary file.</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "History.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -31,21 +32,41 @@ QString SaveTargetName(const QString& name)
     return platform::WithExtensionInAnyCase(name);
 }
 
+SaveOutcome SaveBankAndPalette(const QString& cbbName, int bank, const QString& gcbName)
+{
+    QList<platform::FileToSave> files;
+    std::vector<int> kinds;  // 0 the bank, 1 the palette, for each file
+    if (!cbbName.isEmpty()) {
+        std::array<std::uint8_t, kCbbFileBytes> bytes;
+        const Rect& source = editor.bankRects[static_cast<std::size_t>(bank)];
+        EncodeCbbBank(source.left, source.top, bytes);
+        files.append({cbbName, Bytes(bytes.data(), bytes.size())});
+        kinds.push_back(0);
+    }
+    if (!gcbName.isEmpty()) {
+        std::array<std::uint8_t, kGcbFileBytes> bytes;
+        EncodeGcbPalette(bytes);
+        files.append({gcbName, Bytes(bytes.data(), bytes.size())});
+        kinds.push_back(1);
+    }
+    const platform::SaveResult result = platform::WriteFilesAtomic(files);
+    SaveOutcome outcome;
+    if (!result.ok()) {
+        outcome.failed = kinds[static_cast<std::size_t>(result.failed)];
+        return outcome;
+    }
+    outcome.writtenInPlace = result.writtenInPlace;
+    if (!cbbName.isEmpty()) MarkBankSaved(bank);
+    if (!gcbName.isEmpty()) MarkPaletteSaved();
+    return outcome;
+}
+
 bool SaveCbbBankFile(const QString& name, int bank)
 {
-    std::array<std::uint8_t, kCbbFileBytes> bytes;
-    const Rect& source = editor.bankRects[static_cast<std::size_t>(bank)];
-    EncodeCbbBank(source.left, source.top, bytes);
-    if (!platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()))) return false;
-    MarkBankSaved(bank);
-    return true;
+    return SaveBankAndPalette(name, bank, {}).ok();
 }
 
 bool SaveGcbPaletteFile(const QString& name)
 {
-    std::array<std::uint8_t, kGcbFileBytes> bytes;
-    EncodeGcbPalette(bytes);
-    if (!platform::WriteFileAtomic(name, Bytes(bytes.data(), bytes.size()))) return false;
-    MarkPaletteSaved();
-    return true;
+    return SaveBankAndPalette({}, 0, name).ok();
 }

@@ -3,6 +3,7 @@
 // the name chosen in a dialog, and reading and writing one bank or the palette.
 
 #include <QString>
+#include <QStringList>
 
 // `name` with its extension replaced by `extension` (".CBB"). The extension is
 // the part from the last "." of the name, provided no folder delimiter follows
@@ -17,6 +18,17 @@ QString ReplaceExtension(const QString& name, const QString& extension);
 // its extension (hero.cbb). That file is then replaced under its own name, so
 // no twin appears beside it and loading either name reads what was saved.
 QString SaveTargetName(const QString& name);
+
+// What a save did.
+struct SaveOutcome {
+    int failed = -1;             // 0 the bank's file, 1 the palette's could not be written; -1 none
+    QStringList writtenInPlace;  // files written in place, their folder taking no temporary file
+    bool ok() const { return failed < 0; }
+};
+
+// Writes bank `bank` to `cbbName` and the palette to `gcbName` (an empty name
+// is not written) all or nothing: on failure both files are as they were.
+SaveOutcome SaveBankAndPalette(const QString& cbbName, int bank, const QString& gcbName);
 
 // Write bank `bank` or the palette to `name` atomically; false when that failed.
 bool SaveCbbBankFile(const QString& name, int bank);

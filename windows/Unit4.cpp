@@ -90,6 +90,17 @@ bool MayReplace(const QStringList& targets, const QString& chosen)
             .arg(unasked.join(QLatin1Char('\n'))));
 }
 
+// One line a file that was written in place, as its folder takes no
+// temporary file: the save is complete, only not through a new file.
+void ReportWrittenInPlace(const QStringList& names)
+{
+    QStringList lines;
+    for (const QString& name : names)
+        lines.append(QCoreApplication::translate("TForm4", "%1 は、フォルダに一時ファイルを作れないため、直接書き込みました。")
+                         .arg(QDir::toNativeSeparators(name)));
+    if (!lines.isEmpty()) platform::ShowMessage(lines.join(QLatin1Char('\n')));
+}
+
 }  // namespace
 
 void TForm4::saveCbbAndGcb(int kind, int bank)
@@ -113,12 +124,17 @@ void TForm4::saveCbbAndGcb(int kind, int bank)
         return !replace && !platform::SameFile(name, chosen) && QFileInfo::exists(name);
     };
 
-    // Tiles before the palette; each file has its own message, and a failure
-    // of the first does not stop the second.
-    if (tiles && !skipped(cbbName) && !SaveCbbBankFile(cbbName, bank))
-        platform::ShowMessage(tr("ＣＢＢのセーブに失敗しました。"));
-    if (palette && !skipped(gcbName) && !SaveGcbPaletteFile(gcbName))
-        platform::ShowMessage(tr("ＧＣＢのセーブに失敗しました。"));
+    // Both files or neither: a failure leaves each as it was, and its message
+    // names the file that could not be written.
+    const QString cbbTarget = tiles && !skipped(cbbName) ? cbbName : QString();
+    const QString gcbTarget = palette && !skipped(gcbName) ? gcbName : QString();
+    if (cbbTarget.isEmpty() && gcbTarget.isEmpty()) return;
+    const SaveOutcome outcome = SaveBankAndPalette(cbbTarget, bank, gcbTarget);
+    if (!outcome.ok()) {
+        platform::ShowMessage(outcome.failed == 0 ? tr("ＣＢＢのセーブに失敗しました。") : tr("ＧＣＢのセーブに失敗しました。"));
+        return;
+    }
+    ReportWrittenInPlace(outcome.writtenInPlace);
 }
 
 void TForm4::exportBitmap()
@@ -142,9 +158,10 @@ void TForm4::exportBitmap()
     QString reason;
     if (!ui_->Image1->picture().save(&buffer, "BMP")) {
         reason = tr("ビットマップを作成できません。");
-    } else if (!platform::WriteFileAtomic(name, bytes, &reason)) {
-        if (reason.isEmpty()) reason = tr("書き込みに失敗しました。");
+    } else if (const platform::SaveResult saved = platform::WriteFilesAtomic({{name, bytes}}); !saved.ok()) {
+        reason = saved.error.isEmpty() ? tr("書き込みに失敗しました。") : saved.error;
     } else {
+        ReportWrittenInPlace(saved.writtenInPlace);
         platform::ShowMessage(tr("ＢＭＰ形式でのセーブを完了しました。"));
         return;
     }

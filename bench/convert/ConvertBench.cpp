@@ -1,13 +1,20 @@
 // Converting one bank each way against libpng's own encode and decode of the
-// same 128x128 indexed image, in the same run.
+// same 128x128 indexed image, in the same run; and writing a command's two
+// outputs all or nothing against the plain atomic write of the same files.
 
+#include "AtomicWrite.h"
 #include "Conversions.h"
 #include "Ratios.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,5 +156,73 @@ BENCHMARK(BM_ConvertPngToBank);
 
 PIXORIA_RATIO("BM_ConvertBankToPng", "BM_LibpngEncodeBank", 5.0);
 PIXORIA_RATIO("BM_ConvertPngToBank", "BM_LibpngDecodeBank", 5.0);
+
+// A folder of its own with a bank and a palette that each write replaces.
+struct OutputFolder {
+    OutputFolder()
+    {
+        char name[] = "/tmp/pixoria-write-bench-XXXXXX";
+        folder = ::mkdtemp(name) ? name : "/tmp";
+        bank = folder + "/out.cbb";
+        palette = folder + "/out.gcb";
+        for (const std::string* path : {&bank, &palette}) {
+            std::FILE* file = std::fopen(path->c_str(), "wb");
+            if (file) std::fclose(file);
+        }
+    }
+    ~OutputFolder()
+    {
+        ::unlink(bank.c_str());
+        ::unlink(palette.c_str());
+        ::rmdir(folder.c_str());
+    }
+    std::string folder, bank, palette;
+};
+
+// The write as it was before outputs were kept to be put back: each file to
+// a temporary beside it, flushed and closed, then the renames.
+bool WritePlain(const std::vector<files::FileToWrite>& outputs)
+{
+    std::vector<std::string> temporaries;
+    for (const files::FileToWrite& output : outputs) {
+        std::string name = output.path + ".XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return false;
+        const bool written = ::write(fd, output.bytes.data(), output.bytes.size()) == static_cast<ssize_t>(output.bytes.size()) &&
+                             ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !written) return false;
+        temporaries.push_back(std::move(name));
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        if (::rename(temporaries[i].c_str(), outputs[i].path.c_str()) != 0) return false;
+    return true;
+}
+
+// from-png's two outputs, a bank and a palette, over existing files.
+void BM_WriteBankAndPalettePlain(benchmark::State& state)
+{
+    const Bank& bank = TheBank();
+    const OutputFolder folder;
+    const std::vector<files::FileToWrite> outputs{{folder.bank, bank.cbb}, {folder.palette, bank.gcb}};
+    for (auto _ : state) {
+        if (!WritePlain(outputs)) state.SkipWithError("the plain write failed");
+    }
+}
+BENCHMARK(BM_WriteBankAndPalettePlain)->UseRealTime();
+
+// The same through the shared write: the old files kept until both new ones
+// are in place, to be put back on failure, and signals that clean up.
+void BM_WriteBankAndPalette(benchmark::State& state)
+{
+    const Bank& bank = TheBank();
+    const OutputFolder folder;
+    const std::vector<files::FileToWrite> outputs{{folder.bank, bank.cbb}, {folder.palette, bank.gcb}};
+    for (auto _ : state) {
+        if (files::WriteFilesAtomic(outputs)) state.SkipWithError("the write failed");
+    }
+}
+BENCHMARK(BM_WriteBankAndPalette)->UseRealTime();
+
+PIXORIA_RATIO("BM_WriteBankAndPalette/real_time", "BM_WriteBankAndPalettePlain/real_time", 1.2);
 
 }  // namespace

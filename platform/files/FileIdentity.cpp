@@ -1,6 +1,8 @@
 #include "FileIdentity.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +37,10 @@ std::optional<std::string> FollowLinks(const std::string& path, int* error)
     for (int hops = 0; hops <= kMaxLinks; ++hops) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        // The links of /proc (/dev/fd/N, /proc/self/fd/N) lead to open files
+        // that may have no name at all ("pipe:[1234]"): they are the name.
+        struct statfs folder {};
+        if (::statfs(FolderOf(current).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC) return current;
         std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {

@@ -11,7 +11,8 @@ namespace files {
 
 // The name a write to `path` lands on: when the last part of `path` is a
 // symbolic link, the link's target (relative targets taken from the link's
-// folder), followed through further links. Other names come back as given;
+// folder), followed through further links. Other names come back as given,
+// and so do the links of /proc that stand for open descriptors (/dev/fd/N);
 // a loop of links fails with ELOOP in `error`.
 std::optional<std::string> FollowLinks(const std::string& path, int* error = nullptr);
 

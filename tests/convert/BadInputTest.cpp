@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,7 +154,24 @@ const BadCase kCases[] = {
          f.Write("in.pal", text);
      },
      {"palette", "in.pal", "kept.gcb", "--format", "gcb"}, 1,
-     "DIR/in.pal: line 3: 300 colours; a palette holds 1 to 256"},
+     "DIR/in.pal: line 260 (colour 256): 300 colours; a GCB palette holds at most 256"},
+    {"palette file with 300 entries as ACT",
+     [](const ConverterFolder& f) {
+         std::string text = "GIMP Palette\n";
+         for (int i = 0; i < 300; ++i) text += "0 0 0\n";
+         f.Write("in.gpl", text);
+     },
+     {"palette", "in.gpl", "out.act"}, 1, "DIR/in.gpl: line 258 (colour 256): 300 colours; an ACT palette holds at most 256"},
+    {"text of an even size below 512 bytes",
+     [](const ConverterFolder& f) { f.Write("in.dat", "# no palette at all\n"); },
+     {"palette", "in.dat", "out.gpl"}, 1,
+     "DIR/in.dat: line 1: a text file of no palette format; read are GCB (512 bytes), ACT (768 or 772 bytes), RIFF, "
+     "JASC-PAL, GIMP, Paint.NET and hex palettes, and raw 15-bit words named .raw; --from names the format"},
+    {"a cut GCB", [](const ConverterFolder& f) { f.Write("cut.gcb", Bytes(300, 0x01)); }, {"palette", "cut.gcb", "out.gpl"},
+     1, "DIR/cut.gcb: size: 300 bytes; a GCB file holds exactly 512 bytes"},
+    {"a hex palette with a short line",
+     [](const ConverterFolder& f) { f.Write("in.hex", "1a1c2c\r5d275d\rb13e5\r"); },
+     {"palette", "in.hex", "out.gpl"}, 1, "DIR/in.hex: line 3: expected a colour as six hex digits RRGGBB, found \"b13e5\""},
     {"missing file", GoodBankAndPalette, {"to-png", "missing.cbb", "in.gcb", "kept.png"}, 1,
      "DIR/missing.cbb: open: No such file or directory"},
     {"a folder", [](const ConverterFolder& f) { QDir(f.dir.path()).mkdir("folder.cbb"); },
@@ -194,6 +213,19 @@ const BadCase kCases[] = {
          QDir(f.dir.path()).mkdir("out.png");
      },
      {"to-png", "in.cbb", "in.gcb", "out.png"}, 1, "DIR/out.png: create: is a folder"},
+    {"output that is a socket's name",
+     [](const ConverterFolder& f) {
+         GoodBankAndPalette(f);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = f.Path("sock.png");
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         std::copy(path.begin(), path.end(), address.sun_path);
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+     },
+     {"to-png", "in.cbb", "in.gcb", "sock.png"}, 1, "DIR/sock.png: create: No such device or address"},
     {"second output fails: the first is not written either",
      [](const ConverterFolder& f) { f.Write("in.png", MakePng(IndexedBank())); },
      {"from-png", "in.png", "kept.cbb", "DIR/no/out.gcb"}, 1, "DIR/no/out.gcb: create: No such file or directory"},
@@ -207,13 +239,23 @@ const BadCase kCases[] = {
      "sheet takes PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] OUT.png (see pixoria-convert --help)"},
     {"no bank to take from a sheet", Nothing, {"unsheet", "s.png", "p.gcb"}, 2,
      "unsheet takes SHEET.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] (see pixoria-convert --help)"},
-    {"palette output of no known kind", GoodBankAndPalette, {"palette", "in.gcb", "out.txt"}, 2,
-     "cannot tell the output format from the name DIR/out.txt; give --format gcb, jasc, riff, gpl, act or raw (see "
-     "pixoria-convert --help)"},
-    {"unknown palette format", GoodBankAndPalette, {"palette", "--format", "bmp", "in.gcb", "out.txt"}, 2,
-     "unknown format bmp (gcb, jasc, riff, gpl, act, raw) (see pixoria-convert --help)"},
+    {"palette output of no known kind", GoodBankAndPalette, {"palette", "in.gcb", "out.dat"}, 2,
+     "cannot tell the output format from the name DIR/out.dat; give --format gcb, jasc, riff, gpl, act, raw, hex or "
+     "paintnet (see pixoria-convert --help)"},
+    {"unknown palette format", GoodBankAndPalette, {"palette", "--format", "bmp", "in.gcb", "out.dat"}, 2,
+     "unknown format bmp (gcb, jasc, riff, gpl, act, raw, hex, paintnet) (see pixoria-convert --help)"},
     {"unknown input format", GoodBankAndPalette, {"palette", "--from", "png", "in.gcb", "out.gpl"}, 2,
-     "unknown format png (gcb, jasc, riff, gpl, act, raw) (see pixoria-convert --help)"},
+     "unknown format png (gcb, jasc, riff, gpl, act, raw, hex, paintnet) (see pixoria-convert --help)"},
+    {"an empty input name", GoodBankAndPalette, {"to-png", "", "in.gcb", "o.png"}, 2,
+     "an empty file name; name a file, or - for standard input or output (see pixoria-convert --help)"},
+    {"an empty output name", GoodBankAndPalette, {"palette", "in.gcb", ""}, 2,
+     "an empty file name; name a file, or - for standard input or output (see pixoria-convert --help)"},
+    {"a palette into a file named as hex", GoodBankAndPalette, {"palette", "--format", "gpl", "in.gcb", "out.hex"}, 2,
+     "DIR/out.hex: a GIMP palette would go into a file named as a hex palette (.hex); give it the extension .gpl or a "
+     "name without a known one (see pixoria-convert --help)"},
+    {"a bank into .txt", Nothing, {"from-png", "in.png", "out.txt"}, 2,
+     "DIR/out.txt: a tile bank would go into a file named as a Paint.NET palette (.txt); give it the extension .cbb or a "
+     "name without a known one (see pixoria-convert --help)"},
     {"palette of no known format",
      [](const ConverterFolder& f) {
          Bytes bytes;
@@ -221,8 +263,8 @@ const BadCase kCases[] = {
          f.Write("in.bin", bytes);
      },
      {"palette", "in.bin", "out.gpl"}, 1,
-     "DIR/in.bin: size: 40 bytes of no palette format; read are GCB (512 bytes), ACT (768 or 772 bytes), raw 15-bit "
-     "words (an even size below 512, bit 15 clear), RIFF PAL, JASC-PAL and GIMP palettes; --from names the format"},
+     "DIR/in.bin: size: 40 bytes of no palette format; read are GCB (512 bytes), ACT (768 or 772 bytes), RIFF, "
+     "JASC-PAL, GIMP, Paint.NET and hex palettes, and raw 15-bit words named .raw; --from names the format"},
     {"RIFF palette without its data chunk",
      [](const ConverterFolder& f) { f.Write("in.pal", std::string("RIFF\x04\0\0\0PAL ", 12)); },
      {"palette", "in.pal", "out.gpl"}, 1, "DIR/in.pal: RIFF form: no \"data\" chunk"},
@@ -290,10 +332,10 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadInput, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
-// Binary data never goes to a terminal; a text palette may.
+// Binary data never goes to a terminal nor comes from one; a text palette may.
 using TerminalOutput = ConvertFixture;
 
-TEST_F(TerminalOutput, BinaryDataIsNeverWritten)
+TEST_F(TerminalOutput, BinaryDataIsNeitherWrittenNorRead)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
@@ -313,16 +355,20 @@ TEST_F(TerminalOutput, BinaryDataIsNeverWritten)
         {{"from-png", "in.png", "out.cbb", "-"}, "not writing a GCB palette to a terminal"},
         {{"palette", "--format", "act", "in.gcb", "-"}, "not writing an ACT palette to a terminal"},
         {{"palette", "--format", "gpl", "small.pal", "-"}, ""},
+        {{"from-png", "-", "out.cbb"}, "not reading binary data from a terminal"},
+        {{"to-png", "in.cbb", "-", "out.png"}, "not reading binary data from a terminal"},
+        {{"palette", "--from", "GCB", "-", "out.gpl"}, "not reading binary data from a terminal"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args;
         for (const std::string& a : c.args) args.push_back(a.find('.') == std::string::npos || a[0] == '-' ? a : Path(a));
         std::ostringstream out, err;
-        const int status = convert::RunConverter(args, out, err, {0, terminal});
+        const int status = convert::RunConverter(args, out, err, {terminal, terminal});
         EXPECT_EQ(status, c.refusal.empty() ? 0 : 2) << err.str();
         EXPECT_EQ(err.str().find(c.refusal), c.refusal.empty() ? 0u : std::string("pixoria-convert: ").size()) << err.str();
     }
     EXPECT_FALSE(Exists("out.cbb"));
+    EXPECT_FALSE(Exists("out.png"));
     ::close(terminal);
     ::close(master);
 }

@@ -7,9 +7,17 @@
 #include "CanvasFixture.h"
 #include "CbbCodec.h"
 
+#include "History.h"
+
 #include <QImage>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -94,6 +102,72 @@ TEST_F(EditorSave, ConverterWritesTheSameBankAndPaletteBytes)
             }
         }
     }
+}
+
+// A CBB+GCB save is one write: when the palette's file cannot be replaced
+// (mounted over as root, read-only otherwise), the bank's file stays as it
+// was too, and neither counts as saved.
+TEST_F(EditorSave, BankAndPaletteAreSavedTogetherOrNotAtAll)
+{
+    ASSERT_TRUE(files.dir.isValid());
+    const Bytes oldBank(kCbbFileBytes, 0x11), oldPalette(kGcbFileBytes, 0x22);
+    files.Write("hero.CBB", oldBank);
+    files.Write("hero.GCB", oldPalette);
+    files.Write("other.GCB", oldPalette);
+    ResetHistory();
+    Pixel(5, 5) = 7;
+    ColorTable[3] = 0xFFFFFF;
+    ASSERT_TRUE(RecordHistoryStep());
+    ASSERT_TRUE(BankUnsaved(0) && PaletteUnsaved());
+    const QString cbb = QString::fromStdString(files.Path("hero.CBB"));
+    const QString gcb = QString::fromStdString(files.Path("hero.GCB"));
+    bool mounted = false;
+    if (::geteuid() == 0)
+        mounted = ::mount(files.Path("other.GCB").c_str(), files.Path("hero.GCB").c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (!mounted) {
+        ASSERT_EQ(::chmod(files.Path("hero.GCB").c_str(), 0444), 0);
+    }
+    const SaveOutcome failed = SaveBankAndPalette(cbb, 0, gcb);
+    if (mounted) {
+        ASSERT_EQ(::umount2(files.Path("hero.GCB").c_str(), MNT_DETACH), 0);
+    }
+    EXPECT_EQ(failed.failed, 1);
+    EXPECT_EQ(files.Read("hero.CBB"), oldBank);
+    EXPECT_EQ(files.Read("hero.GCB"), oldPalette);
+    EXPECT_EQ(files.Entries(), (QStringList{QStringLiteral("hero.CBB"), QStringLiteral("hero.GCB"), QStringLiteral("other.GCB")}));
+    EXPECT_TRUE(BankUnsaved(0));
+    EXPECT_TRUE(PaletteUnsaved());
+
+    ::chmod(files.Path("hero.GCB").c_str(), 0644);
+    const SaveOutcome saved = SaveBankAndPalette(cbb, 0, gcb);
+    EXPECT_TRUE(saved.ok());
+    EXPECT_TRUE(saved.writtenInPlace.isEmpty());
+    EXPECT_NE(files.Read("hero.CBB"), oldBank);
+    EXPECT_EQ(files.Read("hero.GCB"), reference::EncodeGcb({ColorTable.begin(), ColorTable.begin() + 256}));
+    EXPECT_FALSE(BankUnsaved(0));
+    EXPECT_FALSE(PaletteUnsaved());
+}
+
+// The save window writes a FIFO in place, as the converter does: it stays a
+// FIFO and its reader gets the file.
+TEST_F(EditorSave, AFifoIsWrittenInPlace)
+{
+    ASSERT_TRUE(files.dir.isValid());
+    const std::string fifo = files.Path("pipe.GCB");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Bytes received;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        std::uint8_t chunk[4096];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, chunk, sizeof chunk)) > 0;) received.insert(received.end(), chunk, chunk + got);
+        if (fd >= 0) ::close(fd);
+    });
+    EXPECT_TRUE(SaveGcbPaletteFile(QString::fromStdString(fifo)));
+    reader.join();
+    EXPECT_EQ(received, reference::EncodeGcb({ColorTable.begin(), ColorTable.begin() + 256}));
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

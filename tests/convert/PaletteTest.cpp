@@ -100,16 +100,25 @@ TEST_F(PaletteConversion, InputFormatComesFromContentNotName)
         const char* format;
         PaletteFormat detected;
     } cases[] = {
-        {"jasc", PaletteFormat::Jasc}, {"gpl", PaletteFormat::Gimp},     {"act", PaletteFormat::Act},
-        {"gcb", PaletteFormat::Gcb},   {"raw", PaletteFormat::RawWords}, {"riff", PaletteFormat::Riff},
+        {"jasc", PaletteFormat::Jasc}, {"gpl", PaletteFormat::Gimp},  {"act", PaletteFormat::Act},
+        {"gcb", PaletteFormat::Gcb},   {"riff", PaletteFormat::Riff}, {"hex", PaletteFormat::Hex},
+        {"PaintNet", PaletteFormat::PaintNet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         ASSERT_EQ(Convert({"palette", "--format", c.format, "src.pal", "x.dat"}).status, 0);
         EXPECT_EQ(formats::DetectPaletteFormat(Read("x.dat")), c.detected);
-        ASSERT_EQ(Convert({"palette", "x.dat", "--format=gcb", "back.bin"}).status, 0);
+        ASSERT_EQ(Convert({"palette", "x.dat", "--format=GCB", "back.bin"}).status, 0);
         EXPECT_EQ(Read("back.bin"), GcbBytes(colours));
     }
+    // Raw words have no structure to be told by: only their name or --from says so.
+    ASSERT_EQ(Convert({"palette", "--format", "raw", "src.pal", "x.dat"}).status, 0);
+    EXPECT_EQ(Convert({"palette", "x.dat", "back.gcb"}).status, 1);
+    ASSERT_EQ(Convert({"palette", "--from", "Raw", "x.dat", "back.gcb"}).status, 0);
+    EXPECT_EQ(Read("back.gcb"), GcbBytes(colours));
+    Write("x.raw", Read("x.dat"));
+    ASSERT_EQ(Convert({"palette", "x.raw", "again.gcb"}).status, 0);
+    EXPECT_EQ(Read("again.gcb"), GcbBytes(colours));
 }
 
 // A RIFF palette as other paint programs write it: its chunks in any order,
@@ -156,23 +165,23 @@ TEST_F(PaletteConversion, TextPalettesAsOtherProgramsWriteThem)
 
 TEST_F(PaletteConversion, MalformedPalettesNameLineAndReason)
 {
-    std::string gimp300 = "GIMP Palette\nName: big\n";
-    for (int i = 0; i < 300; ++i) gimp300 += "1 2 3\n";
     const struct {
         const char* what;
         std::string text;
         const char* place;
         const char* reason;
     } cases[] = {
-        {"JASC count of 300", "JASC-PAL\n0100\n300\n", "line 3", "300 colours; a palette holds 1 to 256"},
-        {"GIMP with 300 colours", gimp300, "line 259", "more than 256 colours"},
+        {"JASC count of 70000", "JASC-PAL\n0100\n70000\n", "line 3", "70000 colours; a palette holds 1 to 65535"},
         {"JASC value out of range", "JASC-PAL\n0100\n2\n1 2 3\n1 256 3\n", "line 5", "value 256 is not in 0..255"},
         {"JASC ends early", "JASC-PAL\n0100\n3\n1 2 3\n", "line 4", "the file ends after 1 of 3 colours"},
         {"JASC with more lines than its count", "JASC-PAL\n0100\n1\n1 2 3\n4 5 6\n", "line 5", "more colours than the 1"},
         {"JASC of another version", "JASC-PAL\n0200\n1\n1 2 3\n", "line 2", "version 0100"},
         {"GIMP with a word for a colour", "GIMP Palette\n1 2 3\nred\n", "line 3", "expected three numbers 0..255, found \"red\""},
         {"GIMP without colours", "GIMP Palette\nName: x\n", "line 2", "no colours"},
-        {"text of another kind", "hello!\n", "line 1", "neither \"JASC-PAL\" nor \"GIMP Palette\""},
+        {"text of another kind", "hello!\n", "line 1", "a text file of no palette format"},
+        {"hex with a word for a colour", "000000\nffffff\nsalmon\n", "line 3", "six hex digits RRGGBB, found \"salmon\""},
+        {"Paint.NET with a short line", ";paint.net Palette File\nFF000000\n00FFFF\n", "line 3",
+         "eight hex digits AARRGGBB, found \"00FFFF\""},
         {"binary of no palette size", std::string(513, '\0'), "size", "513 bytes of no palette format"},
         {"40 bytes with bit 15 set", [] {
              std::string bytes;
@@ -222,6 +231,168 @@ TEST_F(PaletteConversion, FifteenBitTargetsRefuseOtherColoursUnlessRounding)
     }
     EXPECT_EQ(Read("out.raw").size(), 4u);
     EXPECT_EQ(Read("out.gcb").size(), 512u);
+}
+
+// Palette files as pixel-art sites and paint programs keep them, each told
+// by its content and, where that fits more than one format, its name.
+TEST_F(PaletteConversion, RealFilesAreToldAndReadWhole)
+{
+    const std::string sweetie = "1a1c2c\n5d275d\nb13e53\nef7d57\nffcd75\na7f070\n38b764\n257179\n"
+                                "29366f\n3b5dc9\n41a6f6\n73eff7\nf4f4f4\n94b0c2\n566c86\n333c57\n";
+    std::string riffLikeGcb = "RIFF\x10\0\0\0PAL data";  // colours that spell a RIFF header
+    riffLikeGcb.resize(512, '\x01');
+    std::string printableGcb(512, 'A');  // light colours whose bytes all look like text
+    const struct {
+        const char* what;
+        const char* name;
+        std::string content;
+        PaletteFormat format;
+        std::size_t colours;
+        std::string paletteName;
+    } cases[] = {
+        {"a hex palette of 112 bytes, LF", "sweetie-16.hex", sweetie, PaletteFormat::Hex, 16, ""},
+        {"the same without its name", "", sweetie, PaletteFormat::Hex, 16, ""},
+        {"hex with CRLF, '#' and capitals", "x.hex", "#FF0000\r\n#00ff00\r\n\r\n#0000FF\r\n", PaletteFormat::Hex, 3, ""},
+        {"hex with CR alone", "x.hex", "ff0000\r00ff00\r", PaletteFormat::Hex, 2, ""},
+        {"Paint.NET as a site offers it", "sweetie-16.txt",
+         ";paint.net Palette File\n;Downloaded from Lospec.com/palette-list\n;Palette Name: Sweetie 16\n"
+         ";Description: A 16 colour palette\n;Colors: 3\nFF1a1c2c\nFF5d275d\nFFb13e53\n",
+         PaletteFormat::PaintNet, 3, "Sweetie 16"},
+        {"Paint.NET with CRLF and a transparent colour", "", ";paint.net Palette File\r\n00000000\r\nFFFFFFFF\r\n",
+         PaletteFormat::PaintNet, 2, ""},
+        {"GIMP with CR line ends", "pico.gpl", "GIMP Palette\rName: PICO-8\rColumns: 4\r#\r  0   0   0\tblack\r 29  43  83\r",
+         PaletteFormat::Gimp, 2, "PICO-8"},
+        {"JASC with CR line ends", "", "JASC-PAL\r0100\r2\r0 0 0\r255 255 255\r", PaletteFormat::Jasc, 2, ""},
+        {"a GCB that spells a RIFF header, by its name", "x.gcb", riffLikeGcb, PaletteFormat::Gcb, 256, ""},
+        {"the same without a name: no RIFF reads, GCB does", "", riffLikeGcb, PaletteFormat::Gcb, 256, ""},
+        {"a GCB of printable bytes, by its name", "light.GCB", printableGcb, PaletteFormat::Gcb, 256, ""},
+        {"an ACT of printable bytes, by its name", "light.act", std::string(768, 'z'), PaletteFormat::Act, 256, ""},
+        {"raw words by their name", "x.raw", std::string("\x1f\0\xe0\x03", 4), PaletteFormat::RawWords, 2, ""},
+        {"text named .raw is raw words too", "x.raw", "ab\ncd\n", PaletteFormat::RawWords, 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = Text(c.content);
+        const PaletteFormat format = formats::DetectPaletteFormat(file, c.name);
+        EXPECT_EQ(format, c.format);
+        const formats::Palette palette = formats::ReadPalette(file, format);
+        EXPECT_EQ(palette.colours.size(), c.colours);
+        EXPECT_EQ(palette.name, c.paletteName);
+    }
+    EXPECT_EQ(formats::ReadPalette(Text(sweetie), PaletteFormat::Hex).colours[2], 0x533EB1u);
+    // A printable GCB without its name is text, which is never read as GCB.
+    EXPECT_THROW(formats::DetectPaletteFormat(Text(printableGcb)), formats::InputError);
+}
+
+// Text is never raw words, GCB or ACT by its content: of every even size
+// below 512 bytes, and at GCB's and ACT's sizes.
+TEST_F(PaletteConversion, TextOfAnySizeIsNeverABinaryPalette)
+{
+    std::mt19937 random(3);
+    const std::string printable = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 2; size < 512; size += 2) sizes.push_back(size);
+    sizes.insert(sizes.end(), {512, 768, 772});
+    for (const std::size_t size : sizes) {
+        std::string text;
+        while (text.size() < size) text += random() % 9 == 0 ? '\n' : printable[random() % printable.size()];
+        for (const char* name : {"", "in.dat", "in.pal"}) {
+            try {
+                const PaletteFormat format = formats::DetectPaletteFormat(Text(text), name);
+                EXPECT_TRUE(format != PaletteFormat::RawWords && format != PaletteFormat::Gcb && format != PaletteFormat::Act)
+                    << size << " bytes named \"" << name << "\" read as " << formats::PaletteFormatName(format);
+            } catch (const formats::InputError&) {
+            }
+        }
+    }
+    // Hex palettes of every length are hex, with each colour.
+    std::string hex;
+    for (std::size_t colours = 1; colours <= 73; ++colours) {
+        hex += "0a0b0c\n";
+        const formats::Palette palette = formats::ReadPalette(Text(hex), formats::DetectPaletteFormat(Text(hex)));
+        ASSERT_EQ(palette.colours, std::vector<std::uint32_t>(colours, 0x0C0B0A)) << colours;
+    }
+}
+
+// More than 256 colours pass whole between the formats that hold them, and
+// the name and the count go with them between the text formats.
+TEST_F(PaletteConversion, LargePalettesAndNamesPassBetweenTextFormats)
+{
+    std::mt19937 random(12);
+    std::string gimp = "GIMP Palette\nName: Big One\nColumns: 16\n#\n";
+    for (int i = 0; i < 300; ++i)
+        gimp += std::to_string(random() % 256) + " " + std::to_string(random() % 256) + " " + std::to_string(random() % 256) + "\tc\n";
+    Write("big.gpl", gimp);
+    const formats::Palette original = formats::ReadPalette(Read("big.gpl"), PaletteFormat::Gimp);
+    ASSERT_EQ(original.colours.size(), 300u);
+    for (const char* out : {"a.pal", "b.txt", "c.hex", "d.dat"}) {
+        SCOPED_TRACE(out);
+        const ConverterRun run = std::string_view(out) == "d.dat" ? Convert({"palette", "--format", "riff", "big.gpl", out})
+                                                                  : Convert({"palette", "big.gpl", out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(Convert({"palette", out, "back.gpl"}).status, 0);
+        const formats::Palette back = formats::ReadPalette(Read("back.gpl"), PaletteFormat::Gimp);
+        EXPECT_EQ(back.colours, original.colours);
+        // Paint.NET keeps the name; the others have none, so the file's own is given.
+        EXPECT_EQ(back.name, std::string_view(out) == "b.txt" ? "Big One" : "back");
+    }
+    for (const char* out : {"x.gcb", "x.act", "x.raw"}) {
+        const ConverterRun run = Convert({"palette", "--round", "big.gpl", out});
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_NE(run.err.find("line 261 (colour 256): 300 colours;"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("at most 256"), std::string::npos) << run.err;
+        EXPECT_FALSE(Exists(out));
+    }
+}
+
+// Every text format reads the same with LF, CRLF and CR line ends.
+TEST_F(PaletteConversion, EveryTextFormatTakesEveryLineEnd)
+{
+    std::mt19937 random(21);
+    Write("in.gcb", GcbBytes(RandomFifteenBitColours(random, 256)));
+    for (const char* format : {"jasc", "gpl", "hex", "paintnet"}) {
+        ASSERT_EQ(Convert({"palette", "--format", format, "in.gcb", "lf.dat"}).status, 0);
+        std::string text;
+        for (const std::uint8_t b : Read("lf.dat"))
+            if (b != '\r') text += static_cast<char>(b);
+        for (const char* end : {"\n", "\r\n", "\r"}) {
+            SCOPED_TRACE(testing::Message() << format << " with line end " << (end[0] == '\n' ? "LF" : end[1] ? "CRLF" : "CR"));
+            std::string converted;
+            for (const char c : text) converted += c == '\n' ? std::string(end) : std::string(1, c);
+            Write("ends.dat", converted);
+            const ConverterRun run = Convert({"palette", "ends.dat", "back.gcb"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(Read("back.gcb"), Read("in.gcb"));
+        }
+    }
+}
+
+// Transparency goes where the format keeps it and is reported where not:
+// an ACT file's transparent index, Paint.NET's alpha.
+TEST_F(PaletteConversion, TransparencyIsKeptOrReported)
+{
+    Bytes act(772, 0);
+    std::fill(act.begin(), act.begin() + 48, 0x40);
+    act[768] = 0;
+    act[769] = 16;  // 16 colours
+    act[770] = 0;
+    act[771] = 3;  // colour 3 transparent
+    Write("in.act", act);
+    const ConverterRun gimp = Convert({"palette", "in.act", "out.gpl"});
+    EXPECT_EQ(gimp.status, 0);
+    EXPECT_EQ(gimp.err, "pixoria-convert: " + Path("in.act") + ": colour 3 is transparent; a GIMP palette keeps no transparency\n");
+    ASSERT_EQ(Convert({"palette", "in.act", "out.txt"}).status, 0);
+    ASSERT_EQ(Convert({"palette", "out.txt", "back.act"}).status, 0);
+    EXPECT_EQ(Read("back.act"), act);
+
+    Write("alpha.txt", ";paint.net Palette File\n00FF0000\n80FF0000\nFF00FF00\n00000000\n40000000\n");
+    const ConverterRun toAct = Convert({"palette", "alpha.txt", "out2.act"});
+    EXPECT_EQ(toAct.status, 0);
+    EXPECT_EQ(toAct.err, "pixoria-convert: " + Path("alpha.txt") +
+                             ": colour 3 is transparent, colours 1, 4 partly transparent; an ACT palette keeps one "
+                             "transparent colour\n");
+    const formats::Palette back = formats::ReadPalette(Read("out2.act"), PaletteFormat::Act);
+    EXPECT_EQ(back.alpha, (std::vector<std::uint8_t>{0, 255, 255, 255, 255}));
 }
 
 }  // namespace

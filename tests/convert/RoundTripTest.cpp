@@ -237,7 +237,7 @@ TEST_F(RoundTrip, TransparencyIsWrittenAndReported)
 
     PngSpec spec;
     spec.palette = RandomFifteenBitColours(random, 8);
-    spec.alpha = {0, 128, 255, 0, 0, 0};  // entry 2 opaque, 6 and 7 beyond the chunk
+    spec.alpha = {0, 128, 255, 0, 0, 0, 1};  // entry 2 opaque, 7 beyond the chunk
     spec.samples.assign(128 * 128, 3);
     Write("a.png", MakePng(spec));
     const struct {
@@ -245,7 +245,8 @@ TEST_F(RoundTrip, TransparencyIsWrittenAndReported)
         std::string notice;
     } cases[] = {
         {"t.png", "pixoria-convert: " + Path("t.png") + ": tRNS: palette entry 0 is transparent; CBB and GCB keep no transparency\n"},
-        {"a.png", "pixoria-convert: " + Path("a.png") + ": tRNS: palette entries 0-1, 3-5 are transparent; CBB and GCB keep no transparency\n"},
+        {"a.png", "pixoria-convert: " + Path("a.png") + ": tRNS: palette entries 0, 3-5 are transparent, entries 1, 6 partly transparent; CBB and GCB keep "
+                     "no transparency\n"},
     };
     for (const auto& c : cases) {
         const ConverterRun run = Convert({"from-png", c.png, "out.cbb", "out.gcb"});

@@ -132,6 +132,30 @@ same_file_case() {  # same_file_case FILE COMMAND... (the redirection is in the 
 same_file_case s.gcb eval '"$convert_program" palette --format gpl "$work/s.gcb" - >>"$work/s.gcb"'
 same_file_case s.cbb eval '"$convert_program" to-png "$work/s.cbb" "$work/s.gcb" - >>"$work/s.cbb"'
 same_file_case s.gcb eval '"$convert_program" palette --format gcb - "$work/s.gcb" <"$work/s.gcb"'
+# A text that cannot be written fails: --help and --version to a full device.
+for info in --help --version; do
+  "$convert_program" "$info" >/dev/full 2>"$work/err"
+  got=$?
+  [ "$got" -eq 1 ] && grep -q '^pixoria-convert: standard output: write error$' "$work/err" \
+    || { echo "FAIL: $info to /dev/full gave status $got, stderr: $(cat "$work/err")"; failures=$((failures + 1)); }
+done
+# Option values in any case; /dev/null stays a device (root would replace it otherwise).
+expect 0 '' -- palette --format GPL "$samples/sample.gcb" "$work/upper.txt.gpl"
+expect 0 '' -- to-png "$samples/sample.cbb" "$samples/sample.gcb" /dev/null
+[ -c /dev/null ] || { echo "FAIL: /dev/null is no longer a device"; failures=$((failures + 1)); }
+# A FIFO output is written in place, read by whoever reads it.
+mkfifo "$work/fifo.png"
+timeout 20 cat "$work/fifo.png" >"$work/from-fifo.png" &
+expect 0 '' -- to-png "$samples/sample.cbb" "$samples/sample.gcb" "$work/fifo.png"
+wait
+[ -p "$work/fifo.png" ] && cmp -s "$work/from-fifo.png" "$work/bank.png" \
+  || { echo "FAIL: the FIFO output was replaced or did not get the PNG"; failures=$((failures + 1)); }
+# Standard output closed: the named output stays as it was.
+printf 'old' >"$work/kept.cbb"
+"$convert_program" from-png "$work/bank.png" "$work/kept.cbb" - >&- 2>"$work/err"
+[ $? -eq 1 ] && [ "$(cat "$work/kept.cbb")" = old ] \
+  || { echo "FAIL: a closed standard output left kept.cbb changed: $(cat "$work/err")"; failures=$((failures + 1)); }
+[ -z "$(find "$work" -name '.pixoria-*')" ] || { echo "FAIL: temporaries left behind"; failures=$((failures + 1)); }
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -1,6 +1,7 @@
-// The palette readers: content detection, JASC-PAL, GIMP, ACT, RIFF, GCB and
-// raw words. Whatever a reader accepts must write to every format, and each
-// written file must be told by detection and read back to the same colours.
+// The palette readers: detection by content and name, JASC-PAL, GIMP, ACT,
+// RIFF, Paint.NET, hex, GCB and raw words. Whatever a reader accepts must
+// write to every format that holds it, and each written file must be told by
+// detection and read back to the same colours.
 
 #include "FuzzCheck.h"
 #include "GcbFormat.h"
@@ -18,19 +19,9 @@ using namespace formats;
 
 namespace {
 
-// Colours of a headerless binary palette that spell a header at its start
-// make it read as that header's format: the one place where detection must
-// choose. Such files are left out of the read-back check.
-bool StartsWithAHeader(const std::vector<std::uint8_t>& bytes)
+std::vector<std::uint32_t> ReadBack(const std::vector<std::uint8_t>& written, std::string_view name = {})
 {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return text.starts_with("RIFF") || text.starts_with("JASC-PAL") || text.starts_with("GIMP Palette") ||
-           text.starts_with("\xEF\xBB\xBF");
-}
-
-std::vector<std::uint32_t> ReadBack(const std::vector<std::uint8_t>& written)
-{
-    return ReadPalette(written, DetectPaletteFormat(written)).colours;
+    return ReadPalette(written, DetectPaletteFormat(written, name)).colours;
 }
 
 // The five-bit value of each channel is the nearest by c * 33 / 4, the lower on a tie.
@@ -54,32 +45,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
     std::optional<Palette> palette;
     try {
-        palette = ReadPalette(file, DetectPaletteFormat(file));
+        // The name decides between formats the content fits; any will do.
+        palette = ReadPalette(file, DetectPaletteFormat(file, size % 3 == 0 ? "in.raw" : size % 3 == 1 ? "in.txt" : ""));
     } catch (const InputError&) {
         return 0;
     }
-    FUZZ_CHECK(!palette->colours.empty() && palette->colours.size() <= kMaxPaletteColours);
-    FUZZ_CHECK(palette->places.size() == palette->colours.size());
+    const std::size_t count = palette->colours.size();
+    FUZZ_CHECK(count > 0 && count <= kMaxListedColours);
+    FUZZ_CHECK(palette->places.size() == count);
+    FUZZ_CHECK(palette->alpha.empty() || palette->alpha.size() == count);
     for (const std::uint32_t c : palette->colours) FUZZ_CHECK(c <= 0xFFFFFF);
 
-    // The 8-bit formats hold every colour and the count, read as named and as detected.
-    for (const PaletteFormat format : {PaletteFormat::Jasc, PaletteFormat::Gimp, PaletteFormat::Riff, PaletteFormat::Act}) {
+    // The formats of 8-bit colours hold every colour and the count, read as
+    // named and as told by content; Paint.NET keeps the alpha and the name.
+    for (const PaletteFormat format :
+         {PaletteFormat::Jasc, PaletteFormat::Gimp, PaletteFormat::Riff, PaletteFormat::Hex, PaletteFormat::PaintNet}) {
         const std::vector<std::uint8_t> written = WritePalette(*palette, format, false, "fuzz");
         FUZZ_CHECK(ReadPalette(written, format).colours == palette->colours);
-        if (format != PaletteFormat::Act || !StartsWithAHeader(written)) FUZZ_CHECK(ReadBack(written) == palette->colours);
+        FUZZ_CHECK(ReadBack(written) == palette->colours);
     }
+    const std::vector<std::uint8_t> paintNet = WritePalette(*palette, PaletteFormat::PaintNet, false, "fuzz");
+    const Palette fromPaintNet = ReadPalette(paintNet, PaletteFormat::PaintNet);
+    FUZZ_CHECK(fromPaintNet.alpha == palette->alpha);
+    FUZZ_CHECK(TransparencyDropped(*palette, PaletteFormat::PaintNet).empty());
+
+    // GCB, ACT and raw words hold 256 colours at most, and refuse more.
+    if (count > kMaxPaletteColours) {
+        for (const PaletteFormat format : {PaletteFormat::Gcb, PaletteFormat::Act, PaletteFormat::RawWords}) {
+            bool refused = false;
+            try {
+                WritePalette(*palette, format, true, {});
+            } catch (const InputError&) {
+                refused = true;
+            }
+            FUZZ_CHECK(refused);
+        }
+        return 0;
+    }
+    const std::vector<std::uint8_t> act = WritePalette(*palette, PaletteFormat::Act, false, {});
+    FUZZ_CHECK(ReadBack(act, "x.act") == palette->colours);
+
     // The 15-bit formats hold each colour with its channels rounded to the nearest.
     const std::vector<std::uint8_t> gcb = WritePalette(*palette, PaletteFormat::Gcb, true, {});
     const std::vector<std::uint8_t> raw = WritePalette(*palette, PaletteFormat::RawWords, true, {});
-    FUZZ_CHECK(gcb.size() == kGcbFileBytes && raw.size() == 2 * palette->colours.size());
+    FUZZ_CHECK(gcb.size() == kGcbFileBytes && raw.size() == 2 * count);
     const Palette fromRaw = ReadPalette(raw, PaletteFormat::RawWords);
-    for (std::size_t i = 0; i < palette->colours.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const auto word = static_cast<std::uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
         FUZZ_CHECK(word < 0x8000 && IsNearest(palette->colours[i], word));
         FUZZ_CHECK(fromRaw.colours[i] == GcbWordToColour(word));
         FUZZ_CHECK(gcb[2 * i] == raw[2 * i] && gcb[2 * i + 1] == raw[2 * i + 1]);
     }
-    if (!StartsWithAHeader(raw)) FUZZ_CHECK(ReadBack(raw) == fromRaw.colours);
-    if (!StartsWithAHeader(gcb)) FUZZ_CHECK(ReadBack(gcb) == ReadPalette(gcb, PaletteFormat::Gcb).colours);
+    FUZZ_CHECK(ReadBack(raw, "x.raw") == fromRaw.colours);
+    FUZZ_CHECK(ReadBack(gcb, "x.gcb") == ReadPalette(gcb, PaletteFormat::Gcb).colours);
     return 0;
 }

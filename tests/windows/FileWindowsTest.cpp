@@ -222,9 +222,9 @@ TEST_F(FileWindows, PairIsWrittenTilesFirstUnderTheDerivedNames)
     ASSERT_EQ(::stat(QFile::encodeName(Path(QStringLiteral("hero.CBB"))).constData(), &cbb), 0);
     ASSERT_EQ(::stat(QFile::encodeName(Path(QStringLiteral("hero.GCB"))).constData(), &gcb), 0);
     EXPECT_LE(std::tie(cbb.st_mtim.tv_sec, cbb.st_mtim.tv_nsec), std::tie(gcb.st_mtim.tv_sec, gcb.st_mtim.tv_nsec));
-    // Both failing shows their messages in the same order.
+    // The pair is one write: a failure is one message, for the file that failed first.
     Save(kCbbAndGcb, 6, QStringLiteral("missing/hero"));
-    EXPECT_EQ(dialogs.shown, (QStringList{kCbbSaveFailed, kGcbSaveFailed}));
+    EXPECT_EQ(dialogs.shown, QStringList{kCbbSaveFailed});
 }
 
 TEST(FileNames, ExtensionIsReplacedAfterTheLastDotOfTheFileName)
@@ -356,7 +356,7 @@ TEST_F(FileWindows, SavesToUnusableTargetsFailWithTheirMessages)
     } cases[] = {
         {kCbbOnly, "no/such/folder/hero", {kCbbSaveFailed}},
         {kGcbOnly, "regular/hero", {kGcbSaveFailed}},
-        {kCbbAndGcb, "regular/hero", {kCbbSaveFailed, kGcbSaveFailed}},
+        {kCbbAndGcb, "regular/hero", {kCbbSaveFailed}},
     };
     // Bank 0 and the palette unsaved; a failed save leaves them so.
     ResetHistory();
@@ -386,7 +386,7 @@ TEST_F(FileWindows, FailedSaveKeepsTheExistingFileByteForByte)
         const FileSizeCap fullDisk(100);
         Save(kCbbAndGcb, 2, QStringLiteral("hero.CBB"));
     }
-    EXPECT_EQ(dialogs.shown, (QStringList{kCbbSaveFailed, kGcbSaveFailed}));
+    EXPECT_EQ(dialogs.shown, QStringList{kCbbSaveFailed});
     EXPECT_EQ(ReadWholeFile(Path(QStringLiteral("hero.CBB"))), oldTiles);
     EXPECT_EQ(ReadWholeFile(Path(QStringLiteral("hero.GCB"))), oldPalette);
     EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("hero.CBB"), QStringLiteral("hero.GCB")}));

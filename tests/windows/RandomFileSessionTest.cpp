@@ -7,7 +7,8 @@
 //   palette byte for byte (the model's files are the format's bytes, written
 //   by the plain reference encoder);
 // - a failed load changes nothing, with the message of its file kind;
-// - a failed save leaves the old file byte for byte and no temporary;
+// - a failed save leaves the old files byte for byte (a CBB+GCB pair is one
+//   write) and no temporary;
 // - the canvas outside the touched bank never changes;
 // - UNDO puts back what the last DOT changed;
 // - the unsaved marks say which banks and whether the palette differ from
@@ -245,7 +246,7 @@ protected:
                 write[t] = s.yes;
             }
         }
-        QStringList messages;
+        // The files written are one write: the first that fails fails them all.
         for (std::size_t t = 0; t < targets.size(); ++t) {
             if (!write[t]) continue;
             const bool cbb = targets[t].endsWith(QStringLiteral(".CBB"), Qt::CaseInsensitive);
@@ -253,10 +254,14 @@ protected:
             const bool fails = s.fullDisk || targets[t].contains(QLatin1Char('/')) ||
                                (found != model.end() && found->second.kind != Entry::File);
             if (fails) {
-                messages << (cbb ? kCbbSaveFailed : kGcbSaveFailed);
                 ++failedSaves;
-                continue;
+                return {cbb ? kCbbSaveFailed : kGcbSaveFailed};
             }
+        }
+        QStringList messages;
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            if (!write[t]) continue;
+            const bool cbb = targets[t].endsWith(QStringLiteral(".CBB"), Qt::CaseInsensitive);
             Bytes bytes;
             if (cbb) {
                 bytes = reference::EncodeCbb(BankPixels(s.bank));
