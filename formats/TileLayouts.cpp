@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace formats {
 
@@ -35,7 +36,7 @@ struct Planes {
     std::array<std::size_t, 8> step;
 };
 
-std::optional<Planes> PlanesOf(TileLayout layout)
+constexpr std::optional<Planes> PlanesOf(TileLayout layout)
 {
     switch (layout) {
     case TileLayout::OneBit: return Planes{1, 8, {0}, {1}};
@@ -116,15 +117,18 @@ const std::uint8_t* TileRow(const std::uint8_t* pixels, std::ptrdiff_t stride, i
 }
 
 // One row of tile n from the layout's bytes, as eight pixels in bytes 0..7.
-std::uint64_t DecodeRow(TileLayout layout, const std::optional<Planes>& planes, const std::uint8_t* in, int n, int r)
+// Each layout is its own instance, so its byte places are constants.
+template <TileLayout layout>
+std::uint64_t DecodeRow(const std::uint8_t* in, int n, int r)
 {
-    if (planes) {
+    constexpr std::optional<Planes> planes = PlanesOf(layout);
+    if constexpr (planes.has_value()) {
         const std::uint8_t* tile = in + planes->tileStride * static_cast<std::size_t>(n);
         std::uint64_t bits = 0;
         for (int k = 0; k < planes->count; ++k)
             bits |= std::uint64_t{tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)]} << (8 * k);
         return PlanesToPixels(bits);
-    }
+    } else {
     const std::size_t n64 = static_cast<std::size_t>(n) * 64;
     switch (layout) {
     case TileLayout::EightBit: return LoadLittle64(in + n64 + 8 * static_cast<std::size_t>(r));
@@ -138,18 +142,19 @@ std::uint64_t DecodeRow(TileLayout layout, const std::optional<Planes>& planes, 
     }
     default: return 0;
     }
+    }
 }
 
-void EncodeRow(TileLayout layout, const std::optional<Planes>& planes, std::uint64_t pixels, std::uint8_t* out, int n,
-               int r)
+template <TileLayout layout>
+void EncodeRow(std::uint64_t pixels, std::uint8_t* out, int n, int r)
 {
-    if (planes) {
+    constexpr std::optional<Planes> planes = PlanesOf(layout);
+    if constexpr (planes.has_value()) {
         const std::uint64_t bits = PixelsToPlanes(pixels);
         std::uint8_t* tile = out + planes->tileStride * static_cast<std::size_t>(n);
         for (int k = 0; k < planes->count; ++k)
             tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(bits >> (8 * k));
-        return;
-    }
+    } else {
     const std::size_t n64 = static_cast<std::size_t>(n) * 64;
     switch (layout) {
     case TileLayout::EightBit: StoreLittle64(out + n64 + 8 * static_cast<std::size_t>(r), pixels); return;
@@ -164,6 +169,39 @@ void EncodeRow(TileLayout layout, const std::optional<Planes>& planes, std::uint
         return;
     }
     default: return;
+    }
+    }
+}
+
+template <TileLayout layout>
+void DecodeAll(const std::uint8_t* in, int tiles, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    for (int n = 0; n < tiles; ++n)
+        for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
+}
+
+template <TileLayout layout>
+void EncodeAll(const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles, std::uint8_t* out)
+{
+    for (int n = 0; n < tiles; ++n)
+        for (int r = 0; r < 8; ++r) EncodeRow<layout>(LoadLittle64(TileRow(pixels, stride, n, r)), out, n, r);
+}
+
+// Calls `run` with the layout as a compile-time constant.
+template <typename Run>
+void WithLayout(TileLayout layout, Run run)
+{
+    switch (layout) {
+    case TileLayout::OneBit: return run(std::integral_constant<TileLayout, TileLayout::OneBit>{});
+    case TileLayout::TwoBitPlanes: return run(std::integral_constant<TileLayout, TileLayout::TwoBitPlanes>{});
+    case TileLayout::TwoBitRows: return run(std::integral_constant<TileLayout, TileLayout::TwoBitRows>{});
+    case TileLayout::ThreeBitRows: return run(std::integral_constant<TileLayout, TileLayout::ThreeBitRows>{});
+    case TileLayout::FourBitRows: return run(std::integral_constant<TileLayout, TileLayout::FourBitRows>{});
+    case TileLayout::EightBitRows: return run(std::integral_constant<TileLayout, TileLayout::EightBitRows>{});
+    case TileLayout::FourBitLowFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitLowFirst>{});
+    case TileLayout::FourBitHighFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitHighFirst>{});
+    case TileLayout::EightBit: return run(std::integral_constant<TileLayout, TileLayout::EightBit>{});
+    case TileLayout::Cbb: return run(std::integral_constant<TileLayout, TileLayout::Cbb>{});
     }
 }
 
@@ -201,18 +239,14 @@ std::size_t TileRangeBytes(TileLayout layout, int tiles)
 void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
                          std::ptrdiff_t stride)
 {
-    const std::optional<Planes> planes = PlanesOf(layout);
-    for (int n = 0; n < tiles; ++n)
-        for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow(layout, planes, bytes.data(), n, r));
+    WithLayout(layout, [&](auto constant) { DecodeAll<decltype(constant)::value>(bytes.data(), tiles, pixels, stride); });
     ClearTiles(tiles, pixels, stride);
 }
 
 void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
                          std::span<std::uint8_t> bytes)
 {
-    const std::optional<Planes> planes = PlanesOf(layout);
-    for (int n = 0; n < tiles; ++n)
-        for (int r = 0; r < 8; ++r) EncodeRow(layout, planes, LoadLittle64(TileRow(pixels, stride, n, r)), bytes.data(), n, r);
+    WithLayout(layout, [&](auto constant) { EncodeAll<decltype(constant)::value>(pixels, stride, tiles, bytes.data()); });
 }
 
 void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
