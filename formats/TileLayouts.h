@@ -74,8 +74,10 @@ void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int til
 void EncodeTiles(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
                  std::span<std::uint8_t> bytes);
 
-// The forms written for any processor; the two above use a faster one where
-// the processor has the instructions for it. Both give the same result.
+// The forms written for any processor. The two above are where a faster
+// form for processors that have the instructions for it belongs; today they
+// run these, and any faster form must give the same result (the tests and
+// the fuzz target compare the two).
 void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
                          std::ptrdiff_t stride);
 void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
