@@ -163,6 +163,35 @@ TEST_P(Layout, WidePixelsAreFoundAndEncodeTheirLowBits)
     EXPECT_EQ(wideBytes, maskedBytes);
 }
 
+// The fast form against the portable one, in a picture wider than the bank
+// (its other columns must stay as they were) and over tile counts that end
+// inside a row and inside a step of the fast form; encoding must leave the
+// bytes past the range, and for cbb the records of the other tiles, alone.
+TEST_P(Layout, FastAndPortableFormsAgree)
+{
+    const TileLayout layout = GetParam();
+    constexpr std::ptrdiff_t kWide = 160;
+    std::mt19937 random(static_cast<unsigned>(layout) + 70);
+    for (const int tiles : {2, 3, 4, 6, 8, 12, 16, 17, 24, 100, 255, 256}) {
+        SCOPED_TRACE(tiles);
+        const Bytes bytes = RandomBytes(random, formats::TileRangeBytes(layout, tiles));
+        const Bytes canvas = RandomBytes(random, static_cast<std::size_t>(kWide) * kSide);
+        Bytes fast = canvas, portable = canvas;
+        formats::DecodeTiles(layout, bytes, tiles, fast.data(), kWide);
+        formats::DecodeTilesPortable(layout, bytes, tiles, portable.data(), kWide);
+        EXPECT_EQ(fast, portable);
+
+        const std::size_t range = formats::TileRangeBytes(layout, tiles);
+        const Bytes before = RandomBytes(random, range + 64);
+        Bytes fastBytes = before, portableBytes = before;
+        formats::EncodeTiles(layout, canvas.data(), kWide, tiles, std::span(fastBytes).first(range));
+        formats::EncodeTilesPortable(layout, canvas.data(), kWide, tiles, std::span(portableBytes).first(range));
+        EXPECT_EQ(fastBytes, portableBytes);
+        EXPECT_TRUE(std::equal(fastBytes.begin() + static_cast<std::ptrdiff_t>(range), fastBytes.end(),
+                               before.begin() + static_cast<std::ptrdiff_t>(range)));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiles, Layout, ::testing::ValuesIn(AllLayouts()), LayoutName);
 
 TEST(CbbLayout, IsTheCbbFile)
