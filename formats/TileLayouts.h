@@ -74,10 +74,9 @@ void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int til
 void EncodeTiles(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
                  std::span<std::uint8_t> bytes);
 
-// The forms written for any processor. The two above are where a faster
-// form for processors that have the instructions for it belongs; today they
-// run these, and any faster form must give the same result (the tests and
-// the fuzz target compare the two).
+// The forms written for any processor. The two above run a faster form on
+// processors with AVX-512 VBMI and GFNI and these elsewhere; both give the
+// same result (the tests and the fuzz target compare the two).
 void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
                          std::ptrdiff_t stride);
 void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
