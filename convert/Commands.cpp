@@ -5,12 +5,15 @@
 #include "IndexedPng.h"
 #include "InputError.h"
 #include "PaletteFormats.h"
+#include "TileLayouts.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,6 +77,8 @@ struct UsageError {
 };
 
 enum Option : unsigned { kRound = 1, kFormat = 2, kFrom = 4, kTransparent = 8 };
+// The options of the commands that reach into other programs' files.
+enum RangeOption : unsigned { kLayout = 16, kOffset = 32, kTiles = 64, kColours = 128, kMask = 256 };
 
 struct CommandLine {
     std::string command;
@@ -83,6 +88,11 @@ struct CommandLine {
     std::optional<std::string> format;
     std::optional<std::string> from;
     std::optional<int> transparent;
+    std::optional<std::string> layout;
+    std::uint64_t offset = 0;
+    std::optional<int> tiles;
+    std::optional<int> colours;
+    bool mask = false;
     enum class Info { None, Help, Version } info = Info::None;  // the first of --help and --version
     std::optional<UsageError> error;  // kept so that --help or --version later on the line still win
 };
@@ -90,6 +100,7 @@ struct CommandLine {
 struct Context {
     StandardStreams streams;
     std::ostream& err;
+    std::ostream* out = nullptr;  // for commands that print text, such as layouts
 };
 
 struct Command {
@@ -106,6 +117,32 @@ int TransparentIndex(const std::string& text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 255)
         throw UsageError{"--transparent takes a palette index 0..255, not " + Printable(text, 60)};
+    return value;
+}
+
+// A byte offset: decimal, or hexadecimal after 0x.
+std::uint64_t ByteOffset(const std::string& text)
+{
+    const bool hex = text.starts_with("0x") || text.starts_with("0X");
+    const char* begin = text.data() + (hex ? 2 : 0);
+    const char* end = text.data() + text.size();
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
+    if (begin == end || error != std::errc() || stop != end)
+        throw UsageError{"--offset takes a byte offset, decimal or 0x hexadecimal, not " + Printable(text, 60)};
+    return value;
+}
+
+// --tiles and --colours: 1..256, decimal or 0x hexadecimal.
+int CountOf(const std::string& text, const char* option, const char* what)
+{
+    const bool hex = text.starts_with("0x") || text.starts_with("0X");
+    const char* begin = text.data() + (hex ? 2 : 0);
+    const char* end = text.data() + text.size();
+    int value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
+    if (begin == end || error != std::errc() || stop != end || value < 1 || value > 256)
+        throw UsageError{std::string(option) + " takes 1 to 256 " + what + ", not " + Printable(text, 60)};
     return value;
 }
 
@@ -152,6 +189,21 @@ CommandLine Parse(std::span<const std::string> args)
             } else if (auto index = value("--transparent", "a palette index")) {
                 line.given |= kTransparent;
                 line.transparent = TransparentIndex(*index);
+            } else if (auto layout = value("--layout", "a layout")) {
+                line.layout = *layout;
+                line.given |= kLayout;
+            } else if (auto offset = value("--offset", "a byte offset")) {
+                line.offset = ByteOffset(*offset);
+                line.given |= kOffset;
+            } else if (auto tiles = value("--tiles", "a number of tiles")) {
+                line.tiles = CountOf(*tiles, "--tiles", "tiles");
+                line.given |= kTiles;
+            } else if (auto colours = value("--colours", "a number of colours")) {
+                line.colours = CountOf(*colours, "--colours", "colours");
+                line.given |= kColours;
+            } else if (arg == "--mask") {
+                line.mask = true;
+                line.given |= kMask;
             } else {
                 throw UsageError{"unknown option " + Printable(arg, 60)};
             }
@@ -342,12 +394,18 @@ void CheckPlan(const CommandLine& line, const Context& context, const std::vecto
         throw UsageError{"not reading binary data from a terminal; redirect standard input or name a file"};
 }
 
+// Writes the outputs, all or none, and says which were written in place.
+void WriteFiles(const std::vector<OutputFile>& outputs, const Context& context)
+{
+    for (const std::string& name : WriteOutputs(outputs, context.streams))
+        context.err << kProgram << ": " << Printable(name) << ": written in place: its folder takes no temporary file\n";
+}
+
 void Write(const std::vector<Target>& targets, std::vector<std::vector<std::uint8_t>> contents, const Context& context)
 {
     std::vector<OutputFile> outputs;
     for (std::size_t i = 0; i < targets.size(); ++i) outputs.push_back({targets[i].name, std::move(contents[i])});
-    for (const std::string& name : WriteOutputs(outputs, context.streams))
-        context.err << kProgram << ": " << Printable(name) << ": written in place: its folder takes no temporary file\n";
+    WriteFiles(outputs, context);
 }
 
 // "3" or "0, 5-7": entries in ascending order.
@@ -514,6 +572,226 @@ void ConvertPalette(const CommandLine& line, const Context& context)
     }
 }
 
+// ---- Tiles and colour words at an offset of any file.
+
+// insert and insert-palette read TARGET whole and write it back whole through
+// a temporary, so a target is held in memory once; game images and build
+// outputs are far smaller than this.
+constexpr std::size_t kPatchTargetLimit = std::size_t{256} << 20;
+
+TileLayout LayoutNamed(const CommandLine& line)
+{
+    if (!line.layout) throw UsageError{line.command + " needs --layout (pixoria-convert layouts lists them)"};
+    const std::optional<TileLayout> layout = TileLayoutFromName(*line.layout);
+    if (!layout) {
+        std::string names;
+        for (const TileLayoutInfo& info : TileLayouts()) names += std::string(names.empty() ? "" : ", ") + info.name;
+        throw UsageError{"unknown layout " + Printable(*line.layout, 60) + " (" + names + ")"};
+    }
+    return *layout;
+}
+
+// insert and insert-palette patch TARGET: it is read and written, so it must
+// not be the file its new content comes from. "-" writes the new bytes alone,
+// which takes no offset and never goes to a terminal.
+void CheckPatch(const CommandLine& line, const Context& context, const std::string& input, const std::string& target,
+                const char* what)
+{
+    CheckPlan(line, context, {input}, {});
+    if (target == kStandardStream) {
+        if (line.given & kOffset)
+            throw UsageError{"--offset needs a TARGET file; with - the " + std::string(what) + " alone are written"};
+        if (::isatty(context.streams.output))
+            throw UsageError{"not writing " + std::string(what) + " to a terminal; redirect standard output or name a file"};
+        return;
+    }
+    const auto read = input == kStandardStream ? files::IdentityOfDescriptor(context.streams.input) : files::IdentityOf(input);
+    const auto written = files::IdentityOf(target);
+    if (read && read->name.empty() && written && *read == *written)
+        throw UsageError{Printable(target) + " is also the input " + Printable(ShownInput(input)) + "; " + line.command +
+                         " takes what it writes from another file"};
+}
+
+// The whole of TARGET, a regular file of at most kPatchTargetLimit bytes.
+// `plan` sees its size first and may refuse it before anything is read.
+std::vector<std::uint8_t> ReadPatchTarget(const std::string& target, const Context& context,
+                                          const std::function<void(std::uint64_t size)>& plan)
+{
+    return ReadInputPart(target, context.streams, 0, kPatchTargetLimit, [&](std::uint64_t size) {
+        if (size > kPatchTargetLimit)
+            throw InputError("size", std::to_string(size) + " bytes; a TARGET is read whole and may hold at most 256 MiB");
+        plan(size);
+        return static_cast<std::size_t>(size);
+    });
+}
+
+using BankPixels = std::array<std::uint8_t, kCbbSide * kCbbSide>;
+
+void Extract(const CommandLine& line, const Context& context)
+{
+    RequireFiles(line, 2, 2, "INPUT OUT.cbb");
+    const TileLayout layout = LayoutNamed(line);
+    const std::vector<Target> outputs{{line.files[1], Kind::Bank}};
+    CheckPlan(line, context, {line.files[0]}, outputs);
+    FileRange range;
+    const std::vector<std::uint8_t> bytes = ReadInputPart(
+        line.files[0], context.streams, line.offset, TileRangeBytes(layout, line.tiles.value_or(kBankTiles)),
+        [&](std::uint64_t size) {
+            range = PlanTileRange(layout, size, line.offset, line.tiles);
+            return range.bytes;
+        });
+    BankPixels pixels;
+    DecodeTiles(layout, bytes, range.count, pixels.data(), kCbbSide);
+    CbbImage bank;
+    EncodeCbbPixels(pixels.data(), kCbbSide, bank);
+    Write(outputs, {{bank.begin(), bank.end()}}, context);
+}
+
+// Refuses a pixel the layout cannot hold (unless --mask), and bank tiles
+// that would be left out unasked because TARGET holds fewer from the offset.
+void CheckTilesFit(const CommandLine& line, TileLayout layout, const BankPixels& pixels, const FileRange& range)
+{
+    const TileLayoutInfo& info = LayoutInfo(layout);
+    const std::string& bank = line.files[0];
+    if (!line.mask) {
+        if (const std::optional<WidePixel> wide = FirstWidePixel(layout, pixels.data(), kCbbSide, range.count)) {
+            const std::string bits = std::to_string(info.bits);
+            throw InputError(ShownInput(bank),
+                             "tile " + std::to_string(wide->tile) + ", x " + std::to_string(wide->x) + ", y " +
+                                 std::to_string(wide->y),
+                             "value " + std::to_string(wide->value) + " does not fit the " + bits + " bits of " +
+                                 info.name + " (0.." + std::to_string((1 << info.bits) - 1) + "); --mask keeps the low " +
+                                 bits + " bits");
+        }
+    }
+    if (line.tiles || range.count == kBankTiles) return;
+    for (int n = range.count; n < kBankTiles; ++n) {
+        for (int y = 0; y < 8; ++y) {
+            const std::uint8_t* row = pixels.data() + (8 * (n / 16) + y) * kCbbSide + 8 * (n % 16);
+            if (std::any_of(row, row + 8, [](std::uint8_t v) { return v != 0; }))
+                throw InputError(ShownInput(bank), "tile " + std::to_string(n),
+                                 "not empty, but " + Printable(line.files[1]) + " holds only " +
+                                     std::to_string(range.count) + " tiles of " + info.name + " from offset " +
+                                     ShownOffset(line.offset) + "; --tiles " + std::to_string(range.count) +
+                                     " leaves the rest out");
+        }
+    }
+}
+
+void Insert(const CommandLine& line, const Context& context)
+{
+    RequireFiles(line, 2, 2, "BANK.cbb TARGET");
+    const TileLayout layout = LayoutNamed(line);
+    const std::string& target = line.files[1];
+    CheckPatch(line, context, line.files[0], target, "encoded tiles");
+    const CbbImage bank = ReadCbb(line.files[0], context);
+    BankPixels pixels;
+    DecodeCbbPixels(bank, pixels.data(), kCbbSide);
+
+    FileRange range;
+    std::vector<std::uint8_t> bytes;
+    if (target == kStandardStream) {
+        range.count = line.tiles.value_or(kBankTiles);
+        range.bytes = TileRangeBytes(layout, range.count);
+        bytes.assign(range.bytes, 0);
+    } else {
+        bytes = ReadPatchTarget(target, context,
+                                [&](std::uint64_t size) { range = PlanTileRange(layout, size, line.offset, line.tiles); });
+    }
+    CheckTilesFit(line, layout, pixels, range);
+    EncodeTiles(layout, pixels.data(), kCbbSide, range.count,
+                std::span<std::uint8_t>(bytes).subspan(static_cast<std::size_t>(range.offset), range.bytes));
+    WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
+}
+
+void ExtractPalette(const CommandLine& line, const Context& context)
+{
+    RequireFiles(line, 2, 2, "INPUT OUT");
+    const std::string& in = line.files[0];
+    const std::string& out = line.files[1];
+    std::optional<PaletteFormat> format = line.format ? FormatNamed(*line.format) : PaletteFormatFromExtension(out);
+    if (!format) {
+        const std::string extension = LowerExtension(out);
+        if (extension == "png" || extension == "cbb")
+            format = PaletteFormat::Gcb;  // refused as a name of another kind, with its hint
+        else
+            throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
+                             "; give --format gcb, jasc, riff, gpl, act or raw"};
+    }
+    const std::vector<Target> outputs{{out, Kind::Palette, *format}};
+    CheckPlan(line, context, {in}, outputs);
+    const std::vector<std::uint8_t> words = ReadInputPart(
+        in, context.streams, line.offset, 2 * static_cast<std::size_t>(line.colours.value_or(kGcbColours)),
+        [&](std::uint64_t size) { return PlanWordRange(size, line.offset, line.colours).bytes; });
+    const Palette palette = ColoursFromWords(words, line.offset);
+    const std::string name = Stem(out == kStandardStream ? (in == kStandardStream ? "Palette" : in) : out);
+    Write(outputs, {FromFile(in, [&] { return WritePalette(palette, *format, false, name); })}, context);
+}
+
+void InsertPalette(const CommandLine& line, const Context& context)
+{
+    RequireFiles(line, 2, 2, "IN TARGET");
+    const std::string& in = line.files[0];
+    const std::string& target = line.files[1];
+    if (line.from) FormatNamed(*line.from);
+    CheckPatch(line, context, in, target, "colour words");
+    const std::vector<std::uint8_t> file = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
+    // As `palette` reads its input: the name's extension decides between formats the content fits.
+    Palette palette = FromFile(in, [&] {
+        return ReadPalette(file, line.from ? FormatNamed(*line.from)
+                                           : DetectPaletteFormat(file, in == kStandardStream ? std::string() : in));
+    });
+    const int held = static_cast<int>(palette.colours.size());
+    if (line.colours && *line.colours > held)
+        throw InputError(ShownInput(in), "colours",
+                         std::to_string(held) + " in the palette, fewer than --colours " + std::to_string(*line.colours));
+
+    FileRange range;
+    std::vector<std::uint8_t> bytes;
+    if (target == kStandardStream) {
+        range.count = line.colours.value_or(held);
+        bytes.assign(2 * static_cast<std::size_t>(range.count), 0);
+    } else {
+        // Without --colours the range is the room from the offset, then cut to the palette.
+        bytes = ReadPatchTarget(target, context,
+                                [&](std::uint64_t size) { range = PlanWordRange(size, line.offset, line.colours); });
+        if (!line.colours) {
+            // The palette's own colours, as many as there is room for; a
+            // colour left out must be black, as a GCB's unused entries are.
+            for (int i = range.count; i < held; ++i)
+                if (palette.colours[static_cast<std::size_t>(i)] != 0)
+                    throw InputError(ShownInput(in), palette.places[static_cast<std::size_t>(i)],
+                                     "not black, but " + Printable(target) + " holds only " + std::to_string(range.count) +
+                                         " colour words from offset " + ShownOffset(line.offset) + "; --colours " +
+                                         std::to_string(range.count) + " leaves the rest out");
+            range.count = std::min(range.count, held);
+        }
+    }
+    palette.colours.resize(static_cast<std::size_t>(range.count));
+    palette.places.resize(static_cast<std::size_t>(range.count));
+    FromFile(in, [&] {
+        WriteColourWords(palette, line.round,
+                         std::span<std::uint8_t>(bytes).subspan(static_cast<std::size_t>(range.offset),
+                                                                2 * static_cast<std::size_t>(range.count)));
+        return 0;
+    });
+    WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
+}
+
+void Layouts(const CommandLine& line, const Context& context)
+{
+    RequireFiles(line, 0, 0, "no files");
+    std::string table = "layout       bits  bytes a tile  order of the bytes\n";
+    for (const TileLayoutInfo& info : TileLayouts()) {
+        char row[160];
+        const std::string bytes = info.layout == TileLayout::Cbb ? std::to_string(info.tileBytes) + " a bank"
+                                                                 : std::to_string(info.tileBytes);
+        std::snprintf(row, sizeof row, "%-12s %4d  %12s  %s\n", info.name, info.bits, bytes.c_str(), info.summary);
+        table += row;
+    }
+    *context.out << table;
+}
+
 const Command kCommands[] = {
     {"to-png", "to-png [--transparent INDEX] BANK.cbb PALETTE.gcb OUT.png",
      R"(A 128x128 8-bit indexed PNG: the bank's pixel indices unchanged, the
@@ -557,6 +835,51 @@ colours; the other formats keep more, and the palette's name where they
 have one. Transparency that the output cannot keep is reported. Formats:
 )",
      kRound | kFormat | kFrom, ConvertPalette},
+    {"extract", "extract --layout LAYOUT [--offset N] [--tiles N] INPUT OUT.cbb",
+     R"(Tiles 0..N-1 of a bank from the bytes of INPUT at byte offset N
+(decimal or 0x hexadecimal, default 0), in a layout of tile hardware
+(see layouts). --tiles defaults to 256, or to the whole tiles INPUT
+holds from the offset when fewer; the bank's other tiles are 0. Only
+those bytes are read. An offset or a range past the end is refused.
+)",
+     kLayout | kOffset | kTiles, Extract},
+    {"insert", "insert --layout LAYOUT [--offset N] [--tiles N] [--mask] BANK.cbb TARGET",
+     R"(The inverse of extract: tiles 0..N-1 of the bank encoded into TARGET at
+the offset, every other byte of TARGET kept as it was. TARGET is
+replaced through a temporary file; it is read whole and may hold at
+most 256 MiB. --tiles defaults to 256, or to the whole tiles TARGET
+holds from the offset when fewer (the tiles left out must be empty). A
+pixel whose value the layout's bits cannot hold is refused, naming the
+tile, x, y and value; --mask keeps its low bits instead. A range past
+TARGET's end is refused. TARGET - writes the encoded tiles alone.
+)",
+     kLayout | kOffset | kTiles | kMask, Insert},
+    {"extract-palette", "extract-palette [--offset N] [--colours N] [--format FORMAT] INPUT OUT",
+     R"(Colours from 15-bit little-endian words (a GCB's own colour form) at
+byte offset N of INPUT, to a palette file; bit 15 of a word plays no
+part. --colours defaults to 256, or to the whole words INPUT holds from
+the offset when fewer. The format comes from OUT's extension or
+--format (a GCB always holds 256 colours; the rest are black):
+)",
+     kOffset | kColours | kFormat, ExtractPalette},
+    {"insert-palette", "insert-palette [--offset N] [--colours N] [--from FORMAT] [--round] IN TARGET",
+     R"(The inverse of extract-palette: the palette file's colours as 15-bit
+words into TARGET at the offset, every other byte (and bit 15 of each
+word written) kept as it was, TARGET replaced as by insert. --colours
+defaults to the palette's colours, or to the whole words TARGET holds
+from the offset when fewer (the colours left out must be black). IN's
+format is told from its content or named with --from. A colour that
+15 bits cannot hold exactly is refused unless --round. TARGET - writes
+the words alone.
+)",
+     kOffset | kColours | kFrom | kRound, InsertPalette},
+    {"layouts", "layouts",
+     R"(Lists the tile layouts of extract and insert: bits a pixel, bytes a
+tile and the order of the bytes. A tile is 8x8 pixels; in a plane byte
+bit 7 is the leftmost pixel, and plane k holds bit k of each pixel.
+Tile n of a bank is the 8x8 block at column n % 16, row n / 16.
+)",
+     0, Layouts},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -586,6 +909,12 @@ std::string CommandText(const Command& command, const char* indent)
         text += kFormatTable;
         text += Indented("gcb and raw need colours that 15 bits hold exactly, or --round.\n", indent);
     }
+    if (command.run == ExtractPalette) text += kFormatTable;
+    if (command.run == Extract || command.run == Insert) {
+        std::string names = "Layouts:";
+        for (const TileLayoutInfo& info : TileLayouts()) names += std::string(" ") + info.name;
+        text += Indented((names + "\n").c_str(), indent);
+    }
     return text;
 }
 
@@ -605,7 +934,9 @@ std::string CommandHelp(const Command& command)
 void RefuseOptions(const CommandLine& line, const Command& command)
 {
     const std::pair<Option, const char*> names[] = {
-        {kRound, "--round"}, {kFormat, "--format"}, {kFrom, "--from"}, {kTransparent, "--transparent"}};
+        {kRound, "--round"}, {kFormat, "--format"}, {kFrom, "--from"}, {kTransparent, "--transparent"},
+        {Option(kLayout), "--layout"}, {Option(kOffset), "--offset"}, {Option(kTiles), "--tiles"},
+        {Option(kColours), "--colours"}, {Option(kMask), "--mask"}};
     for (const auto& [option, name] : names)
         if ((line.given & option) && !(command.options & option))
             throw UsageError{std::string(name) + " does not apply to " + line.command};
@@ -635,7 +966,7 @@ int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostr
         if (line.command.empty()) throw UsageError{"no command given"};
         if (!command) throw UsageError{"unknown command " + Printable(line.command, 60)};
         RefuseOptions(line, *command);
-        command->run(line, Context{streams, err});
+        command->run(line, Context{streams, err, &out});
         return kSuccess;
     } catch (const UsageError& error) {
         err << kProgram << ": " << error.reason << " (see " << kProgram << " --help)\n";

@@ -53,6 +53,38 @@ std::vector<std::uint8_t> ReadInput(const std::string& name, const StandardStrea
     return std::move(read.bytes);
 }
 
+std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardStreams& streams, std::uint64_t offset,
+                                        std::size_t most, const std::function<std::size_t(std::uint64_t size)>& plan)
+{
+    const std::string shown = ShownInput(name);
+    const auto planned = [&](std::uint64_t size) {
+        try {
+            return plan(size);
+        } catch (InputError& error) {
+            if (error.file.empty()) error.file = shown;
+            throw;
+        }
+    };
+    if (name == kStandardStream) {
+        files::ReadResult read = files::ReadStreamPart(streams.input, offset, most);
+        if (!read.ok()) throw InputError(shown, "byte " + std::to_string(offset + read.bytes.size()), Reason(read.error));
+        const std::uint64_t size = read.bytes.size() == most ? offset + most : read.size;
+        read.bytes.resize(planned(size));
+        return std::move(read.bytes);
+    }
+    const files::PartReader file(name);
+    switch (file.failure()) {
+    case files::ReadFailure::None: break;
+    case files::ReadFailure::Folder: throw InputError(shown, "open", "is a folder");
+    case files::ReadFailure::NotRegular: throw InputError(shown, "open", "not a regular file");
+    default: throw InputError(shown, "open", Reason(file.error()));
+    }
+    std::vector<std::uint8_t> bytes(planned(file.size()));
+    if (!file.ReadAt(offset, bytes.data(), bytes.size()))
+        throw InputError(shown, "offset " + std::to_string(offset), "the file ended early or could not be read");
+    return bytes;
+}
+
 std::vector<std::string> WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams)
 {
     std::vector<files::FileToWrite> named;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ struct OutputFile {
     std::string path;  // "-" for standard output
     std::vector<std::uint8_t> bytes;
 };
+
+// Part of an input, without reading the rest: `plan` is given the input's
+// size and returns how many bytes to take from `offset`, at most `most`. A
+// regular file is read there alone; standard input, which cannot seek, is
+// read through to the part's end, and its size is what it held up to
+// offset + most. What `plan` throws names the input.
+std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardStreams& streams, std::uint64_t offset,
+                                        std::size_t most, const std::function<std::size_t(std::uint64_t size)>& plan);
 
 // Writes the named files, all or none (see files::WriteFilesAtomic), and
 // then the one for standard output, if any: a failure there puts the named

@@ -134,4 +134,24 @@ ReadResult ReadWholeDescriptor(int fd, std::size_t limit)
     return ReadWhole(fd, limit);
 }
 
+ReadResult ReadStreamPart(int fd, std::uint64_t skip, std::size_t count)
+{
+    std::vector<std::uint8_t> dropped(static_cast<std::size_t>(std::min<std::uint64_t>(skip, kStreamChunk)));
+    std::uint64_t skipped = 0;
+    while (skipped < skip) {
+        const ssize_t got = ::read(fd, dropped.data(), static_cast<std::size_t>(std::min<std::uint64_t>(skip - skipped, dropped.size())));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Failed(ReadFailure::Read, errno);
+        if (got == 0) {
+            ReadResult ended;
+            ended.size = skipped;
+            return ended;
+        }
+        skipped += static_cast<std::uint64_t>(got);
+    }
+    ReadResult result = ReadUpTo(fd, count, std::min(count, kStreamChunk));
+    if (result.ok() && result.bytes.size() < count) result.size = skip + result.bytes.size();
+    return result;
+}
+
 }  // namespace files

@@ -68,4 +68,9 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t limit);
 // The same from an open descriptor (standard input), which stays open.
 ReadResult ReadWholeDescriptor(int fd, std::size_t limit);
 
+// Part of a stream that cannot seek (standard input): `skip` bytes read and
+// dropped, then at most `count` kept; nothing past them is read. Fewer bytes
+// when the stream ends first; `size` is then all that it held.
+ReadResult ReadStreamPart(int fd, std::uint64_t skip, std::size_t count);
+
 }  // namespace files

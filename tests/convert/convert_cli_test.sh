@@ -156,6 +156,22 @@ printf 'old' >"$work/kept.cbb"
 [ $? -eq 1 ] && [ "$(cat "$work/kept.cbb")" = old ] \
   || { echo "FAIL: a closed standard output left kept.cbb changed: $(cat "$work/err")"; failures=$((failures + 1)); }
 [ -z "$(find "$work" -name '.pixoria-*')" ] || { echo "FAIL: temporaries left behind"; failures=$((failures + 1)); }
+# Tiles at an offset of another file: the layouts listed, extract through a
+# pipe as from the file, and insert changing nothing outside its range.
+expect 0 '' -- layouts
+[ "$(grep -cE '^(1bpp|2bpp-planes|2bpp-rows|3bpp-rows|4bpp-rows|8bpp-rows|4bpp-lo|4bpp-hi|8bpp|cbb) ' "$work/out")" -eq 10 ] \
+  || { echo "FAIL: layouts printed $(cat "$work/out")"; failures=$((failures + 1)); }
+head -c 70000 /dev/urandom >"$work/game.bin"
+cp "$work/game.bin" "$work/game-old.bin"
+expect 0 '' -- extract --layout 2bpp-planes --offset 0x1001 "$work/game.bin" "$work/tiles.cbb"
+head -c 70000 "$work/game.bin" | "$convert_program" extract --layout 2bpp-planes --offset 4097 - "$work/piped-tiles.cbb"
+cmp -s "$work/tiles.cbb" "$work/piped-tiles.cbb" || { echo "FAIL: extract through a pipe differs"; failures=$((failures + 1)); }
+expect 0 '' -- insert --layout 2bpp-planes --offset 0x1001 --mask "$samples/sample.cbb" "$work/game.bin"
+outside="$(cmp -l "$work/game-old.bin" "$work/game.bin" | awk '$1 - 1 < 4097 || $1 - 1 >= 4097 + 4096 { n++ } END { print n + 0 }')"
+[ "$outside" = 0 ] && [ "$(stat -c %s "$work/game.bin")" = 70000 ] \
+  || { echo "FAIL: insert changed $outside bytes outside its range"; failures=$((failures + 1)); }
+expect 1 "^pixoria-convert: $work/game.bin: offset 70000 \\(0x11170\\): 256 tiles of 1bpp take 2048 bytes, but the file holds 0 from there$" -- \
+  insert --layout 1bpp --offset 70000 --tiles 256 --mask "$samples/sample.cbb" "$work/game.bin"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -1,0 +1,680 @@
+#include "TileLayouts.h"
+
+#include "CbbFormat.h"
+#include "GcbFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace formats {
+
+namespace {
+
+const TileLayoutInfo kLayouts[] = {
+    {TileLayout::OneBit, "1bpp", 1, 8, "byte r: row r"},
+    {TileLayout::TwoBitPlanes, "2bpp-planes", 2, 16, "bytes 0-7 plane 0 of rows 0-7, bytes 8-15 plane 1"},
+    {TileLayout::TwoBitRows, "2bpp-rows", 2, 16, "byte 2r plane 0 of row r, byte 2r+1 plane 1"},
+    {TileLayout::ThreeBitRows, "3bpp-rows", 3, 24, "planes 0-1 as 2bpp-rows, then 8 bytes of plane 2"},
+    {TileLayout::FourBitRows, "4bpp-rows", 4, 32, "planes 0-1 as 2bpp-rows, then planes 2-3 the same way"},
+    {TileLayout::EightBitRows, "8bpp-rows", 8, 64, "four 2bpp-rows records: planes 0-1, 2-3, 4-5, 6-7"},
+    {TileLayout::FourBitLowFirst, "4bpp-lo", 4, 32, "4 bytes a row, two pixels a byte, the left one in the low bits"},
+    {TileLayout::FourBitHighFirst, "4bpp-hi", 4, 32, "4 bytes a row, two pixels a byte, the left one in the high bits"},
+    {TileLayout::EightBit, "8bpp", 8, 64, "one byte a pixel, rows top to bottom"},
+    {TileLayout::Cbb, "cbb", 8, kCbbFileBytes, "a whole bank as a CBB file holds it"},
+};
+
+// Where a cbb bank's high half begins.
+constexpr std::size_t kHighHalfBytes = kCbbFileBytes / 2;
+
+// Where a bit-plane layout keeps its bytes: plane k of row r of tile n is
+// byte tileStride * n + first[k] + step[k] * r.
+struct Planes {
+    int count;
+    std::size_t tileStride;
+    std::array<std::size_t, 8> first;
+    std::array<std::size_t, 8> step;
+};
+
+constexpr std::optional<Planes> PlanesOf(TileLayout layout)
+{
+    switch (layout) {
+    case TileLayout::OneBit: return Planes{1, 8, {0}, {1}};
+    case TileLayout::TwoBitPlanes: return Planes{2, 16, {0, 8}, {1, 1}};
+    case TileLayout::TwoBitRows: return Planes{2, 16, {0, 1}, {2, 2}};
+    case TileLayout::ThreeBitRows: return Planes{3, 24, {0, 1, 16}, {2, 2, 1}};
+    case TileLayout::FourBitRows: return Planes{4, 32, {0, 1, 16, 17}, {2, 2, 2, 2}};
+    case TileLayout::EightBitRows: return Planes{8, 64, {0, 1, 16, 17, 32, 33, 48, 49}, {2, 2, 2, 2, 2, 2, 2, 2}};
+    case TileLayout::Cbb: return Planes{8, 32, {0, 1, 16, 17, 8192, 8193, 8208, 8209}, {2, 2, 2, 2, 2, 2, 2, 2}};
+    case TileLayout::FourBitLowFirst:
+    case TileLayout::FourBitHighFirst:
+    case TileLayout::EightBit: break;
+    }
+    return std::nullopt;
+}
+
+// Transposes an 8x8 bit matrix held with row i in byte i and column j in bit j
+// (Hacker's Delight, transpose8rS64).
+std::uint64_t TransposeBits(std::uint64_t x)
+{
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+// Plane k in byte k to pixel c in byte c, and back: the same bit matrix seen
+// from its two sides, pixel c at bit 7 - c of each plane.
+std::uint64_t PlanesToPixels(std::uint64_t planes)
+{
+    return __builtin_bswap64(TransposeBits(planes));
+}
+
+std::uint64_t PixelsToPlanes(std::uint64_t pixels)
+{
+    return TransposeBits(__builtin_bswap64(pixels));
+}
+
+std::uint64_t LoadLittle64(const std::uint8_t* p)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+void StoreLittle64(std::uint8_t* p, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Byte i of a packed 4-bit row to bytes 2i and 2i + 1, and back.
+constexpr std::uint64_t kLowNibbles = 0x000F000F000F000Full;
+
+std::uint64_t SpreadBytes(std::uint32_t row)
+{
+    std::uint64_t x = row;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    return (x | x << 8) & 0x00FF00FF00FF00FFull;
+}
+
+std::uint32_t GatherBytes(std::uint64_t x)
+{
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+    return static_cast<std::uint32_t>(x | x >> 16);
+}
+
+std::uint8_t* TileRow(std::uint8_t* pixels, std::ptrdiff_t stride, int tile, int row)
+{
+    return pixels + (8 * (tile / 16) + row) * stride + 8 * (tile % 16);
+}
+
+const std::uint8_t* TileRow(const std::uint8_t* pixels, std::ptrdiff_t stride, int tile, int row)
+{
+    return pixels + (8 * (tile / 16) + row) * stride + 8 * (tile % 16);
+}
+
+// One row of tile n from the layout's bytes, as eight pixels in bytes 0..7.
+// Each layout is its own instance, so its byte places are constants.
+template <TileLayout layout>
+std::uint64_t DecodeRow(const std::uint8_t* in, int n, int r)
+{
+    constexpr std::optional<Planes> planes = PlanesOf(layout);
+    if constexpr (planes.has_value()) {
+        const std::uint8_t* tile = in + planes->tileStride * static_cast<std::size_t>(n);
+        std::uint64_t bits = 0;
+        for (int k = 0; k < planes->count; ++k)
+            bits |= std::uint64_t{tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)]} << (8 * k);
+        return PlanesToPixels(bits);
+    } else {
+    const std::size_t n64 = static_cast<std::size_t>(n) * 64;
+    switch (layout) {
+    case TileLayout::EightBit: return LoadLittle64(in + n64 + 8 * static_cast<std::size_t>(r));
+    case TileLayout::FourBitLowFirst:
+    case TileLayout::FourBitHighFirst: {
+        const std::uint8_t* p = in + n64 / 2 + 4 * static_cast<std::size_t>(r);
+        const std::uint64_t x = SpreadBytes(static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
+                                            static_cast<std::uint32_t>(p[3]) << 24);
+        if (layout == TileLayout::FourBitLowFirst) return (x & kLowNibbles) | ((x >> 4) & kLowNibbles) << 8;
+        return ((x >> 4) & kLowNibbles) | (x & kLowNibbles) << 8;
+    }
+    default: return 0;
+    }
+    }
+}
+
+template <TileLayout layout>
+void EncodeRow(std::uint64_t pixels, std::uint8_t* out, int n, int r)
+{
+    constexpr std::optional<Planes> planes = PlanesOf(layout);
+    if constexpr (planes.has_value()) {
+        const std::uint64_t bits = PixelsToPlanes(pixels);
+        std::uint8_t* tile = out + planes->tileStride * static_cast<std::size_t>(n);
+        for (int k = 0; k < planes->count; ++k)
+            tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(bits >> (8 * k));
+    } else {
+    const std::size_t n64 = static_cast<std::size_t>(n) * 64;
+    switch (layout) {
+    case TileLayout::EightBit: StoreLittle64(out + n64 + 8 * static_cast<std::size_t>(r), pixels); return;
+    case TileLayout::FourBitLowFirst:
+    case TileLayout::FourBitHighFirst: {
+        const std::uint64_t x = layout == TileLayout::FourBitLowFirst
+                                    ? (pixels & kLowNibbles) | ((pixels >> 4) & (kLowNibbles << 4))
+                                    : (pixels & kLowNibbles) << 4 | ((pixels >> 8) & kLowNibbles);
+        const std::uint32_t row = GatherBytes(x);
+        std::uint8_t* p = out + n64 / 2 + 4 * static_cast<std::size_t>(r);
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(row >> (8 * i));
+        return;
+    }
+    default: return;
+    }
+    }
+}
+
+// Tiles from..to-1, a row at a time.
+template <TileLayout layout>
+void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    for (int n = from; n < to; ++n)
+        for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
+}
+
+template <TileLayout layout>
+void EncodeAll(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, int to, std::uint8_t* out)
+{
+    for (int n = from; n < to; ++n)
+        for (int r = 0; r < 8; ++r) EncodeRow<layout>(LoadLittle64(TileRow(pixels, stride, n, r)), out, n, r);
+}
+
+// Calls `run` with the layout as a compile-time constant.
+template <typename Run>
+void WithLayout(TileLayout layout, Run run)
+{
+    switch (layout) {
+    case TileLayout::OneBit: return run(std::integral_constant<TileLayout, TileLayout::OneBit>{});
+    case TileLayout::TwoBitPlanes: return run(std::integral_constant<TileLayout, TileLayout::TwoBitPlanes>{});
+    case TileLayout::TwoBitRows: return run(std::integral_constant<TileLayout, TileLayout::TwoBitRows>{});
+    case TileLayout::ThreeBitRows: return run(std::integral_constant<TileLayout, TileLayout::ThreeBitRows>{});
+    case TileLayout::FourBitRows: return run(std::integral_constant<TileLayout, TileLayout::FourBitRows>{});
+    case TileLayout::EightBitRows: return run(std::integral_constant<TileLayout, TileLayout::EightBitRows>{});
+    case TileLayout::FourBitLowFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitLowFirst>{});
+    case TileLayout::FourBitHighFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitHighFirst>{});
+    case TileLayout::EightBit: return run(std::integral_constant<TileLayout, TileLayout::EightBit>{});
+    case TileLayout::Cbb: return run(std::integral_constant<TileLayout, TileLayout::Cbb>{});
+    }
+}
+
+void ClearTiles(int from, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    for (int n = from; n < kBankTiles; ++n)
+        for (int r = 0; r < 8; ++r) std::memset(TileRow(pixels, stride, n, r), 0, 8);
+}
+
+// ---- The same on processors with AVX-512 VBMI and GFNI.
+//
+// Tiles go in steps of `group` side by side in one tile row, whose layout
+// bytes (at most 128) fit in two registers: a "window" whose bytes 0-63 lie
+// at the step's start and bytes 64-127 right after them (for cbb, in the
+// high half). The pixels of a step fill `group` registers, each holding
+// eight tile rows of eight pixels, laid out so that whole rows of the
+// picture go out in one store (16 tiles: 64 bytes; fewer: 32 or 16 bytes).
+//
+// Decoding permutes the window into each pixel register (VPERMT2B), then:
+// for bit planes each 8-byte lane holds a tile row's plane k in byte 7 - k,
+// and GF2P8AFFINEQB transposes the lane's bit matrix into the row's eight
+// pixels; packed nibbles are pulled out by VPMULTISHIFTQB; bytes are done.
+// Encoding runs the other way: the same transposition (with a selector that
+// puts the planes where the register's share of the window wants them),
+// merging as many tile rows into a lane as there are planes to spare, or
+// VPMADDUBSW joining two nibbles, then one permutation from two registers
+// to each 64 bytes of the window.
+
+enum class FastKind { Planes, Nibbles, Bytes };
+
+struct FastKernel {
+    FastKind kind = FastKind::Bytes;
+    int group = 0;                     // tiles a step, a divisor of 16
+    int windowBytes = 0;               // layout bytes of a step
+    std::size_t stepBytes = 0;         // from one step's first byte to the next's
+    std::size_t secondHalf = 64;       // where window bytes 64-127 lie from a step's first byte
+    std::uint64_t encodeSelector = 0;  // planes: byte k holds 1 << k for each plane k
+    int planes = 0;
+    int perLane = 1;                   // planes: pixel registers merged into one for encoding
+    std::array<std::array<std::uint8_t, 64>, 16> decodeIndex{};  // window byte of each pixel register byte
+    std::array<std::uint64_t, 16> decodeKeep{};                  // the bytes that take one (others 0)
+    std::array<std::array<std::uint8_t, 64>, 2> encodeIndex{};   // merged register byte of each window byte
+};
+
+constexpr int FastGroup(TileLayout layout)
+{
+    switch (layout) {
+    case TileLayout::OneBit: return 16;
+    case TileLayout::TwoBitPlanes:
+    case TileLayout::TwoBitRows: return 8;
+    case TileLayout::ThreeBitRows:
+    case TileLayout::FourBitRows: return 4;
+    case TileLayout::EightBitRows:
+    case TileLayout::Cbb:
+    case TileLayout::FourBitLowFirst:
+    case TileLayout::FourBitHighFirst:
+    case TileLayout::EightBit: break;
+    }
+    return 2;
+}
+
+// The tile (in the step) and row of lane q of pixel register j.
+constexpr std::pair<int, int> LaneTileRow(int group, int j, int q)
+{
+    if (group >= 8) return {8 * (j % (group / 8)) + q, j / (group / 8)};
+    return {q % group, j * (8 / group) + q / group};
+}
+
+// The window byte of plane i (bit planes), byte i of the row (nibbles and
+// bytes), of row r of tile t of a step.
+constexpr int WindowByte(TileLayout layout, int t, int r, int i)
+{
+    if (const std::optional<Planes> planes = PlanesOf(layout)) {
+        const std::size_t at = planes->tileStride * static_cast<std::size_t>(t) +
+                               planes->first[static_cast<std::size_t>(i)] +
+                               planes->step[static_cast<std::size_t>(i)] * static_cast<std::size_t>(r);
+        return static_cast<int>(at < kHighHalfBytes ? at : at - kHighHalfBytes + 64);
+    }
+    if (layout == TileLayout::EightBit) return 64 * t + 8 * r + i;
+    return 32 * t + 4 * r + i;
+}
+
+constexpr FastKernel MakeFastKernel(TileLayout layout)
+{
+    FastKernel k;
+    const std::optional<Planes> planes = PlanesOf(layout);
+    k.kind = planes ? FastKind::Planes : layout == TileLayout::EightBit ? FastKind::Bytes : FastKind::Nibbles;
+    k.group = FastGroup(layout);
+    const std::size_t tileBytes = planes ? planes->tileStride : k.kind == FastKind::Bytes ? 64 : 32;
+    k.stepBytes = tileBytes * static_cast<std::size_t>(k.group);
+    k.windowBytes = layout == TileLayout::Cbb ? 128 : static_cast<int>(k.stepBytes);
+    k.secondHalf = layout == TileLayout::Cbb ? kHighHalfBytes : 64;
+    if (planes) {
+        k.planes = planes->count;
+        k.perLane = 8 / planes->count;
+        for (int i = 0; i < planes->count; ++i) k.encodeSelector |= std::uint64_t{1} << i << (8 * i);
+    }
+    // Each window byte is written exactly once in encoding: count them.
+    std::array<int, 128> written{};
+    auto encodeFrom = [&](int w, int from) {
+        if (w < 0 || w >= k.windowBytes || from < 0 || from >= 128) throw "a byte outside the window";
+        k.encodeIndex[static_cast<std::size_t>(w / 64)][static_cast<std::size_t>(w % 64)] = static_cast<std::uint8_t>(from);
+        ++written[static_cast<std::size_t>(w)];
+    };
+    auto decodeFrom = [&](int j, int b, int w) {
+        if (w < 0 || w >= k.windowBytes) throw "a byte outside the window";
+        k.decodeIndex[static_cast<std::size_t>(j)][static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(w);
+        k.decodeKeep[static_cast<std::size_t>(j)] |= std::uint64_t{1} << b;
+    };
+    for (int j = 0; j < k.group; ++j)
+        for (int q = 0; q < 8; ++q) {
+            const auto [t, r] = LaneTileRow(k.group, j, q);
+            switch (k.kind) {
+            case FastKind::Planes:
+                for (int i = 0; i < k.planes; ++i) {
+                    decodeFrom(j, 8 * q + 7 - i, WindowByte(layout, t, r, i));
+                    encodeFrom(WindowByte(layout, t, r, i), 64 * (j / k.perLane) + 8 * q + k.planes * (j % k.perLane) + i);
+                }
+                break;
+            case FastKind::Nibbles:
+                for (int i = 0; i < 4; ++i) {
+                    decodeFrom(j, 8 * q + i, WindowByte(layout, t, r, i));
+                    encodeFrom(WindowByte(layout, t, r, i), 64 * j + 8 * q + 2 * i);
+                }
+                break;
+            case FastKind::Bytes:
+                for (int i = 0; i < 8; ++i) {
+                    decodeFrom(j, 8 * q + i, WindowByte(layout, t, r, i));
+                    encodeFrom(WindowByte(layout, t, r, i), 64 * j + 8 * q + i);
+                }
+                break;
+            }
+        }
+    for (int w = 0; w < 128; ++w)
+        if (written[static_cast<std::size_t>(w)] != (w < k.windowBytes ? 1 : 0)) throw "a window byte not written once";
+    if (k.group / k.perLane > 2) throw "more than two registers to permute from";
+    return k;
+}
+
+template <TileLayout layout>
+constexpr FastKernel kFastKernel = MakeFastKernel(layout);
+
+#if defined(__x86_64__)
+
+#define PIXORIA_FAST_TILES __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni")))
+
+// Byte c selects bit 7 - c of each matrix byte: pixel c of a tile row.
+constexpr long long kPixelSelectors = 0x0102040810204080LL;
+
+// A mask of the first `count` bytes of a register.
+constexpr __mmask64 FirstBytes(int count)
+{
+    return count >= 64 ? ~__mmask64{0} : count <= 0 ? __mmask64{0} : (__mmask64{1} << count) - 1;
+}
+
+// Pixel register j of a step whose tile row 0 begins at `at`.
+template <int group>
+PIXORIA_FAST_TILES __m512i LoadPixels(const std::uint8_t* at, std::ptrdiff_t stride, int j)
+{
+    if constexpr (group >= 8) {
+        return _mm512_loadu_si512(at + (j / (group / 8)) * stride + 64 * (j % (group / 8)));
+    } else if constexpr (group == 4) {
+        const std::uint8_t* row = at + 2 * j * stride;
+        const __m512i low = _mm512_maskz_loadu_epi8(FirstBytes(32), row);
+        return _mm512_maskz_inserti64x4(0xFF, low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + stride)), 1);
+    } else {
+        const std::uint8_t* row = at + 4 * j * stride;
+        __m512i v = _mm512_maskz_loadu_epi8(FirstBytes(16), row);
+        v = _mm512_maskz_inserti32x4(0xFFFF, v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + stride)), 1);
+        v = _mm512_maskz_inserti32x4(0xFFFF, v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * stride)), 2);
+        return _mm512_maskz_inserti32x4(0xFFFF, v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * stride)), 3);
+    }
+}
+
+template <int group>
+PIXORIA_FAST_TILES void StorePixels(std::uint8_t* at, std::ptrdiff_t stride, int j, __m512i v)
+{
+    if constexpr (group >= 8) {
+        _mm512_storeu_si512(at + (j / (group / 8)) * stride + 64 * (j % (group / 8)), v);
+    } else if constexpr (group == 4) {
+        std::uint8_t* row = at + 2 * j * stride;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), _mm512_maskz_extracti64x4_epi64(0xF, v, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + stride), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
+    } else {
+        std::uint8_t* row = at + 4 * j * stride;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm512_maskz_extracti32x4_epi32(0xF, v, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + stride), _mm512_maskz_extracti32x4_epi32(0xF, v, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * stride), _mm512_maskz_extracti32x4_epi32(0xF, v, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * stride), _mm512_maskz_extracti32x4_epi32(0xF, v, 3));
+    }
+}
+
+// Pixel register j of step s.
+template <TileLayout layout>
+PIXORIA_FAST_TILES inline __m512i DecodeRows(const std::uint8_t* in, int s, int j)
+{
+    constexpr const FastKernel& k = kFastKernel<layout>;
+    constexpr __mmask64 lowBytes = FirstBytes(k.windowBytes), highBytes = FirstBytes(k.windowBytes - 64);
+    const std::uint8_t* window = in + k.stepBytes * static_cast<std::size_t>(s);
+    const __m512i low = _mm512_maskz_loadu_epi8(lowBytes, window);
+    const __m512i high = _mm512_maskz_loadu_epi8(highBytes, window + k.secondHalf);
+    const __m512i index = _mm512_loadu_si512(k.decodeIndex[static_cast<std::size_t>(j)].data());
+    const __m512i v = _mm512_maskz_permutex2var_epi8(k.decodeKeep[static_cast<std::size_t>(j)], low, index, high);
+    if constexpr (k.kind == FastKind::Planes) {
+        return _mm512_gf2p8affine_epi64_epi8(_mm512_set1_epi64(kPixelSelectors), v, 0);
+    } else if constexpr (k.kind == FastKind::Nibbles) {
+        // Nibble c of a row's four bytes: bits 4c on, or the other of its byte.
+        const __m512i shifts =
+            _mm512_set1_epi64(layout == TileLayout::FourBitLowFirst ? 0x1C1814100C080400LL : 0x181C1014080C0004LL);
+        return _mm512_and_si512(_mm512_maskz_multishift_epi64_epi8(~__mmask64{0}, shifts, v), _mm512_set1_epi8(0x0F));
+    } else {
+        return v;
+    }
+}
+
+// The whole steps of tiles 0..tiles-1; returns the tiles done.
+template <TileLayout layout>
+PIXORIA_FAST_TILES int DecodeFast(const std::uint8_t* in, int tiles, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    constexpr int group = kFastKernel<layout>.group;
+    const int steps = tiles / group;
+    int s = 0;
+    if constexpr (group == 2) {
+        // Two steps at a time, their rows joined to 32 bytes: half the stores.
+        const __m512i upperRows = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+        const __m512i lowerRows = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+        for (; s + 1 < steps; s += 2) {
+            const int first = group * s;
+            std::uint8_t* at = pixels + 8 * (first / 16) * stride + 8 * (first % 16);
+            for (int j = 0; j < group; ++j) {
+                const __m512i left = DecodeRows<layout>(in, s, j), right = DecodeRows<layout>(in, s + 1, j);
+                StorePixels<4>(at, stride, 2 * j, _mm512_permutex2var_epi64(left, upperRows, right));
+                StorePixels<4>(at, stride, 2 * j + 1, _mm512_permutex2var_epi64(left, lowerRows, right));
+            }
+        }
+    }
+    for (; s < steps; ++s) {
+        const int first = group * s;
+        std::uint8_t* at = pixels + 8 * (first / 16) * stride + 8 * (first % 16);
+        for (int j = 0; j < group; ++j) StorePixels<group>(at, stride, j, DecodeRows<layout>(in, s, j));
+    }
+    return steps * group;
+}
+
+template <TileLayout layout>
+PIXORIA_FAST_TILES int EncodeFast(const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles, std::uint8_t* out)
+{
+    constexpr const FastKernel& k = kFastKernel<layout>;
+    constexpr int group = k.group;
+    constexpr __mmask64 lowBytes = FirstBytes(k.windowBytes), highBytes = FirstBytes(k.windowBytes - 64);
+    const __m512i lowNibbles = _mm512_set1_epi8(0x0F);
+    // Left pixel times 1 and right times 16, or the other way round.
+    const __m512i nibbleWeights = _mm512_set1_epi16(layout == TileLayout::FourBitLowFirst ? 0x1001 : 0x0110);
+    const __m512i lowIndex = _mm512_loadu_si512(k.encodeIndex[0].data());
+    const __m512i highIndex = _mm512_loadu_si512(k.encodeIndex[1].data());
+    const int steps = tiles / group;
+    for (int s = 0; s < steps; ++s) {
+        const int first = group * s;
+        const std::uint8_t* at = pixels + 8 * (first / 16) * stride + 8 * (first % 16);
+        __m512i merged[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
+        for (int j = 0; j < group; ++j) {
+            const __m512i row = LoadPixels<group>(at, stride, j);
+            if constexpr (k.kind == FastKind::Planes) {
+                // Plane i of the lane's pixels to byte planes * (j % perLane) + i.
+                const __m512i selector = _mm512_set1_epi64(
+                    static_cast<long long>(k.encodeSelector << (8 * k.planes * (j % k.perLane))));
+                merged[j / k.perLane] =
+                    _mm512_or_si512(merged[j / k.perLane], _mm512_gf2p8affine_epi64_epi8(selector, row, 0));
+            } else if constexpr (k.kind == FastKind::Nibbles) {
+                merged[j] = _mm512_maddubs_epi16(_mm512_and_si512(row, lowNibbles), nibbleWeights);
+            } else {
+                merged[j] = row;
+            }
+        }
+        std::uint8_t* window = out + k.stepBytes * static_cast<std::size_t>(s);
+        _mm512_mask_storeu_epi8(window, lowBytes, _mm512_permutex2var_epi8(merged[0], lowIndex, merged[1]));
+        if constexpr (highBytes != 0)
+            _mm512_mask_storeu_epi8(window + k.secondHalf, highBytes,
+                                    _mm512_permutex2var_epi8(merged[0], highIndex, merged[1]));
+    }
+    return steps * group;
+}
+
+bool HasFastTiles()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+    return has;
+}
+
+#else
+
+bool HasFastTiles() { return false; }
+template <TileLayout>
+int DecodeFast(const std::uint8_t*, int, std::uint8_t*, std::ptrdiff_t) { return 0; }
+template <TileLayout>
+int EncodeFast(const std::uint8_t*, std::ptrdiff_t, int, std::uint8_t*) { return 0; }
+
+#endif
+}  // namespace
+
+std::span<const TileLayoutInfo> TileLayouts()
+{
+    return kLayouts;
+}
+
+const TileLayoutInfo& LayoutInfo(TileLayout layout)
+{
+    return kLayouts[static_cast<std::size_t>(layout)];
+}
+
+std::optional<TileLayout> TileLayoutFromName(std::string_view name)
+{
+    for (const TileLayoutInfo& info : kLayouts)
+        if (name == info.name) return info.layout;
+    return std::nullopt;
+}
+
+std::size_t TileRangeBytes(TileLayout layout, int tiles)
+{
+    if (layout == TileLayout::Cbb) return kCbbFileBytes;
+    return LayoutInfo(layout).tileBytes * static_cast<std::size_t>(tiles);
+}
+
+namespace {
+
+// Tiles from..tiles-1 in the portable form, the pixels of the rest cleared.
+void DecodeFrom(TileLayout layout, const std::uint8_t* in, int from, int tiles, std::uint8_t* pixels,
+                std::ptrdiff_t stride)
+{
+    WithLayout(layout, [&](auto constant) { DecodeAll<decltype(constant)::value>(in, from, tiles, pixels, stride); });
+    ClearTiles(tiles, pixels, stride);
+}
+
+void EncodeFrom(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int from, int tiles,
+                std::uint8_t* out)
+{
+    WithLayout(layout, [&](auto constant) { EncodeAll<decltype(constant)::value>(pixels, stride, from, tiles, out); });
+}
+
+}  // namespace
+
+void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
+                         std::ptrdiff_t stride)
+{
+    DecodeFrom(layout, bytes.data(), 0, tiles, pixels, stride);
+}
+
+void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                         std::span<std::uint8_t> bytes)
+{
+    EncodeFrom(layout, pixels, stride, 0, tiles, bytes.data());
+}
+
+// Whole steps of tiles the fast way, the few after them in the portable form.
+void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
+                 std::ptrdiff_t stride)
+{
+    int done = 0;
+    if (HasFastTiles())
+        WithLayout(layout, [&](auto constant) { done = DecodeFast<decltype(constant)::value>(bytes.data(), tiles, pixels, stride); });
+    DecodeFrom(layout, bytes.data(), done, tiles, pixels, stride);
+}
+
+void EncodeTiles(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                 std::span<std::uint8_t> bytes)
+{
+    int done = 0;
+    if (HasFastTiles())
+        WithLayout(layout, [&](auto constant) { done = EncodeFast<decltype(constant)::value>(pixels, stride, tiles, bytes.data()); });
+    EncodeFrom(layout, pixels, stride, done, tiles, bytes.data());
+}
+
+std::optional<WidePixel> FirstWidePixel(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles)
+{
+    const int bits = LayoutInfo(layout).bits;
+    if (bits >= 8) return std::nullopt;
+    for (int n = 0; n < tiles; ++n)
+        for (int y = 0; y < 8; ++y) {
+            const std::uint8_t* row = TileRow(pixels, stride, n, y);
+            for (int x = 0; x < 8; ++x)
+                if (row[x] >> bits) return WidePixel{n, x, y, row[x]};
+        }
+    return std::nullopt;
+}
+
+// ---- Ranges of a file.
+
+std::string ShownOffset(std::uint64_t offset)
+{
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(offset));
+    return std::to_string(offset) + " (0x" + hex + ")";
+}
+
+namespace {
+
+// `count` units of `unitBytes`, or the most up to `most` that the file
+// holds from the offset. `unit` names one ("a tile of 1bpp"), `units` many.
+FileRange PlanRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> count, int most,
+                    std::size_t unitBytes, const std::string& unit, const std::string& units)
+{
+    const std::string place = "offset " + ShownOffset(offset);
+    if (offset > fileSize)
+        throw InputError(place, "past the end of the file (" + std::to_string(fileSize) + " bytes)");
+    const std::uint64_t left = fileSize - offset;
+    FileRange range;
+    range.offset = offset;
+    if (count) {
+        range.count = *count;
+        range.bytes = unitBytes * static_cast<std::size_t>(*count);
+        if (range.bytes > left)
+            throw InputError(place, (*count == 1 ? unit + " takes " : std::to_string(*count) + " " + units + " take ") +
+                                        std::to_string(range.bytes) + " bytes, but the file holds " +
+                                        std::to_string(left) + " from there");
+        return range;
+    }
+    range.count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(most), left / unitBytes));
+    if (range.count == 0)
+        throw InputError(place, "the file holds " + std::to_string(left) + " bytes from there, less than " + unit +
+                                    " (" + std::to_string(unitBytes) + " bytes)");
+    range.bytes = unitBytes * static_cast<std::size_t>(range.count);
+    return range;
+}
+
+}  // namespace
+
+FileRange PlanTileRange(TileLayout layout, std::uint64_t fileSize, std::uint64_t offset, std::optional<int> tiles)
+{
+    const TileLayoutInfo& info = LayoutInfo(layout);
+    if (layout == TileLayout::Cbb) {
+        // A whole bank or nothing: its tile records lie in both halves.
+        FileRange range = PlanRange(fileSize, offset, 1, 1, kCbbFileBytes, "a bank of cbb", "banks of cbb");
+        range.count = tiles.value_or(kBankTiles);
+        return range;
+    }
+    return PlanRange(fileSize, offset, tiles, kBankTiles, info.tileBytes, std::string("a tile of ") + info.name,
+                     std::string("tiles of ") + info.name);
+}
+
+FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> colours)
+{
+    return PlanRange(fileSize, offset, colours, static_cast<int>(kGcbColours), 2, "a colour word", "colour words");
+}
+
+Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset)
+{
+    Palette palette;
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+        palette.colours.push_back(GcbWordToColour(static_cast<std::uint16_t>(words[i] | words[i + 1] << 8)));
+        palette.places.push_back("word " + std::to_string(i / 2) + " at byte " + std::to_string(offset + i));
+    }
+    return palette;
+}
+
+void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words)
+{
+    if (!round) RequireFifteenBits(palette);
+    for (std::size_t i = 0; i < palette.colours.size() && 2 * i + 1 < words.size(); ++i) {
+        const std::uint16_t word =
+            round ? RoundToGcbWord(palette.colours[i]) : ColourToGcbWord(palette.colours[i]);
+        words[2 * i] = static_cast<std::uint8_t>(word);
+        words[2 * i + 1] = static_cast<std::uint8_t>((word >> 8) | (words[2 * i + 1] & 0x80));
+    }
+}
+
+}  // namespace formats

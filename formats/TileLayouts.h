@@ -1,0 +1,130 @@
+#pragma once
+// Tiles in the layouts that tile hardware reads, and colour words, at any
+// offset of any file. A tile is 8x8 pixels; in a plane byte bit 7 is the
+// leftmost pixel and plane k holds bit k of each pixel's value:
+//
+//   1bpp         8 bytes   byte r: row r
+//   2bpp-planes 16 bytes   bytes 0-7 plane 0 of rows 0-7, bytes 8-15 plane 1
+//   2bpp-rows   16 bytes   byte 2r plane 0 of row r, byte 2r+1 plane 1
+//   3bpp-rows   24 bytes   planes 0-1 as 2bpp-rows, then 8 bytes of plane 2
+//   4bpp-rows   32 bytes   planes 0-1 as 2bpp-rows, then planes 2-3 the same
+//                          way (a CBB tile record's low half)
+//   8bpp-rows   64 bytes   four 2bpp-rows records: planes 0-1, 2-3, 4-5, 6-7
+//   4bpp-lo     32 bytes   4 bytes a row, two pixels a byte, left pixel low
+//   4bpp-hi     32 bytes   the same with the left pixel in the high four bits
+//   8bpp        64 bytes   one byte a pixel, rows top to bottom
+//   cbb      16384 a bank  the CBB file's own layout (CbbFormat.h)
+//
+// Tile n of a bank is the 8x8 block at column n % 16, row n / 16. Every byte
+// pattern of a layout is a valid tile and encoding gives it back; a pixel
+// value wider than the layout's bits keeps its low bits.
+
+#include "InputError.h"
+#include "PaletteFormats.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace formats {
+
+enum class TileLayout {
+    OneBit,
+    TwoBitPlanes,
+    TwoBitRows,
+    ThreeBitRows,
+    FourBitRows,
+    EightBitRows,
+    FourBitLowFirst,
+    FourBitHighFirst,
+    EightBit,
+    Cbb,
+};
+
+struct TileLayoutInfo {
+    TileLayout layout;
+    const char* name;       // as the command line names it
+    int bits;               // bits a pixel
+    std::size_t tileBytes;  // bytes a tile; for cbb, the bytes of a whole bank
+    const char* summary;    // one line on the order of the bytes
+};
+
+constexpr int kBankTiles = 256;
+
+// Every layout, in the order of the table above.
+std::span<const TileLayoutInfo> TileLayouts();
+const TileLayoutInfo& LayoutInfo(TileLayout layout);
+std::optional<TileLayout> TileLayoutFromName(std::string_view name);
+
+// The bytes that tiles 0..tiles-1 take: tiles * tileBytes, and for cbb a
+// whole bank, whose tile records lie in both of its halves.
+std::size_t TileRangeBytes(TileLayout layout, int tiles);
+
+// Tiles 0..tiles-1 (1..256) from `bytes`, which holds TileRangeBytes, to the
+// 128x128 pixels at `pixels` (rows `stride` bytes apart); the pixels of the
+// other tiles become 0.
+void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
+                 std::ptrdiff_t stride);
+
+// Tiles 0..tiles-1 of the 128x128 pixels into `bytes` (TileRangeBytes),
+// each pixel's low `bits` bits. Only those tiles' bytes are written: for cbb
+// with fewer than 256 tiles the other records keep what they held.
+void EncodeTiles(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                 std::span<std::uint8_t> bytes);
+
+// The forms written for any processor. The two above run a faster form on
+// processors with AVX-512 VBMI and GFNI and these elsewhere; both give the
+// same result (the tests and the fuzz target compare the two).
+void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
+                         std::ptrdiff_t stride);
+void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                         std::span<std::uint8_t> bytes);
+
+struct WidePixel {
+    int tile;
+    int x;  // in the tile
+    int y;
+    int value;
+};
+
+// The first pixel of tiles 0..tiles-1 (tile by tile, row by row) whose value
+// needs more bits than the layout has.
+std::optional<WidePixel> FirstWidePixel(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride,
+                                        int tiles);
+
+// ---- Ranges of a file.
+
+struct FileRange {
+    std::uint64_t offset = 0;
+    int count = 0;           // tiles or colours
+    std::size_t bytes = 0;
+};
+
+// "65536 (0x10000)": an offset as messages show it.
+std::string ShownOffset(std::uint64_t offset);
+
+// The tiles at `offset` of a file of `fileSize` bytes: `tiles` of them, or
+// when not given 256 or the whole tiles the file holds from the offset.
+// Throws InputError (place "offset N") when the offset lies past the end,
+// when the tiles asked for run past it, or when not one whole tile is there.
+FileRange PlanTileRange(TileLayout layout, std::uint64_t fileSize, std::uint64_t offset, std::optional<int> tiles);
+
+// ---- Colour words: 15-bit little-endian words, as in a GCB file (GcbFormat.h).
+
+// The same for colour words: `colours` of them, or 256 or the whole words the
+// file holds from the offset.
+FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> colours);
+
+// The colours of the words (an even number of bytes); bit 15 plays no part.
+// Each colour's place is "word i at byte N", N counted from `offset`.
+Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset);
+
+// Writes the palette's colours over the words of `words` (two bytes a
+// colour), keeping bit 15 of each word as it was: the colour is bits 0-14.
+// A colour that 15 bits cannot hold exactly is an InputError unless `round`
+// (RoundToGcbWord).
+void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words);
+
+}  // namespace formats

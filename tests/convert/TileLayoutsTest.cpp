@@ -1,0 +1,437 @@
+// Tiles in other hardware layouts: each codec against bit positions worked
+// out here, and extract and insert at offsets of a file, which must change
+// nothing but their range.
+
+#include "CbbFormat.h"
+#include "ConvertFixture.h"
+#include "TileLayouts.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+using formats::TileLayout;
+
+namespace {
+
+constexpr int kSide = 128;
+using Pixels = std::array<std::uint8_t, kSide * kSide>;
+
+// Where bit k of pixel (x, y) of tile n lies in a layout: the byte, and the
+// bit in it. Written from the table of layouts, not from the codec.
+std::pair<std::size_t, int> BitPlace(TileLayout layout, int n, int x, int y, int k)
+{
+    const auto N = static_cast<std::size_t>(n);
+    const auto Y = static_cast<std::size_t>(y);
+    const auto K = static_cast<std::size_t>(k);
+    const int planeBit = 7 - x;
+    switch (layout) {
+    case TileLayout::OneBit: return {8 * N + Y, planeBit};
+    case TileLayout::TwoBitPlanes: return {16 * N + 8 * K + Y, planeBit};
+    case TileLayout::TwoBitRows: return {16 * N + 2 * Y + K, planeBit};
+    case TileLayout::ThreeBitRows: return {k < 2 ? 24 * N + 2 * Y + K : 24 * N + 16 + Y, planeBit};
+    case TileLayout::FourBitRows: return {32 * N + 16 * (K / 2) + 2 * Y + K % 2, planeBit};
+    case TileLayout::EightBitRows: return {64 * N + 16 * (K / 2) + 2 * Y + K % 2, planeBit};
+    case TileLayout::Cbb: return {(k < 4 ? 0 : 8192) + 32 * N + 16 * ((K % 4) / 2) + 2 * Y + K % 2, planeBit};
+    case TileLayout::FourBitLowFirst: return {32 * N + 4 * Y + static_cast<std::size_t>(x / 2), (x % 2) * 4 + k};
+    case TileLayout::FourBitHighFirst: return {32 * N + 4 * Y + static_cast<std::size_t>(x / 2), (1 - x % 2) * 4 + k};
+    case TileLayout::EightBit: return {64 * N + 8 * Y + static_cast<std::size_t>(x), k};
+    }
+    return {0, 0};
+}
+
+std::uint8_t& At(Pixels& pixels, int n, int x, int y)
+{
+    return pixels[static_cast<std::size_t>((8 * (n / 16) + y) * kSide + 8 * (n % 16) + x)];
+}
+
+Pixels ReferenceDecode(TileLayout layout, const Bytes& bytes, int tiles)
+{
+    Pixels pixels{};
+    const int bits = formats::LayoutInfo(layout).bits;
+    for (int n = 0; n < tiles; ++n)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int k = 0; k < bits; ++k) {
+                    const auto [byte, bit] = BitPlace(layout, n, x, y, k);
+                    At(pixels, n, x, y) |= static_cast<std::uint8_t>(((bytes.at(byte) >> bit) & 1) << k);
+                }
+    return pixels;
+}
+
+// Writes the tiles' bits into `bytes`, leaving every other bit as it is.
+void ReferenceEncode(TileLayout layout, Pixels pixels, int tiles, Bytes& bytes, std::size_t offset = 0)
+{
+    const int bits = formats::LayoutInfo(layout).bits;
+    for (int n = 0; n < tiles; ++n)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int k = 0; k < bits; ++k) {
+                    const auto [byte, bit] = BitPlace(layout, n, x, y, k);
+                    std::uint8_t& b = bytes.at(offset + byte);
+                    b = static_cast<std::uint8_t>((b & ~(1 << bit)) | (((At(pixels, n, x, y) >> k) & 1) << bit));
+                }
+}
+
+Pixels RandomPixels(std::mt19937& random, int bits)
+{
+    Pixels pixels;
+    for (auto& p : pixels) p = static_cast<std::uint8_t>(random() & ((1u << bits) - 1));
+    return pixels;
+}
+
+std::string LayoutName(const ::testing::TestParamInfo<TileLayout>& info)
+{
+    std::string name;
+    for (const char c : std::string(formats::LayoutInfo(info.param).name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+std::vector<TileLayout> AllLayouts()
+{
+    std::vector<TileLayout> layouts;
+    for (const formats::TileLayoutInfo& info : formats::TileLayouts()) layouts.push_back(info.layout);
+    return layouts;
+}
+
+class Layout : public ::testing::TestWithParam<TileLayout> {};
+
+TEST_P(Layout, DecodesAndEncodesAsTheBitPositionsSay)
+{
+    const TileLayout layout = GetParam();
+    const int bits = formats::LayoutInfo(layout).bits;
+    std::mt19937 random(static_cast<unsigned>(layout) + 1);
+    for (const int tiles : {256, 1, 37}) {
+        SCOPED_TRACE(tiles);
+        const Bytes bytes = RandomBytes(random, formats::TileRangeBytes(layout, tiles));
+        const Pixels expected = ReferenceDecode(layout, bytes, tiles);
+        Pixels fast, portable;
+        fast.fill(0xEE);
+        portable.fill(0xEE);
+        formats::DecodeTiles(layout, bytes, tiles, fast.data(), kSide);
+        formats::DecodeTilesPortable(layout, bytes, tiles, portable.data(), kSide);
+        EXPECT_EQ(fast, expected);
+        EXPECT_EQ(portable, expected);
+
+        // Every byte pattern comes back; for cbb with fewer tiles the other
+        // records keep what they held.
+        Bytes again(bytes.size(), 0);
+        if (layout == TileLayout::Cbb) again = bytes;
+        formats::EncodeTiles(layout, fast.data(), kSide, tiles, again);
+        EXPECT_EQ(again, bytes);
+
+        const Pixels drawn = RandomPixels(random, bits);
+        Bytes encoded(bytes.size(), 0x5A), portableEncoded(bytes.size(), 0x5A), reference(bytes.size(), 0x5A);
+        formats::EncodeTiles(layout, drawn.data(), kSide, tiles, encoded);
+        formats::EncodeTilesPortable(layout, drawn.data(), kSide, tiles, portableEncoded);
+        ReferenceEncode(layout, drawn, tiles, reference);
+        EXPECT_EQ(encoded, reference);
+        EXPECT_EQ(portableEncoded, reference);
+        Pixels back;
+        formats::DecodeTiles(layout, encoded, tiles, back.data(), kSide);
+        for (int n = 0; n < 256; ++n)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    ASSERT_EQ(At(back, n, x, y), n < tiles ? At(const_cast<Pixels&>(drawn), n, x, y) : 0)
+                        << "tile " << n << " x " << x << " y " << y;
+    }
+}
+
+TEST_P(Layout, WidePixelsAreFoundAndEncodeTheirLowBits)
+{
+    const TileLayout layout = GetParam();
+    const int bits = formats::LayoutInfo(layout).bits;
+    std::mt19937 random(99);
+    Pixels pixels = RandomPixels(random, bits);
+    EXPECT_EQ(formats::FirstWidePixel(layout, pixels.data(), kSide, 256), std::nullopt);
+    if (bits == 8) return;
+    At(pixels, 200, 6, 3) = static_cast<std::uint8_t>(1 << bits | 1);
+    At(pixels, 201, 0, 0) = 0xFF;
+    const auto wide = formats::FirstWidePixel(layout, pixels.data(), kSide, 256);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(std::tie(wide->tile, wide->x, wide->y, wide->value), std::make_tuple(200, 6, 3, 1 << bits | 1));
+    EXPECT_EQ(formats::FirstWidePixel(layout, pixels.data(), kSide, 200), std::nullopt);
+
+    Pixels masked = pixels;
+    for (auto& p : masked) p = static_cast<std::uint8_t>(p & ((1 << bits) - 1));
+    const std::size_t size = formats::TileRangeBytes(layout, 256);
+    Bytes wideBytes(size), maskedBytes(size);
+    formats::EncodeTiles(layout, pixels.data(), kSide, 256, wideBytes);
+    formats::EncodeTiles(layout, masked.data(), kSide, 256, maskedBytes);
+    EXPECT_EQ(wideBytes, maskedBytes);
+}
+
+// The fast form against the portable one, in a picture wider than the bank
+// (its other columns must stay as they were) and over tile counts that end
+// inside a row and inside a step of the fast form; encoding must leave the
+// bytes past the range, and for cbb the records of the other tiles, alone.
+TEST_P(Layout, FastAndPortableFormsAgree)
+{
+    const TileLayout layout = GetParam();
+    constexpr std::ptrdiff_t kWide = 160;
+    std::mt19937 random(static_cast<unsigned>(layout) + 70);
+    for (const int tiles : {2, 3, 4, 6, 8, 12, 16, 17, 24, 100, 255, 256}) {
+        SCOPED_TRACE(tiles);
+        const Bytes bytes = RandomBytes(random, formats::TileRangeBytes(layout, tiles));
+        const Bytes canvas = RandomBytes(random, static_cast<std::size_t>(kWide) * kSide);
+        Bytes fast = canvas, portable = canvas;
+        formats::DecodeTiles(layout, bytes, tiles, fast.data(), kWide);
+        formats::DecodeTilesPortable(layout, bytes, tiles, portable.data(), kWide);
+        EXPECT_EQ(fast, portable);
+
+        const std::size_t range = formats::TileRangeBytes(layout, tiles);
+        const Bytes before = RandomBytes(random, range + 64);
+        Bytes fastBytes = before, portableBytes = before;
+        formats::EncodeTiles(layout, canvas.data(), kWide, tiles, std::span(fastBytes).first(range));
+        formats::EncodeTilesPortable(layout, canvas.data(), kWide, tiles, std::span(portableBytes).first(range));
+        EXPECT_EQ(fastBytes, portableBytes);
+        EXPECT_TRUE(std::equal(fastBytes.begin() + static_cast<std::ptrdiff_t>(range), fastBytes.end(),
+                               before.begin() + static_cast<std::ptrdiff_t>(range)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, Layout, ::testing::ValuesIn(AllLayouts()), LayoutName);
+
+TEST(CbbLayout, IsTheCbbFile)
+{
+    std::mt19937 random(5);
+    const Bytes bytes = RandomBytes(random, kCbbFileBytes);
+    Pixels fromLayout, fromCbb;
+    formats::DecodeTiles(TileLayout::Cbb, bytes, 256, fromLayout.data(), kSide);
+    DecodeCbbPixels(std::span<const std::uint8_t, kCbbFileBytes>(bytes.data(), kCbbFileBytes), fromCbb.data(), kSide);
+    EXPECT_EQ(fromLayout, fromCbb);
+}
+
+// ---- extract and insert on files.
+
+class LayoutFiles : public ConvertFixture, public ::testing::WithParamInterface<TileLayout> {
+protected:
+    std::string Name() const { return formats::LayoutInfo(GetParam()).name; }
+};
+
+// A random 1 MiB target; insert at its start, across its middle and at its
+// end: the range holds the bank's tiles, every other byte is as it was.
+TEST_P(LayoutFiles, InsertChangesOnlyItsRangeAndExtractGivesTheTilesBack)
+{
+    const TileLayout layout = GetParam();
+    const int bits = formats::LayoutInfo(layout).bits;
+    std::mt19937 random(static_cast<unsigned>(layout) + 40);
+    const Bytes original = RandomBytes(random, 1u << 20);
+    const Pixels drawn = RandomPixels(random, bits);
+    Write("bank.cbb", reference::EncodeCbb(Bytes(drawn.begin(), drawn.end())));
+
+    const int tiles = layout == TileLayout::Cbb ? 256 : 100;
+    const std::size_t range = formats::TileRangeBytes(layout, tiles);
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{(1u << 19) - 7}, (1u << 20) - range}) {
+        SCOPED_TRACE(offset);
+        Write("target.bin", original);
+        const std::string offsetText = "0x" + QString::number(offset, 16).toStdString();
+        const ConverterRun inserted = Convert({"insert", "--layout", Name(), "--offset", offsetText, "--tiles",
+                                               std::to_string(tiles), "bank.cbb", "target.bin"});
+        ASSERT_EQ(inserted.status, 0) << inserted.err;
+        EXPECT_EQ(inserted.err, "");
+        Bytes expected = original;
+        ReferenceEncode(layout, drawn, tiles, expected, offset);
+        const Bytes target = Read("target.bin");
+        ASSERT_EQ(target.size(), original.size());
+        EXPECT_TRUE(std::equal(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(offset), original.begin()));
+        EXPECT_TRUE(std::equal(target.begin() + static_cast<std::ptrdiff_t>(offset + range), target.end(),
+                               original.begin() + static_cast<std::ptrdiff_t>(offset + range)));
+        EXPECT_EQ(target, expected);
+
+        const ConverterRun extracted = Convert({"extract", "--layout", Name(), "--offset", std::to_string(offset),
+                                                "--tiles", std::to_string(tiles), "target.bin", "back.cbb"});
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+        Pixels back{};
+        Bytes bank = Read("back.cbb");
+        ASSERT_EQ(bank.size(), kCbbFileBytes);
+        DecodeCbbPixels(std::span<const std::uint8_t, kCbbFileBytes>(bank.data(), kCbbFileBytes), back.data(), kSide);
+        Pixels expectedBack{};
+        for (int n = 0; n < tiles; ++n)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) At(expectedBack, n, x, y) = At(const_cast<Pixels&>(drawn), n, x, y);
+        EXPECT_EQ(back, expectedBack);
+    }
+}
+
+// extract, then insert with the same arguments: the target comes back byte
+// for byte, also where fewer than 256 tiles follow the offset.
+TEST_P(LayoutFiles, ExtractThenInsertGivesTheTargetBack)
+{
+    const TileLayout layout = GetParam();
+    std::mt19937 random(static_cast<unsigned>(layout) + 80);
+    const Bytes original = RandomBytes(random, 1u << 20);
+    Write("game.bin", original);
+    const std::size_t tileBytes = formats::LayoutInfo(layout).tileBytes;
+    for (const std::size_t offset : {std::size_t{12345}, (1u << 20) - 3 * tileBytes - 5}) {
+        SCOPED_TRACE(offset);
+        const std::string at = std::to_string(offset);
+        ASSERT_EQ(Convert({"extract", "--layout", Name(), "--offset", at, "game.bin", "x.cbb"}).status, 0);
+        const ConverterRun run = Convert({"insert", "--layout", Name(), "--offset", at, "x.cbb", "game.bin"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Read("game.bin"), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, LayoutFiles, ::testing::ValuesIn(AllLayouts()), LayoutName);
+
+TEST_F(ConvertFixture, ExtractTakesTheWholeTilesThatFollowTheOffset)
+{
+    std::mt19937 random(7);
+    const Bytes game = RandomBytes(random, 1000);
+    Write("game.bin", game);
+    // 1000 - 100 = 900 bytes: 28 whole tiles of 32 bytes.
+    ASSERT_EQ(Convert({"extract", "--layout", "4bpp-hi", "--offset", "100", "game.bin", "x.cbb"}).status, 0);
+    const Bytes range(game.begin() + 100, game.begin() + 100 + 28 * 32);
+    const Pixels expected = ReferenceDecode(TileLayout::FourBitHighFirst, range, 28);
+    EXPECT_EQ(Read("x.cbb"), reference::EncodeCbb(Bytes(expected.begin(), expected.end())));
+}
+
+TEST_F(ConvertFixture, InsertToStandardOutputWritesTheTilesAlone)
+{
+    std::mt19937 random(8);
+    const Pixels drawn = RandomPixels(random, 2);
+    Write("bank.cbb", reference::EncodeCbb(Bytes(drawn.begin(), drawn.end())));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::ostringstream out, err;
+    const std::vector<std::string> args{"insert", "--layout", "2bpp-planes", "--tiles", "3", Path("bank.cbb"), "-"};
+    const int status = convert::RunConverter(args, out, err, {0, fds[1]});
+    ::close(fds[1]);
+    Bytes written(100);
+    const ssize_t got = ::read(fds[0], written.data(), written.size());
+    ::close(fds[0]);
+    ASSERT_EQ(status, 0) << err.str();
+    written.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    Bytes expected(48);
+    ReferenceEncode(TileLayout::TwoBitPlanes, drawn, 3, expected);
+    EXPECT_EQ(written, expected);
+}
+
+// ---- Colour words.
+
+TEST_F(ConvertFixture, PaletteWordsComeOutAndGoBackWithEveryOtherBitKept)
+{
+    std::mt19937 random(9);
+    const Bytes original = RandomBytes(random, 4096);  // words with bit 15 set among them
+    for (const char* out : {"p.gcb", "p.pal", "p.gpl", "p.act", "p.raw"}) {
+        SCOPED_TRACE(out);
+        Write("game.bin", original);
+        ASSERT_EQ(Convert({"extract-palette", "--offset", "0x101", "--colours", "16", "game.bin", out}).status, 0);
+        const ConverterRun run = Convert({"insert-palette", "--offset", "0x101", "--colours", "16", out, "game.bin"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Read("game.bin"), original);
+    }
+    // The colours that go in: 15-bit words, bit 15 of the target's word kept.
+    Write("game.bin", original);
+    Write("two.pal", "JASC-PAL\r\n0100\r\n2\r\n255 0 0\r\n0 0 255\r\n");
+    ASSERT_EQ(Convert({"insert-palette", "--offset", "10", "two.pal", "game.bin"}).status, 0);
+    Bytes expected = original;
+    expected[10] = 0x1F;
+    expected[11] = static_cast<std::uint8_t>(original[11] & 0x80);
+    expected[12] = 0x00;
+    expected[13] = static_cast<std::uint8_t>(0x7C | (original[13] & 0x80));
+    EXPECT_EQ(Read("game.bin"), expected);
+}
+
+// ---- Refusals: status, one line, the target unchanged and nothing new.
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // after "pixoria-convert: "; DIR/ is the folder
+};
+
+void PrintTo(const Refusal& r, std::ostream* os)
+{
+    *os << r.what;
+}
+
+class RangeRefusal : public ConvertFixture, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RangeRefusal, IsRefusedAndTheTargetStaysAsItWas)
+{
+    const Refusal& r = GetParam();
+    Bytes pixels(kSide * kSide, 3);
+    pixels[(8 * 1 + 7) * kSide + 8 * 2 + 5] = 4;  // tile 18, x 5, y 7: 3 bits
+    Write("bank.cbb", reference::EncodeCbb(pixels));
+    Write("wide.pal", "JASC-PAL\r\n0100\r\n1\r\n1 2 3\r\n");
+    const Bytes target(1000, 0x77);
+    Write("target.bin", target);
+    QDir(dir.path()).mkdir("folder.bin");
+    const QStringList before = Entries();
+
+    const std::string folder = dir.path().toStdString() + "/";
+    const auto inFolder = [&folder](std::string text) {
+        for (std::size_t at; (at = text.find("DIR/")) != std::string::npos;) text.replace(at, 4, folder);
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : r.args)
+        args.push_back(a.find('.') == std::string::npos || a[0] == '-' || a.starts_with("DIR/") ? inFolder(a) : Path(a));
+    std::ostringstream out, err;
+    EXPECT_EQ(convert::RunConverter(args, out, err), r.status);
+    const std::string message = inFolder(r.message);
+    EXPECT_EQ(err.str(), "pixoria-convert: " + message + "\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(Read("target.bin"), target);
+    EXPECT_EQ(Entries(), before);
+}
+
+const Refusal kRefusals[] = {
+    {"value too large for the layout", {"insert", "--layout", "2bpp-rows", "bank.cbb", "target.bin"}, 1,
+     "DIR/bank.cbb: tile 18, x 5, y 7: value 4 does not fit the 2 bits of 2bpp-rows (0..3); --mask keeps the low 2 "
+     "bits"},
+    {"offset past the end", {"extract", "--layout", "1bpp", "--offset", "1001", "target.bin", "x.cbb"}, 1,
+     "DIR/target.bin: offset 1001 (0x3e9): past the end of the file (1000 bytes)"},
+    {"range past the end", {"insert", "--layout", "3bpp-rows", "--offset", "0x100", "--tiles", "32", "bank.cbb", "target.bin"},
+     1, "DIR/target.bin: offset 256 (0x100): 32 tiles of 3bpp-rows take 768 bytes, but the file holds 744 from there"},
+    {"not one whole tile", {"extract", "--layout", "8bpp", "--offset", "950", "target.bin", "x.cbb"}, 1,
+     "DIR/target.bin: offset 950 (0x3b6): the file holds 50 bytes from there, less than a tile of 8bpp (64 bytes)"},
+    {"a cbb bank past the end", {"extract", "--layout", "cbb", "target.bin", "x.cbb"}, 1,
+     "DIR/target.bin: offset 0 (0x0): a bank of cbb takes 16384 bytes, but the file holds 1000 from there"},
+    {"tiles left out that are not empty", {"insert", "--layout", "8bpp", "bank.cbb", "target.bin"}, 1,
+     "DIR/bank.cbb: tile 15: not empty, but DIR/target.bin holds only 15 tiles of 8bpp from offset 0 (0x0); --tiles 15 "
+     "leaves the rest out"},
+    {"a folder to extract from", {"extract", "--layout", "1bpp", "DIR/folder.bin", "x.cbb"}, 1,
+     "DIR/folder.bin: open: is a folder"},
+    {"a folder to insert into", {"insert", "--layout", "1bpp", "--mask", "bank.cbb", "DIR/folder.bin"}, 1,
+     "DIR/folder.bin: open: is a folder"},
+    {"--tiles 0", {"extract", "--layout", "1bpp", "--tiles", "0", "target.bin", "x.cbb"}, 2,
+     "--tiles takes 1 to 256 tiles, not 0 (see pixoria-convert --help)"},
+    {"--tiles 257", {"insert", "--layout", "1bpp", "--tiles", "257", "bank.cbb", "target.bin"}, 2,
+     "--tiles takes 1 to 256 tiles, not 257 (see pixoria-convert --help)"},
+    {"no layout", {"extract", "target.bin", "x.cbb"}, 2,
+     "extract needs --layout (pixoria-convert layouts lists them) (see pixoria-convert --help)"},
+    {"unknown layout", {"extract", "--layout", "5bpp", "target.bin", "x.cbb"}, 2,
+     "unknown layout 5bpp (1bpp, 2bpp-planes, 2bpp-rows, 3bpp-rows, 4bpp-rows, 8bpp-rows, 4bpp-lo, 4bpp-hi, 8bpp, cbb) "
+     "(see pixoria-convert --help)"},
+    {"an offset that is no number", {"extract", "--layout", "1bpp", "--offset", "0xg", "target.bin", "x.cbb"}, 2,
+     "--offset takes a byte offset, decimal or 0x hexadecimal, not 0xg (see pixoria-convert --help)"},
+    {"inserting a bank into itself", {"insert", "--layout", "cbb", "bank.cbb", "DIR/./bank.cbb"}, 2,
+     "DIR/./bank.cbb is also the input DIR/bank.cbb; insert takes what it writes from another file (see "
+     "pixoria-convert --help)"},
+    {"an offset with standard output", {"insert", "--layout", "1bpp", "--offset", "8", "bank.cbb", "-"}, 2,
+     "--offset needs a TARGET file; with - the encoded tiles alone are written (see pixoria-convert --help)"},
+    {"--mask for extract", {"extract", "--layout", "1bpp", "--mask", "target.bin", "x.cbb"}, 2,
+     "--mask does not apply to extract (see pixoria-convert --help)"},
+    {"colour words past the end", {"extract-palette", "--offset", "990", "--colours", "6", "target.bin", "x.gcb"}, 1,
+     "DIR/target.bin: offset 990 (0x3de): 6 colour words take 12 bytes, but the file holds 10 from there"},
+    {"a colour that 15 bits cannot hold", {"insert-palette", "wide.pal", "target.bin"}, 1,
+     "DIR/wide.pal: line 4 (colour 0): colour #010203 has no exact 15-bit form (each channel must be c * 33 / 4 for c in 0..31); "
+     "--round takes the nearest"},
+    {"more colours than the palette has", {"insert-palette", "--colours", "2", "--round", "wide.pal", "target.bin"}, 1,
+     "DIR/wide.pal: colours: 1 in the palette, fewer than --colours 2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Converter, RangeRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
