@@ -43,20 +43,20 @@ public:
     void Label29Click();  // UNDO
     void Label1Click();   // PRINT
 
-    void bank0MouseDown(QObject* sender);
-    void Label40MouseDown(QObject* sender);
-    void Label28MouseDown();
-    void Label41MouseDown();
-    void tool1MouseDown(QObject* sender);
-    void Label11MouseDown(QObject* sender);
-    void Image3MouseDown(Qt::MouseButton button, int y);
-    void TrackBar1Change(QObject* sender);
-    void Timer1Timer();
-    void Timer2Timer();
-    void Button1Click();
-    void Button2Click(QObject* sender);
-    void Button7Click();
-    void Button9Click();
+    void bank0MouseDown(QObject* sender);     // BANK0 .. BANK7
+    void Label40MouseDown(QObject* sender);   // zoom ×１ ×２ ×４
+    void Label28MouseDown();                  // LINE On/Off over the overview pane
+    void Label41MouseDown();                  // LINE On/Off over the zoom pane
+    void tool1MouseDown(QObject* sender);     // DOT .. SHIFT
+    void Label11MouseDown(QObject* sender);   // palette blocks 0 .. F
+    void Image3MouseDown(Qt::MouseButton button, int y);  // palette strip
+    void TrackBar1Change(QObject* sender);    // R, G, B sliders
+    void Timer1Timer();                       // blink of a colour picked with the right button
+    void Timer2Timer();                       // the preview animation
+    void Button1Click();                      // END of the FLIP and SHIFT panels
+    void Button2Click(QObject* sender);       // SHIFT by one pixel, each direction
+    void Button7Click();                      // FLIP left-right
+    void Button9Click();                      // FLIP top-bottom
 
 protected:
     void formPaint() override { FormPaint(); }

@@ -20,8 +20,8 @@ public:
     Ui::TForm2& ui() { return *ui_; }
 
     void FormPaint();
-    void RadioGroup1Click();
-    void Button1Click();
+    void RadioGroup1Click();  // FileType
+    void Button1Click();      // ＬＯＡＤ!!!
 
 protected:
     void formPaint() override { FormPaint(); }

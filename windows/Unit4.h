@@ -22,7 +22,7 @@ public:
     Ui::TForm4& ui() { return *ui_; }
 
     void FormPaint();
-    void Button1Click();
+    void Button1Click();  // SAVE
 
     // The entries of the picture save dialog, in order.
     static QStringList PictureFilters();
