@@ -1,5 +1,7 @@
 #include "TileLayouts.h"
 
+#include "BitMatrix.h"
+
 #include "CbbFormat.h"
 #include "GcbFormat.h"
 
@@ -61,42 +63,11 @@ constexpr std::optional<Planes> PlanesOf(TileLayout layout)
     return std::nullopt;
 }
 
-// Transposes an 8x8 bit matrix held with row i in byte i and column j in bit j
-// (Hacker's Delight, transpose8rS64).
-std::uint64_t TransposeBits(std::uint64_t x)
-{
-    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x ^= t ^ (t << 28);
-    return x;
-}
-
-// Plane k in byte k to pixel c in byte c, and back: the same bit matrix seen
-// from its two sides, pixel c at bit 7 - c of each plane.
-std::uint64_t PlanesToPixels(std::uint64_t planes)
-{
-    return __builtin_bswap64(TransposeBits(planes));
-}
-
-std::uint64_t PixelsToPlanes(std::uint64_t pixels)
-{
-    return TransposeBits(__builtin_bswap64(pixels));
-}
-
-std::uint64_t LoadLittle64(const std::uint8_t* p)
-{
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-void StoreLittle64(std::uint8_t* p, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using bitmatrix::LoadLittle64;
+using bitmatrix::PixelsToPlanes;
+using bitmatrix::PlanesToPixels;
+using bitmatrix::StoreLittle64;
+using bitmatrix::TransposeBits;
 
 // Byte i of a packed 4-bit row to bytes 2i and 2i + 1, and back.
 constexpr std::uint64_t kLowNibbles = 0x000F000F000F000Full;

@@ -2,6 +2,7 @@
 // for its labels.
 #include "CbbCodec.h"
 #include "History.h"
+#include "DesktopFiles.h"
 #include "MainWindowFixture.h"
 #include "Unit2.h"
 #include "Unit4.h"
@@ -33,20 +34,12 @@ protected:
     }
 
     // Drags the files over the window to client point `at` and drops them there.
+    // Drags the files over the window to client point `at` and drops them there.
     void Drop(const QStringList& names, QPoint at)
     {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& name : names) urls.append(QUrl::fromLocalFile(dir.filePath(name)));
-        data.setUrls(urls);
-        QWidget* target = form().childAt(at) ? form().childAt(at) : &form();
-        const QPoint local = target->mapFrom(&form(), at);
-        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        QCoreApplication::processEvents();
+        QStringList paths;
+        for (const QString& name : names) paths.append(dir.filePath(name));
+        DropFiles(form(), paths, at);
     }
 
     std::vector<std::uint8_t> BankPixels(int bank)

@@ -2,6 +2,7 @@
 // QT_SCALE_FACTOR=2): every client pixel of the panes, the palette strip and
 // the preview is a solid 2x2 square of device pixels, unblended and unshifted.
 
+#include "DesktopFiles.h"
 #include "MainWindowFixture.h"
 #include "Printers.h"
 #include "RadioLayout.h"
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr int kScale = 2;
-
-QByteArray RandomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, 0);
-    QRandomGenerator random(seed);
-    for (char& b : bytes) b = static_cast<char>(random.bounded(256));
-    return bytes;
-}
 
 // The device pixels of `shot` over the client rectangle `area` that differ
 // from `client` (the client-pixel picture of that area) scaled up by kScale.

@@ -7,6 +7,7 @@
 #include "GcbCodec.h"
 #include "History.h"
 #include "IndexedPng.h"
+#include "DesktopFiles.h"
 #include "MainWindowFixture.h"
 #include "OpenFiles.h"
 #include "PaletteFormats.h"
@@ -27,14 +28,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray RandomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, 0);
-    QRandomGenerator random(seed);
-    for (char& b : bytes) b = static_cast<char>(random.bounded(256));
-    return bytes;
-}
 
 QByteArray FromVector(const std::vector<std::uint8_t>& bytes)
 {
@@ -58,21 +51,12 @@ protected:
         return colours;
     }
 
+    // A drop on the zoom pane: the current bank.
     void DropOnTheWindow(const QStringList& names)
     {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& name : names) urls.append(QUrl::fromLocalFile(dir.filePath(name)));
-        data.setUrls(urls);
-        const QPoint at(600, 400);  // the zoom pane: the current bank
-        QWidget* target = form().childAt(at) ? form().childAt(at) : &form();
-        const QPoint local = target->mapFrom(&form(), at);
-        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        QCoreApplication::processEvents();
+        QStringList paths;
+        for (const QString& name : names) paths.append(dir.filePath(name));
+        DropFiles(form(), paths, QPoint(600, 400));
     }
 
     void LoadWindow(int kind, int bank, const QString& name)

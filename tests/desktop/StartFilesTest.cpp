@@ -1,5 +1,6 @@
 #include "CbbCodec.h"
 #include "GcbCodec.h"
+#include "DesktopFiles.h"
 #include "MainWindowFixture.h"
 #include "History.h"
 #include "IndexedPng.h"
@@ -17,14 +18,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray RandomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, 0);
-    QRandomGenerator random(seed);
-    for (char& b : bytes) b = static_cast<char>(random.bounded(256));
-    return bytes;
-}
 
 // A palette whose every entry has the given red value in five bits.
 QByteArray PaletteOfRed(int red5)

@@ -1,0 +1,46 @@
+#pragma once
+// A tile row's eight plane bytes and its eight pixels are one 8x8 bit matrix
+// seen from two sides: plane k holds bit k of every pixel, pixel c (from the
+// left) sits at bit 7 - c. The CBB codec and the tile layouts share these.
+
+#include <cstdint>
+
+namespace bitmatrix {
+
+// Transposes an 8x8 bit matrix held with row i in byte i and column j in bit j
+// (Hacker's Delight, transpose8rS64): three rounds of swapping blocks.
+inline std::uint64_t TransposeBits(std::uint64_t x)
+{
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+// Plane k in byte k to pixel c in byte c, and back.
+inline std::uint64_t PlanesToPixels(std::uint64_t planes)
+{
+    return __builtin_bswap64(TransposeBits(planes));
+}
+
+inline std::uint64_t PixelsToPlanes(std::uint64_t pixels)
+{
+    return TransposeBits(__builtin_bswap64(pixels));
+}
+
+inline std::uint64_t LoadLittle64(const std::uint8_t* p)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+inline void StoreLittle64(std::uint8_t* p, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace bitmatrix
