@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
 {
     // Help, the version and unknown options need no window and no display.
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+    // A save to a FIFO or socket whose reader has gone fails with its
+    // message instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     // The longest part of the start, overlapping everything up to the window.
     platform::StartReadingFontConfiguration();
 
