@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -23,6 +24,7 @@ struct HeldMessage {
     QString text;
 };
 QList<HeldMessage>* heldMessages = nullptr;
+std::mutex heldMessagesMutex;
 
 // The one line said when no display can be opened.
 QByteArray NoDisplayLine()
@@ -44,6 +46,8 @@ void WhileMakingApplication(QtMsgType type, const QMessageLogContext& context, c
         std::fflush(stderr);
         std::_Exit(1);
     }
+    // The font configuration is read on a thread of its own meanwhile.
+    const std::lock_guard lock(heldMessagesMutex);
     if (heldMessages) heldMessages->append({type, QByteArray(context.category ? context.category : ""), text});
 }
 
@@ -51,14 +55,21 @@ void WhileMakingApplication(QtMsgType type, const QMessageLogContext& context, c
 
 DisplayFailureReport::DisplayFailureReport()
 {
-    heldMessages = new QList<HeldMessage>;
+    {
+        const std::lock_guard lock(heldMessagesMutex);
+        heldMessages = new QList<HeldMessage>;
+    }
     previousHandler = qInstallMessageHandler(WhileMakingApplication);
 }
 
 void DisplayFailureReport::applicationMade()
 {
     qInstallMessageHandler(previousHandler);
-    const std::unique_ptr<QList<HeldMessage>> held(std::exchange(heldMessages, nullptr));
+    std::unique_ptr<QList<HeldMessage>> held;
+    {
+        const std::lock_guard lock(heldMessagesMutex);
+        held.reset(std::exchange(heldMessages, nullptr));
+    }
     for (const HeldMessage& message : *held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         if (previousHandler)

@@ -92,7 +92,7 @@ e2e_launch() {
   (cd "$E2E_WORK" && exec "$E2E_PROGRAM" >/dev/null 2>&1) &
   E2E_APP_PID=$!
   local window
-  window="$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name 'Version' | head -n 1)"
+  window="$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name 'Version' | head -n 1 || true)"
   [ -n "$window" ] || { echo "FAILED: the main window did not show"; exit 1; }
   # A window manager moves the window into its frame.
   [ -z "${E2E_WM:-}" ] || sleep 0.5
