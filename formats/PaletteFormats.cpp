@@ -1,5 +1,6 @@
 #include "PaletteFormats.h"
 
+#include "FileKinds.h"
 #include "GcbFormat.h"
 #include "InputError.h"
 
@@ -46,22 +47,6 @@ std::string_view WithoutByteOrderMark(std::string_view text)
 std::string_view AsText(std::span<const std::uint8_t> file)
 {
     return {reinterpret_cast<const char*>(file.data()), file.size()};
-}
-
-// Text as palette files hold it: printable ASCII, tabs and line ends, and
-// well-formed UTF-8 (names may have any letters). Colour bytes rarely are.
-bool IsText(std::span<const std::uint8_t> file)
-{
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        const std::uint8_t b = file[i];
-        if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r') continue;
-        const std::size_t following = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-        if (following == 0 || file.size() - i - 1 < following) return false;
-        for (std::size_t k = 1; k <= following; ++k)
-            if ((file[i + k] & 0xC0) != 0x80) return false;
-        i += following;
-    }
-    return true;
 }
 
 // Lines of a text file, whichever line ends it has (LF, CRLF or CR alone,

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr char kMagic[16] = {'P', 'I', 'X', 'O', 'R', 'I', 'A', ' ', 'R', 'E', 'C', 'O', 'V', 'E', 'R', 'Y'};
 constexpr std::uint32_t kVersion = 1;
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -59,7 +58,7 @@ std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work)
 {
     std::vector<std::uint8_t> out;
     out.reserve(kRecoveryFileBytes);
-    out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+    out.insert(out.end(), kRecoveryMagic.begin(), kRecoveryMagic.end());
     PutU32(out, kVersion);
     out.insert(out.end(), work.banks.begin(), work.banks.end());
     PutPalette(out, work.palette);
@@ -72,8 +71,8 @@ std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work)
 std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() != kRecoveryFileBytes) return std::nullopt;
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-    const std::uint8_t* at = bytes.data() + sizeof kMagic;
+    if (std::memcmp(bytes.data(), kRecoveryMagic.data(), kRecoveryMagic.size()) != 0) return std::nullopt;
+    const std::uint8_t* at = bytes.data() + kRecoveryMagic.size();
     if (GetU32(at) != kVersion) return std::nullopt;
     if (Crc32(bytes.first(kRecoveryFileBytes - 4)) != GetU32(bytes.data() + kRecoveryFileBytes - 4))
         return std::nullopt;

@@ -14,7 +14,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
+
+// The first 16 bytes of every recovery file.
+constexpr std::string_view kRecoveryMagic{"PIXORIA RECOVERY"};
 
 constexpr std::size_t kRecoveryFileBytes = 16 + 4 + 2 * (kAllBankPixels + 256 * 4) + 4;
 

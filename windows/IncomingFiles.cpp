@@ -27,7 +27,6 @@ namespace {
 constexpr int kBanks = 8;
 constexpr int kBankSide = 128;
 constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1A\n", 8};
-constexpr std::string_view kRecoveryMagic{"PIXORIA RECOVERY"};
 
 QString Text(const char* text)
 {
