@@ -42,6 +42,7 @@ constexpr const char* kFormatTable = R"(        gcb   .gcb  Pixoria palette, 256
         act   .act  Adobe colour table
         raw   .raw  raw little-endian 15-bit words, one a colour
         hex   .hex  one RRGGBB a line (pixel-art sites)
+        hex-rgba .hex one RRGGBBAA a line (CSS's order)
         paintnet .txt Paint.NET palette, AARRGGBB lines, ; comments
 )";
 
@@ -273,7 +274,10 @@ const Extension kExtensions[] = {
     {"act", "an ACT palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Act; }},
     {"raw", "raw 15-bit words",
      [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::RawWords; }},
-    {"hex", "a hex palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Hex; }},
+    {"hex", "a hex palette",
+     [](const Target& t) {
+         return t.kind == Kind::Palette && (t.format == PaletteFormat::Hex || t.format == PaletteFormat::HexRgba);
+     }},
     {"txt", "a Paint.NET palette",
      [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::PaintNet; }},
 };
@@ -304,21 +308,16 @@ const char* ExtensionFor(const Target& target)
     case PaletteFormat::Gimp: return "gpl";
     case PaletteFormat::Act: return "act";
     case PaletteFormat::RawWords: return "raw";
-    case PaletteFormat::Hex: return "hex";
+    case PaletteFormat::Hex:
+    case PaletteFormat::HexRgba: return "hex";
     case PaletteFormat::PaintNet: return "txt";
     }
     return "";
 }
 
-bool IsText(PaletteFormat format)
-{
-    return format == PaletteFormat::Jasc || format == PaletteFormat::Gimp || format == PaletteFormat::Hex ||
-           format == PaletteFormat::PaintNet;
-}
-
 bool IsBinary(const Target& target)
 {
-    return target.kind != Kind::Palette || !IsText(target.format);
+    return target.kind != Kind::Palette || !IsTextPaletteFormat(target.format);
 }
 
 // Every input is binary but a palette's, unless --from names a binary format.
@@ -326,7 +325,7 @@ bool BinaryInput(const CommandLine& line)
 {
     if (line.command != "palette") return true;
     const std::optional<PaletteFormat> from = line.from ? PaletteFormatFromName(*line.from) : std::nullopt;
-    return from && !IsText(*from);
+    return from && !IsTextPaletteFormat(*from);
 }
 
 // What the command line asks is refused before any file is read: standard
@@ -531,11 +530,13 @@ void Unsheet(const CommandLine& line, const Context& context)
     ReportTransparency(context, line.files[0], sheet.transparent, sheet.partly);
 }
 
+// Every palette format's name, as --format and --from take them.
+constexpr const char* kFormatNames = "gcb, jasc, riff, gpl, act, raw, hex, hex-rgba, paintnet";
+
 PaletteFormat FormatNamed(const std::string& name)
 {
     const std::optional<PaletteFormat> format = PaletteFormatFromName(name);
-    if (!format)
-        throw UsageError{"unknown format " + Printable(name, 60) + " (gcb, jasc, riff, gpl, act, raw, hex, paintnet)"};
+    if (!format) throw UsageError{"unknown format " + Printable(name, 60) + " (" + kFormatNames + ")"};
     return *format;
 }
 
@@ -574,11 +575,6 @@ void ConvertPalette(const CommandLine& line, const Context& context)
 
 // ---- Tiles and colour words at an offset of any file.
 
-// insert and insert-palette read TARGET whole and write it back whole through
-// a temporary, so a target is held in memory once; game images and build
-// outputs are far smaller than this.
-constexpr std::size_t kPatchTargetLimit = std::size_t{256} << 20;
-
 TileLayout LayoutNamed(const CommandLine& line)
 {
     if (!line.layout) throw UsageError{line.command + " needs --layout (pixoria-convert layouts lists them)"};
@@ -612,20 +608,26 @@ void CheckPatch(const CommandLine& line, const Context& context, const std::stri
                          " takes what it writes from another file"};
 }
 
-// The whole of TARGET, a regular file of at most kPatchTargetLimit bytes.
-// `plan` sees its size first and may refuse it before anything is read.
-std::vector<std::uint8_t> ReadPatchTarget(const std::string& target, const Context& context,
-                                          const std::function<void(std::uint64_t size)>& plan)
+// Says how TARGET was written when not through a temporary renamed over it.
+void ReportPatch(const files::PatchReport& report, const std::string& target, const Context& context)
 {
-    return ReadInputPart(target, context.streams, 0, kPatchTargetLimit, [&](std::uint64_t size) {
-        if (size > kPatchTargetLimit)
-            throw InputError("size", std::to_string(size) + " bytes; a TARGET is read whole and may hold at most 256 MiB");
-        plan(size);
-        return static_cast<std::size_t>(size);
-    });
+    if (report.linked)
+        context.err << kProgram << ": " << Printable(target)
+                    << ": written in place: it has more than one name (hard links), and every name sees the change\n";
+    else if (report.folderLocked)
+        context.err << kProgram << ": " << Printable(target) << ": written in place: its folder takes no temporary file\n";
 }
 
 using BankPixels = std::array<std::uint8_t, kCbbSide * kCbbSide>;
+
+bool TileEmpty(const BankPixels& pixels, int n)
+{
+    for (int y = 0; y < 8; ++y) {
+        const std::uint8_t* row = pixels.data() + (8 * (n / 16) + y) * kCbbSide + 8 * (n % 16);
+        if (std::any_of(row, row + 8, [](std::uint8_t v) { return v != 0; })) return false;
+    }
+    return true;
+}
 
 void Extract(const CommandLine& line, const Context& context)
 {
@@ -647,34 +649,51 @@ void Extract(const CommandLine& line, const Context& context)
     Write(outputs, {{bank.begin(), bank.end()}}, context);
 }
 
-// Refuses a pixel the layout cannot hold (unless --mask), and bank tiles
-// that would be left out unasked because TARGET holds fewer from the offset.
+// Refuses pixels the layout cannot hold (unless --mask), listing them, and
+// bank tiles that would be left out unasked because TARGET holds fewer from
+// the offset.
 void CheckTilesFit(const CommandLine& line, TileLayout layout, const BankPixels& pixels, const FileRange& range)
 {
     const TileLayoutInfo& info = LayoutInfo(layout);
     const std::string& bank = line.files[0];
     if (!line.mask) {
-        if (const std::optional<WidePixel> wide = FirstWidePixel(layout, pixels.data(), kCbbSide, range.count)) {
-            const std::string bits = std::to_string(info.bits);
-            throw InputError(ShownInput(bank),
-                             "tile " + std::to_string(wide->tile) + ", x " + std::to_string(wide->x) + ", y " +
-                                 std::to_string(wide->y),
-                             "value " + std::to_string(wide->value) + " does not fit the " + bits + " bits of " +
-                                 info.name + " (0.." + std::to_string((1 << info.bits) - 1) + "); --mask keeps the low " +
-                                 bits + " bits");
-        }
+        const WidePixels wide = FindWidePixels(layout, pixels.data(), kCbbSide, range.count);
+        if (wide.count > 0)
+            throw InputError(ShownInput(bank), "tile " + std::to_string(wide.first[0].tile),
+                             DescribeWidePixels(wide, layout) + "; --mask keeps the low " + std::to_string(info.bits) +
+                                 " bits");
     }
     if (line.tiles || range.count == kBankTiles) return;
     for (int n = range.count; n < kBankTiles; ++n) {
-        for (int y = 0; y < 8; ++y) {
-            const std::uint8_t* row = pixels.data() + (8 * (n / 16) + y) * kCbbSide + 8 * (n % 16);
-            if (std::any_of(row, row + 8, [](std::uint8_t v) { return v != 0; }))
-                throw InputError(ShownInput(bank), "tile " + std::to_string(n),
-                                 "not empty, but " + Printable(line.files[1]) + " holds only " +
-                                     std::to_string(range.count) + " tiles of " + info.name + " from offset " +
-                                     ShownOffset(line.offset) + "; --tiles " + std::to_string(range.count) +
-                                     " leaves the rest out");
-        }
+        if (!TileEmpty(pixels, n))
+            throw InputError(ShownInput(bank), "tile " + std::to_string(n),
+                             "not empty, but " + Printable(line.files[1]) + " holds only " +
+                                 std::to_string(range.count) + " tiles of " + info.name + " from offset " +
+                                 ShownOffset(line.offset) + "; --tiles " + std::to_string(range.count) +
+                                 " leaves the rest out");
+    }
+}
+
+// A bank does not say how many of its tiles were meant: a run of empty tiles
+// at its end over tiles that TARGET holds drawn is taken for tiles never
+// extracted (extract --tiles N leaves the others empty), not for tiles to
+// clear, unless --tiles asks for them.
+void CheckNoSilentZeros(const CommandLine& line, TileLayout layout, const BankPixels& pixels, const FileRange& range,
+                        std::span<const std::uint8_t> old)
+{
+    if (line.tiles) return;
+    int drawn = range.count;
+    while (drawn > 0 && TileEmpty(pixels, drawn - 1)) --drawn;
+    if (drawn == range.count) return;
+    BankPixels there{};
+    DecodeTiles(layout, old, range.count, there.data(), kCbbSide);
+    for (int n = drawn; n < range.count; ++n) {
+        if (TileEmpty(there, n)) continue;
+        throw InputError(ShownInput(line.files[0]), "tiles " + std::to_string(drawn) + "-" + std::to_string(range.count - 1),
+                         "empty in the bank, but " + Printable(line.files[1]) + " holds drawn tiles there (tile " +
+                             std::to_string(n) + " first); nothing written: --tiles " + std::to_string(drawn) +
+                             " writes only the tiles before them, --tiles " + std::to_string(range.count) +
+                             " clears them too");
     }
 }
 
@@ -689,19 +708,27 @@ void Insert(const CommandLine& line, const Context& context)
     DecodeCbbPixels(bank, pixels.data(), kCbbSide);
 
     FileRange range;
-    std::vector<std::uint8_t> bytes;
     if (target == kStandardStream) {
         range.count = line.tiles.value_or(kBankTiles);
         range.bytes = TileRangeBytes(layout, range.count);
-        bytes.assign(range.bytes, 0);
-    } else {
-        bytes = ReadPatchTarget(target, context,
-                                [&](std::uint64_t size) { range = PlanTileRange(layout, size, line.offset, line.tiles); });
+        CheckTilesFit(line, layout, pixels, range);
+        std::vector<std::uint8_t> bytes(range.bytes, 0);
+        EncodeTiles(layout, pixels.data(), kCbbSide, range.count, bytes);
+        WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
+        return;
     }
-    CheckTilesFit(line, layout, pixels, range);
-    EncodeTiles(layout, pixels.data(), kCbbSide, range.count,
-                std::span<std::uint8_t>(bytes).subspan(static_cast<std::size_t>(range.offset), range.bytes));
-    WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
+    const files::PatchReport report = PatchOutput(
+        target,
+        [&](std::uint64_t size) {
+            range = PlanTileRange(layout, size, line.offset, line.tiles);
+            CheckTilesFit(line, layout, pixels, range);
+            return files::PatchRange{range.offset, range.bytes};
+        },
+        [&](std::span<std::uint8_t> bytes) {
+            CheckNoSilentZeros(line, layout, pixels, range, bytes);
+            EncodeTiles(layout, pixels.data(), kCbbSide, range.count, bytes);
+        });
+    ReportPatch(report, target, context);
 }
 
 void ExtractPalette(const CommandLine& line, const Context& context)
@@ -716,7 +743,7 @@ void ExtractPalette(const CommandLine& line, const Context& context)
             format = PaletteFormat::Gcb;  // refused as a name of another kind, with its hint
         else
             throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
-                             "; give --format gcb, jasc, riff, gpl, act or raw"};
+                             "; give --format with one of " + kFormatNames};
     }
     const std::vector<Target> outputs{{out, Kind::Palette, *format}};
     CheckPlan(line, context, {in}, outputs);
@@ -737,45 +764,71 @@ void InsertPalette(const CommandLine& line, const Context& context)
     CheckPatch(line, context, in, target, "colour words");
     const std::vector<std::uint8_t> file = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
     // As `palette` reads its input: the name's extension decides between formats the content fits.
-    Palette palette = FromFile(in, [&] {
-        return ReadPalette(file, line.from ? FormatNamed(*line.from)
-                                           : DetectPaletteFormat(file, in == kStandardStream ? std::string() : in));
+    const PaletteFormat format = FromFile(in, [&] {
+        return line.from ? FormatNamed(*line.from) : DetectPaletteFormat(file, in == kStandardStream ? std::string() : in);
     });
+    Palette palette = FromFile(in, [&] { return ReadPalette(file, format); });
     const int held = static_cast<int>(palette.colours.size());
     if (line.colours && *line.colours > held)
         throw InputError(ShownInput(in), "colours",
                          std::to_string(held) + " in the palette, fewer than --colours " + std::to_string(*line.colours));
 
-    FileRange range;
-    std::vector<std::uint8_t> bytes;
+    // A GCB, or an ACT without its count, always holds 256 colours: the black
+    // ones at its end may be colours never extracted rather than colours.
+    const bool fixedCount = format == PaletteFormat::Gcb || (format == PaletteFormat::Act && file.size() == 768);
+    const auto words = [&](std::span<std::uint8_t> bytes, int count) {
+        palette.colours.resize(static_cast<std::size_t>(count));
+        palette.places.resize(static_cast<std::size_t>(count));
+        FromFile(in, [&] {
+            WriteColourWords(palette, line.round, bytes.first(2 * static_cast<std::size_t>(count)));
+            return 0;
+        });
+    };
     if (target == kStandardStream) {
-        range.count = line.colours.value_or(held);
-        bytes.assign(2 * static_cast<std::size_t>(range.count), 0);
-    } else {
-        // Without --colours the range is the room from the offset, then cut to the palette.
-        bytes = ReadPatchTarget(target, context,
-                                [&](std::uint64_t size) { range = PlanWordRange(size, line.offset, line.colours); });
-        if (!line.colours) {
-            // The palette's own colours, as many as there is room for; a
-            // colour left out must be black, as a GCB's unused entries are.
-            for (int i = range.count; i < held; ++i)
-                if (palette.colours[static_cast<std::size_t>(i)] != 0)
-                    throw InputError(ShownInput(in), palette.places[static_cast<std::size_t>(i)],
-                                     "not black, but " + Printable(target) + " holds only " + std::to_string(range.count) +
-                                         " colour words from offset " + ShownOffset(line.offset) + "; --colours " +
-                                         std::to_string(range.count) + " leaves the rest out");
-            range.count = std::min(range.count, held);
-        }
+        std::vector<std::uint8_t> bytes(2 * static_cast<std::size_t>(line.colours.value_or(held)), 0);
+        words(bytes, line.colours.value_or(held));
+        WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
+        return;
     }
-    palette.colours.resize(static_cast<std::size_t>(range.count));
-    palette.places.resize(static_cast<std::size_t>(range.count));
-    FromFile(in, [&] {
-        WriteColourWords(palette, line.round,
-                         std::span<std::uint8_t>(bytes).subspan(static_cast<std::size_t>(range.offset),
-                                                                2 * static_cast<std::size_t>(range.count)));
-        return 0;
-    });
-    WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
+    FileRange range;
+    const files::PatchReport report = PatchOutput(
+        target,
+        [&](std::uint64_t size) {
+            // Without --colours the range is the room from the offset, then cut to the palette.
+            range = PlanWordRange(size, line.offset, line.colours);
+            if (!line.colours) {
+                // The palette's own colours, as many as there is room for; a
+                // colour left out must be black, as a GCB's unused entries are.
+                for (int i = range.count; i < held; ++i)
+                    if (palette.colours[static_cast<std::size_t>(i)] != 0)
+                        throw InputError(ShownInput(in), palette.places[static_cast<std::size_t>(i)],
+                                         "not black, but " + Printable(target) + " holds only " +
+                                             std::to_string(range.count) + " colour words from offset " +
+                                             ShownOffset(line.offset) + "; --colours " + std::to_string(range.count) +
+                                             " leaves the rest out");
+                range.count = std::min(range.count, held);
+                range.bytes = 2 * static_cast<std::size_t>(range.count);
+            }
+            return files::PatchRange{range.offset, range.bytes};
+        },
+        [&](std::span<std::uint8_t> bytes) {
+            if (fixedCount && !line.colours) {
+                int meant = range.count;
+                while (meant > 0 && palette.colours[static_cast<std::size_t>(meant - 1)] == 0) --meant;
+                for (int i = meant; i < range.count; ++i) {
+                    const unsigned word = bytes[2 * static_cast<std::size_t>(i)] | (bytes[2 * static_cast<std::size_t>(i) + 1] & 0x7Fu) << 8;
+                    if (word == 0) continue;
+                    throw InputError(ShownInput(in), "colours " + std::to_string(meant) + "-" + std::to_string(range.count - 1),
+                                     "black in the palette, but " + Printable(target) + " holds other colours there (colour " +
+                                         std::to_string(i) + " first), and a " + PaletteFormatName(format) +
+                                         " file always holds 256 colours; nothing written: --colours " +
+                                         std::to_string(meant) + " writes only the colours before them, --colours " +
+                                         std::to_string(range.count) + " makes them black too");
+                }
+            }
+            words(bytes, range.count);
+        });
+    ReportPatch(report, target, context);
 }
 
 void Layouts(const CommandLine& line, const Context& context)
@@ -838,20 +891,28 @@ have one. Transparency that the output cannot keep is reported. Formats:
     {"extract", "extract --layout LAYOUT [--offset N] [--tiles N] INPUT OUT.cbb",
      R"(Tiles 0..N-1 of a bank from the bytes of INPUT at byte offset N
 (decimal or 0x hexadecimal, default 0), in a layout of tile hardware
-(see layouts). --tiles defaults to 256, or to the whole tiles INPUT
-holds from the offset when fewer; the bank's other tiles are 0. Only
-those bytes are read. An offset or a range past the end is refused.
+(see layouts), in any case. --tiles defaults to 256, or to the whole
+tiles INPUT holds from the offset when fewer; the bank's other tiles
+are 0. Only those bytes are read, from a file, a FIFO or standard
+input alike. An offset or a range past the end is refused.
 )",
      kLayout | kOffset | kTiles, Extract},
     {"insert", "insert --layout LAYOUT [--offset N] [--tiles N] [--mask] BANK.cbb TARGET",
      R"(The inverse of extract: tiles 0..N-1 of the bank encoded into TARGET at
 the offset, every other byte of TARGET kept as it was. TARGET is
-replaced through a temporary file; it is read whole and may hold at
-most 256 MiB. --tiles defaults to 256, or to the whole tiles TARGET
-holds from the offset when fewer (the tiles left out must be empty). A
-pixel whose value the layout's bits cannot hold is refused, naming the
-tile, x, y and value; --mask keeps its low bits instead. A range past
-TARGET's end is refused. TARGET - writes the encoded tiles alone.
+patched under a lock (a second patcher waits up to 5 s, then is
+refused), only the range is read, and a TARGET that changes on disk
+meanwhile is refused, not written over. It is replaced through a
+temporary file, or written in place when it has more than one name
+(hard links), so every name sees the change. --tiles defaults to 256,
+or to the whole tiles TARGET holds from the offset when fewer (the
+tiles left out must be empty). Empty tiles at the bank's end over tiles
+TARGET holds drawn are refused without --tiles: extract --tiles N
+leaves the rest of its bank empty, and they are not meant to clear
+TARGET's. Pixels whose value the layout's bits cannot hold are refused,
+listing them (tile, x, y and value); --mask keeps their low bits
+instead. A range past TARGET's end is refused. TARGET - writes the
+encoded tiles alone.
 )",
      kLayout | kOffset | kTiles | kMask, Insert},
     {"extract-palette", "extract-palette [--offset N] [--colours N] [--format FORMAT] INPUT OUT",
@@ -865,12 +926,14 @@ the offset when fewer. The format comes from OUT's extension or
     {"insert-palette", "insert-palette [--offset N] [--colours N] [--from FORMAT] [--round] IN TARGET",
      R"(The inverse of extract-palette: the palette file's colours as 15-bit
 words into TARGET at the offset, every other byte (and bit 15 of each
-word written) kept as it was, TARGET replaced as by insert. --colours
+word written) kept as it was, TARGET patched as by insert. --colours
 defaults to the palette's colours, or to the whole words TARGET holds
-from the offset when fewer (the colours left out must be black). IN's
-format is told from its content or named with --from. A colour that
-15 bits cannot hold exactly is refused unless --round. TARGET - writes
-the words alone.
+from the offset when fewer (the colours left out must be black). A GCB
+always holds 256 colours: black ones at its end over other colours in
+TARGET are refused without --colours, as extract-palette --colours N
+writes the rest black. IN's format is told from its content or named
+with --from. A colour that 15 bits cannot hold exactly is refused
+unless --round. TARGET - writes the words alone.
 )",
      kOffset | kColours | kFrom | kRound, InsertPalette},
     {"layouts", "layouts",
@@ -967,6 +1030,12 @@ int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostr
         if (!command) throw UsageError{"unknown command " + Printable(line.command, 60)};
         RefuseOptions(line, *command);
         command->run(line, Context{streams, err, &out});
+        // Text a command printed (layouts) must reach its reader too.
+        out << std::flush;
+        if (!out) {
+            err << kProgram << ": standard output: write error\n";
+            return kBadInput;
+        }
         return kSuccess;
     } catch (const UsageError& error) {
         err << kProgram << ": " << error.reason << " (see " << kProgram << " --help)\n";

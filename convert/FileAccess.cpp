@@ -2,7 +2,11 @@
 
 #include "AtomicWrite.h"
 #include "BoundedRead.h"
+#include "Descriptor.h"
 #include "InputError.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -45,8 +49,8 @@ std::vector<std::uint8_t> ReadInput(const std::string& name, const StandardStrea
     case files::ReadFailure::NotRegular: throw InputError(shown, "open", "not a regular file");
     case files::ReadFailure::TooLarge:
         throw InputError(shown, "size",
-                         (read.size > 0 ? std::to_string(read.size) + " bytes; "
-                                        : "more than " + std::to_string(limit) + " bytes; ") +
+                         (read.size > 0 ? Counted(read.size, "byte", "bytes") + "; "
+                                        : "more than " + Counted(limit, "byte", "bytes") + "; ") +
                              tooLargeReason);
     case files::ReadFailure::Read: throw InputError(shown, "byte " + std::to_string(read.bytes.size()), Reason(read.error));
     }
@@ -65,12 +69,24 @@ std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardS
             throw;
         }
     };
-    if (name == kStandardStream) {
-        files::ReadResult read = files::ReadStreamPart(streams.input, offset, most);
+    // A stream is read from its start up to the part's end and no further.
+    const auto fromStream = [&](int fd) {
+        if (offset > kStreamOffsetLimit)
+            throw InputError(shown, "offset " + std::to_string(offset),
+                             "a stream is read at most 4 GiB far; save it to a file to reach further");
+        files::ReadResult read = files::ReadStreamPart(fd, offset, most);
         if (!read.ok()) throw InputError(shown, "byte " + std::to_string(offset + read.bytes.size()), Reason(read.error));
         const std::uint64_t size = read.bytes.size() == most ? offset + most : read.size;
         read.bytes.resize(planned(size));
         return std::move(read.bytes);
+    };
+    if (name == kStandardStream) return fromStream(streams.input);
+    // A FIFO, /dev/stdin, <(...) or a device: opened as any reader opens it.
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        const files::Descriptor stream(::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+        if (stream.get() < 0) throw InputError(shown, "open", Reason(errno));
+        return fromStream(stream.get());
     }
     const files::PartReader file(name);
     switch (file.failure()) {
@@ -114,6 +130,42 @@ std::vector<std::string> WriteOutputs(std::span<const OutputFile> outputs, const
     std::vector<std::string> inPlace;
     for (const std::size_t index : report.writtenInPlace) inPlace.push_back(named[index].path);
     return inPlace;
+}
+
+files::PatchReport PatchOutput(const std::string& name, const std::function<files::PatchRange(std::uint64_t size)>& plan,
+                               const std::function<void(std::span<std::uint8_t> range)>& patch)
+{
+    files::PatchReport report;
+    files::PatchOptions options;
+    options.report = &report;
+    options.holdSignalsAfterCommit = true;
+    const std::optional<files::PatchFailure> failure = files::PatchFile(
+        name,
+        [&](std::uint64_t size) {
+            try {
+                return plan(size);
+            } catch (InputError& error) {
+                if (error.file.empty()) error.file = name;
+                throw;
+            }
+        },
+        patch, options);
+    if (!failure) return report;
+    using Kind = files::PatchFailure::Kind;
+    switch (failure->kind) {
+    case Kind::Open: throw InputError(name, "open", Reason(failure->error));
+    case Kind::Folder: throw InputError(name, "open", "is a folder");
+    case Kind::NotRegular: throw InputError(name, "open", "not a regular file; only a file can be patched in place");
+    case Kind::Busy:
+        throw InputError(name, "lock",
+                         "another program is patching it and held its lock for 5 s; nothing written, try again");
+    case Kind::Changed:
+        throw InputError(name, "changed", "the file changed on disk while it was being patched; nothing written");
+    case Kind::Read:
+        throw InputError(name, "read", failure->error ? Reason(failure->error) : "the file ended early; nothing written");
+    case Kind::Write: throw InputError(name, failure->step, Reason(failure->error));
+    }
+    return report;
 }
 
 }  // namespace convert

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include "PatchFile.h"
 #include <span>
 #include <string>
 #include <vector>
@@ -37,9 +39,13 @@ struct OutputFile {
 
 // Part of an input, without reading the rest: `plan` is given the input's
 // size and returns how many bytes to take from `offset`, at most `most`. A
-// regular file is read there alone; standard input, which cannot seek, is
-// read through to the part's end, and its size is what it held up to
-// offset + most. What `plan` throws names the input.
+// regular file is read there alone; a stream (standard input, a FIFO,
+// /dev/stdin, a device), which cannot seek, is read through to the part's
+// end and no further, and its size is what it held up to offset + most. An
+// offset beyond kStreamOffsetLimit is refused for a stream before reading,
+// since an endless one would be read for ever. What `plan` throws names the
+// input.
+constexpr std::uint64_t kStreamOffsetLimit = std::uint64_t{4} << 30;
 std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardStreams& streams, std::uint64_t offset,
                                         std::size_t most, const std::function<std::size_t(std::uint64_t size)>& plan);
 
@@ -49,5 +55,13 @@ std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardS
 // back, which is why it goes last). Gives the names of the files that were
 // written in place because their folder takes no temporary.
 std::vector<std::string> WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams);
+
+// Patches a range of the file `name` in place of its old bytes through the
+// shared patch routine (files::PatchFile): locked, refused when it changed
+// meanwhile, only the range written. Failures as InputError naming the file;
+// `plan` and `patch` may throw their own. Once the new bytes are in place,
+// signals are held for the rest of the run (the converter exits next).
+files::PatchReport PatchOutput(const std::string& name, const std::function<files::PatchRange(std::uint64_t size)>& plan,
+                               const std::function<void(std::span<std::uint8_t> range)>& patch);
 
 }  // namespace convert

@@ -61,7 +61,7 @@ std::vector<int> Entries(const IndexedImage& image, bool partly)
 CbbImage CbbFromFile(std::span<const std::uint8_t> file)
 {
     if (file.size() != kCbbFileBytes)
-        throw InputError("size", std::to_string(file.size()) + " bytes; a CBB file holds exactly 16384 bytes");
+        throw InputError("size", Counted(file.size(), "byte", "bytes") + "; a CBB file holds exactly 16384 bytes");
     CbbImage image;
     std::copy(file.begin(), file.end(), image.begin());
     return image;
@@ -70,7 +70,7 @@ CbbImage CbbFromFile(std::span<const std::uint8_t> file)
 GcbImage GcbFromFile(std::span<const std::uint8_t> file)
 {
     if (file.size() != kGcbFileBytes)
-        throw InputError("size", std::to_string(file.size()) + " bytes; a GCB file holds exactly 512 bytes");
+        throw InputError("size", Counted(file.size(), "byte", "bytes") + "; a GCB file holds exactly 512 bytes");
     GcbImage image;
     std::copy(file.begin(), file.end(), image.begin());
     return image;

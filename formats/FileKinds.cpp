@@ -77,20 +77,126 @@ std::size_t Utf8SequenceLength(std::span<const std::uint8_t> bytes, std::size_t 
 
 }  // namespace
 
-bool IsText(std::span<const std::uint8_t> bytes)
+namespace {
+
+bool IsAsciiText(std::uint32_t c)
 {
-    if (bytes.empty()) return false;
+    return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+constexpr std::uint8_t kDosEnd = 0x1A;  // ^Z
+
+void AppendUtf8(std::string& out, std::uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::optional<std::string> DecodeUtf8(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) bytes = bytes.subspan(3);
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::uint8_t byte = bytes[at];
-        if ((byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f') {
+        if (IsAsciiText(bytes[at])) {
             ++at;
             continue;
         }
         const std::size_t length = Utf8SequenceLength(bytes, at);
-        if (length == 0) return false;
+        if (length == 0) return std::nullopt;
         at += length;
     }
-    return true;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// UTF-16 in the given byte order; `asciiOnly` for text without a byte-order
+// mark, which is taken for UTF-16 only when every character is ASCII (binary
+// data rarely looks like that, while it often pairs into other characters).
+std::optional<std::string> DecodeUtf16(std::span<const std::uint8_t> bytes, bool bigEndian, bool asciiOnly)
+{
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const auto unit = [&](std::size_t i) -> std::uint32_t {
+        return bigEndian ? (bytes[2 * i] << 8 | bytes[2 * i + 1]) : (bytes[2 * i + 1] << 8 | bytes[2 * i]);
+    };
+    const std::size_t units = bytes.size() / 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        std::uint32_t c = unit(i);
+        if (c < 0x80) {
+            if (!IsAsciiText(c)) return std::nullopt;
+        } else if (asciiOnly) {
+            return std::nullopt;
+        } else if (c >= 0xD800 && c < 0xDC00) {
+            if (i + 1 == units) return std::nullopt;
+            const std::uint32_t low = unit(++i);
+            if (low < 0xDC00 || low >= 0xE000) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        } else if (c >= 0xDC00 && c < 0xE000) {
+            return std::nullopt;
+        } else if (c < 0xA0) {
+            return std::nullopt;  // C1 control characters
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes without the ^Z padding at their end: single bytes, and in
+// UTF-16 (`unit` 2) also ^Z characters of two bytes in the text's order.
+std::span<const std::uint8_t> WithoutDosPadding(std::span<const std::uint8_t> bytes, int unit, bool bigEndian)
+{
+    for (;;) {
+        const std::size_t n = bytes.size();
+        if (n == 0) return bytes;
+        const bool endsInPad = bytes[n - 1] == kDosEnd;
+        if (unit == 1 || (n % 2 == 1 && endsInPad) || (n >= 2 && endsInPad && bytes[n - 2] == kDosEnd)) {
+            if (!endsInPad) return bytes;
+            bytes = bytes.first(n - 1);
+        } else if (n >= 2 && bytes[n - 2 + (bigEndian ? 1 : 0)] == kDosEnd && bytes[n - 1 - (bigEndian ? 1 : 0)] == 0) {
+            bytes = bytes.first(n - 2);
+        } else {
+            return bytes;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes)
+{
+    std::optional<std::string> text;
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        text = DecodeUtf16(WithoutDosPadding(bytes.subspan(2), 2, false), false, false);
+    } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        text = DecodeUtf16(WithoutDosPadding(bytes.subspan(2), 2, true), true, false);
+    } else {
+        text = DecodeUtf8(WithoutDosPadding(bytes, 1, false));
+        if (!text) text = DecodeUtf16(WithoutDosPadding(bytes, 2, false), false, true);
+        if (!text) text = DecodeUtf16(WithoutDosPadding(bytes, 2, true), true, true);
+    }
+    if (text && text->empty()) return std::nullopt;
+    return text;
+}
+
+bool IsText(std::span<const std::uint8_t> bytes)
+{
+    return DecodeText(bytes).has_value();
 }
 
 PlainKindFound RecognisePlainKind(std::span<const std::uint8_t> bytes)

@@ -2,6 +2,11 @@
 
 namespace formats {
 
+std::string Counted(unsigned long long count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string Printable(std::string_view text, std::size_t maxLength)
 {
     std::string out;

@@ -20,6 +20,9 @@ struct InputError : std::runtime_error {
     std::string place;
 };
 
+// "1 byte", "2 bytes": a count with its noun in the right number.
+std::string Counted(unsigned long long count, std::string_view one, std::string_view many);
+
 // Text from outside (file names, bits of file content) made safe for a
 // one-line message: control characters become '?', and long text is cut.
 std::string Printable(std::string_view text, std::size_t maxLength = 200);

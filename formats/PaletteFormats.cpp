@@ -200,7 +200,7 @@ Palette ReadGimp(std::span<const std::uint8_t> file)
 Palette ReadAct(std::span<const std::uint8_t> file)
 {
     if (file.size() != 768 && file.size() != 772)
-        throw InputError("size", std::to_string(file.size()) + " bytes; an ACT file holds 768 or 772 bytes");
+        throw InputError("size", Counted(file.size(), "byte", "bytes") + "; an ACT file holds 768 or 772 bytes");
     std::size_t count = 256;
     std::size_t transparent = 0xFFFF;
     // The 772-byte form ends with the number of colours used and the index of
@@ -228,10 +228,10 @@ Palette ReadAct(std::span<const std::uint8_t> file)
 Palette ReadWords(std::span<const std::uint8_t> file, PaletteFormat format)
 {
     if (format == PaletteFormat::Gcb && file.size() != kGcbFileBytes)
-        throw InputError("size", std::to_string(file.size()) + " bytes; a GCB file holds exactly 512 bytes");
+        throw InputError("size", Counted(file.size(), "byte", "bytes") + "; a GCB file holds exactly 512 bytes");
     if (file.empty() || file.size() % 2 != 0 || file.size() > 2 * kMaxPaletteColours)
-        throw InputError("size", std::to_string(file.size()) +
-                                     " bytes; raw 15-bit words take an even size from 2 to 512 bytes");
+        throw InputError("size", Counted(file.size(), "byte", "bytes") +
+                                     "; raw 15-bit words take an even size from 2 to 512 bytes");
     Palette palette;
     for (std::size_t i = 0; 2 * i + 1 < file.size(); ++i) {
         const auto word = static_cast<std::uint16_t>(file[2 * i] | file[2 * i + 1] << 8);
@@ -281,12 +281,12 @@ Palette ReadRiff(std::span<const std::uint8_t> file)
         throw InputError("RIFF header", "a RIFF file of the form " + FourCc(file, 8) + ", not a palette (\"PAL \")");
     const std::uint64_t end = std::uint64_t{Little32(file, 4)} + 8;
     if (end > file.size())
-        throw InputError("RIFF header", "the form declares " + std::to_string(end) + " bytes, the file holds " +
+        throw InputError("RIFF header", "the form declares " + Counted(end, "byte", "bytes") + ", the file holds " +
                                             std::to_string(file.size()));
     // The form is padded to an even size; anything after it is not ours to skip.
     if (file.size() - end > end % 2)
-        throw InputError("byte " + std::to_string(end), std::to_string(file.size() - end) +
-                                                            " bytes after the end of the RIFF form");
+        throw InputError("byte " + std::to_string(end), Counted(file.size() - end, "byte", "bytes") +
+                                                            " after the end of the RIFF form");
 
     Palette palette;
     bool found = false;
@@ -296,12 +296,12 @@ Palette ReadRiff(std::span<const std::uint8_t> file)
         const std::uint64_t size = Little32(file, static_cast<std::size_t>(at) + 4);
         const std::uint64_t body = at + 8;
         if (size > end - body)
-            throw InputError(chunk, "declares " + std::to_string(size) + " bytes, but the RIFF form has " +
+            throw InputError(chunk, "declares " + Counted(size, "byte", "bytes") + ", but the RIFF form has " +
                                         std::to_string(end - body) + " left");
         if (AsText(file.subspan(static_cast<std::size_t>(at), 4)) == "data") {
             if (found) throw InputError(chunk, "a second \"data\" chunk");
             found = true;
-            if (size < 4) throw InputError(chunk, std::to_string(size) + " bytes; the version and the count need 4");
+            if (size < 4) throw InputError(chunk, Counted(size, "byte", "bytes") + "; the version and the count need 4");
             const std::size_t b = static_cast<std::size_t>(body);
             const std::uint16_t version = Little16(file, b);
             if (version != 0x0300) {
@@ -312,8 +312,8 @@ Palette ReadRiff(std::span<const std::uint8_t> file)
             const std::size_t count = Little16(file, b + 2);
             if (count < 1) throw InputError(chunk, "0 colours; a palette holds 1 to 65535");
             if (size != 4 + 4 * count)
-                throw InputError(chunk, std::to_string(size) + " bytes for " + std::to_string(count) +
-                                            " colours, which take 4 + 4 * " + std::to_string(count));
+                throw InputError(chunk, Counted(size, "byte", "bytes") + " for " + Counted(count, "colour", "colours") +
+                                            ", which take 4 + 4 * " + std::to_string(count));
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t e = b + 4 + 4 * i;
                 palette.colours.push_back(Rgb(file[e], file[e + 1], file[e + 2]));
@@ -337,27 +337,92 @@ std::optional<std::uint32_t> HexDigits(std::string_view text, std::size_t count)
     return value;
 }
 
-// Hex palettes, as pixel-art sites offer them: one colour a line as six hex
-// digits RRGGBB, in either case; a leading '#' and blank lines are allowed.
-Palette ReadHex(std::span<const std::uint8_t> file)
+// Hex palettes, as pixel-art sites offer them: one colour a line as hex
+// digits, in either case; a leading '#' and blank lines are allowed. `digits`
+// is 6 (RRGGBB) or 8 (RRGGBBAA, or AARRGGBB as told below).
+struct HexLine {
+    std::uint32_t value;
+    std::string place;
+};
+
+std::vector<HexLine> ReadHexLines(std::span<const std::uint8_t> file, std::size_t digits, const char* order)
 {
     Lines lines(WithoutByteOrderMark(AsText(file)));
     std::string_view line;
-    Palette palette;
+    std::vector<HexLine> values;
     while (lines.next(line)) {
         std::string_view content = SkipBlanks(line);
         if (content.empty()) continue;
         const std::string shown(content);
         if (content.front() == '#') content.remove_prefix(1);
-        const std::optional<std::uint32_t> rgb = HexDigits(content, 6);
-        if (!rgb)
-            throw InputError(lines.place(), "expected a colour as six hex digits RRGGBB, found \"" + Printable(shown, 40) + "\"");
-        if (palette.colours.size() == kMaxListedColours) throw InputError(lines.place(), "more than 65535 colours");
-        palette.places.push_back(lines.place() + " (" + Entry(palette.colours.size()) + ")");
-        palette.colours.push_back(Rgb(*rgb >> 16, (*rgb >> 8) & 0xFFu, *rgb & 0xFFu));
+        const std::optional<std::uint32_t> value = HexDigits(content, digits);
+        if (!value)
+            throw InputError(lines.place(), std::string("expected a colour as ") + (digits == 6 ? "six" : "eight") +
+                                                " hex digits " + order + ", found \"" + Printable(shown, 40) + "\"");
+        if (values.size() == kMaxListedColours) throw InputError(lines.place(), "more than 65535 colours");
+        values.push_back({*value, lines.place() + " (" + Entry(values.size()) + ")"});
     }
-    if (palette.colours.empty()) throw InputError(lines.place(), "no colours");
+    if (values.empty()) throw InputError(lines.place(), "no colours");
+    return values;
+}
+
+// The digits of the first colour line: 6, 8, or 0 for none or another count.
+std::size_t FirstHexWidth(std::span<const std::uint8_t> file)
+{
+    Lines lines(WithoutByteOrderMark(AsText(file)));
+    std::string_view line;
+    while (lines.next(line)) {
+        std::string_view content = SkipBlanks(line);
+        if (content.empty()) continue;
+        if (content.front() == '#') content.remove_prefix(1);
+        return HexDigits(content, 6) ? 6 : HexDigits(content, 8) ? 8 : 0;
+    }
+    return 0;
+}
+
+Palette HexPalette(const std::vector<HexLine>& values, bool alphaFirst)
+{
+    Palette palette;
+    std::vector<std::uint8_t> alpha;
+    for (const HexLine& line : values) {
+        const std::uint32_t rgb = alphaFirst ? line.value & 0xFFFFFFu : line.value >> 8;
+        palette.colours.push_back(Rgb(rgb >> 16, (rgb >> 8) & 0xFFu, rgb & 0xFFu));
+        palette.places.push_back(line.place);
+        alpha.push_back(static_cast<std::uint8_t>(alphaFirst ? line.value >> 24 : line.value & 0xFFu));
+    }
+    if (std::any_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 255; })) palette.alpha = std::move(alpha);
     return palette;
+}
+
+Palette ReadHexRgba(std::span<const std::uint8_t> file)
+{
+    return HexPalette(ReadHexLines(file, 8, "RRGGBBAA"), false);
+}
+
+Palette ReadHex(std::span<const std::uint8_t> file)
+{
+    if (FirstHexWidth(file) != 8) {
+        const std::vector<HexLine> values = ReadHexLines(file, 6, "RRGGBB");
+        Palette palette;
+        for (const HexLine& line : values) {
+            palette.colours.push_back(Rgb(line.value >> 16, (line.value >> 8) & 0xFFu, line.value & 0xFFu));
+            palette.places.push_back(line.place);
+        }
+        return palette;
+    }
+    // Eight digits come in two orders; the alpha byte, the same in every
+    // line in one order and not in the other, tells which.
+    const std::vector<HexLine> values = ReadHexLines(file, 8, "RRGGBBAA or AARRGGBB");
+    const auto same = [&](int shift) {
+        return std::all_of(values.begin(), values.end(),
+                           [&](const HexLine& line) { return (line.value >> shift & 0xFFu) == (values[0].value >> shift & 0xFFu); });
+    };
+    const bool first = same(24);
+    const bool last = same(0);
+    if (first != last) return HexPalette(values, first);
+    throw InputError(values[0].place.substr(0, values[0].place.find(" (")),
+                     "eight hex digits may be RRGGBBAA (CSS) or AARRGGBB (Paint.NET); --from hex-rgba or --from paintnet "
+                     "says which");
 }
 
 constexpr std::string_view kPaintNetName = ";Palette Name:";
@@ -423,10 +488,12 @@ bool Reads(std::span<const std::uint8_t> file, PaletteFormat format)
     }
 }
 
-std::optional<PaletteFormat> HeaderFormatOf(std::span<const std::uint8_t> file)
+// The format a file's header names: RIFF by its bytes, JASC-PAL and GIMP by
+// the first line of its text (`text`, the file decoded, or empty).
+std::optional<PaletteFormat> HeaderFormatOf(std::span<const std::uint8_t> file, std::string_view text)
 {
     if (IsRiff(file)) return PaletteFormat::Riff;
-    const std::string_view text = WithoutByteOrderMark(AsText(file));
+    text = WithoutByteOrderMark(text);
     if (HeadedBy(text, kJascHeader)) return PaletteFormat::Jasc;
     if (HeadedBy(text, kGimpHeader)) return PaletteFormat::Gimp;
     return std::nullopt;
@@ -434,19 +501,29 @@ std::optional<PaletteFormat> HeaderFormatOf(std::span<const std::uint8_t> file)
 
 // The text format a headerless text file seems meant to be, by its first
 // line that holds anything: for naming what is wrong with it.
-std::optional<PaletteFormat> TextFormatMeant(std::span<const std::uint8_t> file)
+std::optional<PaletteFormat> TextFormatMeant(std::string_view text)
 {
-    Lines lines(WithoutByteOrderMark(AsText(file)));
+    Lines lines(WithoutByteOrderMark(text));
     std::string_view line;
     while (lines.next(line)) {
         std::string_view content = SkipBlanks(line);
         if (content.empty()) continue;
-        if (content.front() == ';' || HexDigits(content, 8)) return PaletteFormat::PaintNet;
+        if (content.front() == ';') return PaletteFormat::PaintNet;
         if (content.front() == '#') content.remove_prefix(1);
-        if (HexDigits(content, 6)) return PaletteFormat::Hex;
+        if (HexDigits(content, 6) || HexDigits(content, 8)) return PaletteFormat::Hex;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Whether a text has a line of a ';' comment, as every Paint.NET file has.
+bool HasCommentLine(std::string_view text)
+{
+    Lines lines(WithoutByteOrderMark(text));
+    std::string_view line;
+    while (lines.next(line))
+        if (SkipBlanks(line).starts_with(';')) return true;
+    return false;
 }
 
 }  // namespace
@@ -455,7 +532,11 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::strin
 {
     if (file.empty()) throw InputError("byte 0", "empty file");
     const std::optional<PaletteFormat> named = name.empty() ? std::nullopt : PaletteFormatFromExtension(name);
-    const bool text = IsText(file);
+    const std::optional<std::string> decoded = DecodeText(file);
+    const bool text = decoded.has_value();
+    const std::string_view content = text ? std::string_view(*decoded) : std::string_view();
+    // A name that says text keeps its kind: such a file is text or nothing.
+    const bool namedText = named && IsTextPaletteFormat(*named) && (named != PaletteFormat::Jasc || text);
     // In the order that decides when the name does not: a header says most,
     // then the text formats' structure, then the binary formats' size.
     constexpr PaletteFormat kOrder[] = {PaletteFormat::Riff,     PaletteFormat::Jasc, PaletteFormat::Gimp,
@@ -463,9 +544,12 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::strin
                                         PaletteFormat::Act,      PaletteFormat::RawWords};
     std::optional<PaletteFormat> first;
     for (const PaletteFormat format : kOrder) {
-        const bool binary = format == PaletteFormat::Gcb || format == PaletteFormat::Act || format == PaletteFormat::RawWords;
+        const bool textFormat = IsTextPaletteFormat(format);
         if (format == PaletteFormat::RawWords && named != format) continue;
-        if (binary && text && named != format) continue;
+        if (!textFormat && text && named != format) continue;
+        if (!textFormat && namedText) continue;
+        // Eight-digit lines are Paint.NET's order only in a Paint.NET file.
+        if (format == PaletteFormat::PaintNet && named != format && !HasCommentLine(content)) continue;
         if (!Reads(file, format)) continue;
         // .pal stands for JASC-PAL and RIFF alike.
         if (named == format || (named == PaletteFormat::Jasc && format == PaletteFormat::Riff)) return format;
@@ -474,9 +558,10 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::strin
     if (first) return *first;
 
     // None fits: the reason is that of the format the file means to be.
-    const std::optional<PaletteFormat> meant = HeaderFormatOf(file)                      ? HeaderFormatOf(file)
+    const std::optional<PaletteFormat> header = HeaderFormatOf(file, content);
+    const std::optional<PaletteFormat> meant = header                                      ? header
                                                : named                                     ? named
-                                               : text                                      ? TextFormatMeant(file)
+                                               : text                                      ? TextFormatMeant(content)
                                                : file.size() == 768 || file.size() == 772 ? PaletteFormat::Act
                                                : file.size() == kGcbFileBytes              ? std::optional(PaletteFormat::Gcb)
                                                                                            : std::nullopt;
@@ -485,11 +570,14 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::strin
         "read are GCB (512 bytes), ACT (768 or 772 bytes), RIFF, JASC-PAL, GIMP, Paint.NET and hex palettes, and raw "
         "15-bit words named .raw; --from names the format";
     if (text) throw InputError("line 1", std::string("a text file of no palette format; ") + kFormatsRead);
-    throw InputError("size", std::to_string(file.size()) + " bytes of no palette format; " + kFormatsRead);
+    throw InputError("size", Counted(file.size(), "byte", "bytes") + " of no palette format; " + kFormatsRead);
 }
 
 Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format)
 {
+    // Text formats read the text whatever its encoding (UTF-16, ^Z padding).
+    const std::optional<std::string> text = IsTextPaletteFormat(format) ? DecodeText(file) : std::nullopt;
+    if (text) file = std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
     switch (format) {
     case PaletteFormat::Jasc: return ReadJasc(file);
     case PaletteFormat::Gimp: return ReadGimp(file);
@@ -499,6 +587,7 @@ Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format)
     case PaletteFormat::RawWords: return ReadWords(file, format);
     case PaletteFormat::Hex: return ReadHex(file);
     case PaletteFormat::PaintNet: return ReadPaintNet(file);
+    case PaletteFormat::HexRgba: return ReadHexRgba(file);
     }
     return {};
 }
@@ -581,6 +670,13 @@ std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat for
     case PaletteFormat::Hex:
         for (const std::uint32_t c : palette.colours) Append(out, ColourLine(c, "%02x%02x%02x\n"));
         break;
+    case PaletteFormat::HexRgba:
+        for (std::size_t i = 0; i < count; ++i) {
+            char alpha[4];
+            std::snprintf(alpha, sizeof alpha, "%02x", AlphaOf(palette, i));
+            Append(out, ColourLine(palette.colours[i], "%02x%02x%02x") + alpha + "\n");
+        }
+        break;
     case PaletteFormat::PaintNet: {
         Append(out, ";paint.net Palette File\r\n");
         if (!shownName.empty()) Append(out, std::string(kPaintNetName) + " " + Printable(shownName, 100) + "\r\n");
@@ -616,7 +712,7 @@ std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat for
 DroppedTransparency TransparencyDropped(const Palette& palette, PaletteFormat format)
 {
     DroppedTransparency dropped;
-    if (format == PaletteFormat::PaintNet) return dropped;
+    if (format == PaletteFormat::PaintNet || format == PaletteFormat::HexRgba) return dropped;
     const std::optional<std::size_t> kept = format == PaletteFormat::Act ? FirstTransparent(palette) : std::nullopt;
     for (std::size_t i = 0; i < palette.alpha.size(); ++i) {
         if (palette.alpha[i] == 255 || i == kept) continue;
@@ -652,8 +748,15 @@ std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name)
     if (lower == "raw") return PaletteFormat::RawWords;
     if (lower == "riff") return PaletteFormat::Riff;
     if (lower == "hex") return PaletteFormat::Hex;
+    if (lower == "hex-rgba") return PaletteFormat::HexRgba;
     if (lower == "paintnet" || lower == "txt") return PaletteFormat::PaintNet;
     return std::nullopt;
+}
+
+bool IsTextPaletteFormat(PaletteFormat format)
+{
+    return format == PaletteFormat::Jasc || format == PaletteFormat::Gimp || format == PaletteFormat::Hex ||
+           format == PaletteFormat::PaintNet || format == PaletteFormat::HexRgba;
 }
 
 std::optional<PaletteFormat> PaletteFormatFromExtension(std::string_view path)
@@ -663,6 +766,7 @@ std::optional<PaletteFormat> PaletteFormatFromExtension(std::string_view path)
     std::string extension(path.substr(dot + 1));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "hex-rgba") return std::nullopt;  // a format name, not an extension
     return PaletteFormatFromName(extension);
 }
 
@@ -677,6 +781,7 @@ const char* PaletteFormatName(PaletteFormat format)
     case PaletteFormat::Riff: return "RIFF";
     case PaletteFormat::Hex: return "hex";
     case PaletteFormat::PaintNet: return "Paint.NET";
+    case PaletteFormat::HexRgba: return "hex RRGGBBAA";
     }
     return "";
 }

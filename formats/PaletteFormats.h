@@ -1,7 +1,8 @@
 #pragma once
 // Palettes in the formats of other paint programs: JASC-PAL (Paint Shop Pro),
 // GIMP .gpl, Adobe .act, Microsoft RIFF .pal, Paint.NET .txt, hex .hex (one
-// RRGGBB a line), raw little-endian 15-bit words, and GCB.
+// RRGGBB a line), hex-rgba (one RRGGBBAA a line, CSS's order), raw
+// little-endian 15-bit words, and GCB.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,10 @@
 
 namespace formats {
 
-enum class PaletteFormat { Gcb, Jasc, Gimp, Act, RawWords, Riff, Hex, PaintNet };
+enum class PaletteFormat { Gcb, Jasc, Gimp, Act, RawWords, Riff, Hex, PaintNet, HexRgba };
+
+// Whether the format is text (JASC-PAL, GIMP, hex, hex-rgba, Paint.NET).
+bool IsTextPaletteFormat(PaletteFormat format);
 
 struct Palette {
     std::vector<std::uint32_t> colours;  // at least one, 0x00BBGGRR
@@ -31,15 +35,24 @@ constexpr std::size_t kPaletteInputLimit = 1u << 20;
 
 // The format of a palette file from its content and, where the content fits
 // more than one format, from the extension of `name` (may be empty). Each
-// format that reads the whole file fits, with two rules: text (printable
-// bytes and line ends) is never GCB or ACT unless the name says so, and raw
-// 15-bit words have no structure to be told by, so only the .raw name makes
-// a file raw words. Throws InputError naming what is wrong when none fits:
-// the reader's own reason for a file with a header or a known extension.
+// format that reads the whole file fits, with these rules: text (in any
+// encoding DecodeText takes) is never GCB or ACT unless the name says so; a
+// name that says a text format (.hex, .txt, .gpl, or .pal holding text) is
+// read as text only, and refused with its reader's reason when it is not;
+// raw 15-bit words have no structure to be told by, so only the .raw name
+// makes a file raw words; lines of eight hex digits are Paint.NET's AARRGGBB
+// only in a Paint.NET file (its ';' comments, or the .txt name), and
+// otherwise as hex (see ReadPalette). Throws InputError naming what is wrong
+// when none fits: the reader's own reason for a file with a header or a
+// known extension.
 PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::string_view name = {});
 
-// Reads the file as `format`, checking that it is one. Throws InputError
-// naming the place in the file and the reason.
+// Reads the file as `format`, checking that it is one; text formats read
+// text in any encoding DecodeText takes. A hex file whose lines have eight
+// digits is read in the order its alpha bytes show (the same in every line
+// in one order and not in the other), and otherwise refused, naming both
+// orders and --from paintnet / --from hex-rgba. Throws InputError naming the
+// place in the file and the reason.
 Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format);
 
 // The file image of the palette. Formats of 15-bit colours (GCB, raw words)
@@ -72,7 +85,7 @@ void RequireFifteenBits(const Palette& palette);
 std::uint16_t RoundToGcbWord(std::uint32_t colour);
 
 // "gcb", "jasc" or "pal", "gpl" or "gimp", "act", "raw", "riff", "hex",
-// "paintnet" or "txt", in any case.
+// "hex-rgba", "paintnet" or "txt", in any case.
 std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name);
 // The format a file name's extension (any case) says by default: .gcb, .pal
 // (JASC-PAL), .gpl, .act, .raw, .hex, .txt (Paint.NET).

@@ -6,6 +6,7 @@
 #include "GcbFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -495,8 +496,13 @@ const TileLayoutInfo& LayoutInfo(TileLayout layout)
 
 std::optional<TileLayout> TileLayoutFromName(std::string_view name)
 {
+    const auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
     for (const TileLayoutInfo& info : kLayouts)
-        if (name == info.name) return info.layout;
+        if (same(name, info.name)) return info.layout;
     return std::nullopt;
 }
 
@@ -568,6 +574,38 @@ std::optional<WidePixel> FirstWidePixel(TileLayout layout, const std::uint8_t* p
     return std::nullopt;
 }
 
+WidePixels FindWidePixels(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                          std::size_t listed)
+{
+    WidePixels wide;
+    const int bits = LayoutInfo(layout).bits;
+    if (bits >= 8) return wide;
+    for (int n = 0; n < tiles; ++n)
+        for (int y = 0; y < 8; ++y) {
+            const std::uint8_t* row = TileRow(pixels, stride, n, y);
+            for (int x = 0; x < 8; ++x) {
+                if (!(row[x] >> bits)) continue;
+                if (wide.first.size() < listed) wide.first.push_back(WidePixel{n, x, y, row[x]});
+                ++wide.count;
+            }
+        }
+    return wide;
+}
+
+std::string DescribeWidePixels(const WidePixels& wide, TileLayout layout)
+{
+    const TileLayoutInfo& info = LayoutInfo(layout);
+    std::string text = Counted(wide.count, "pixel does", "pixels do") + " not fit the " + std::to_string(info.bits) +
+                       " bits of " + info.name + " (values 0.." + std::to_string((1 << info.bits) - 1) + "): ";
+    for (std::size_t i = 0; i < wide.first.size(); ++i) {
+        const WidePixel& p = wide.first[i];
+        text += (i ? "; " : "") + std::string("tile ") + std::to_string(p.tile) + ", x " + std::to_string(p.x) + ", y " +
+                std::to_string(p.y) + ", value " + std::to_string(p.value);
+    }
+    if (wide.count > wide.first.size()) text += "; ...";
+    return text;
+}
+
 // ---- Ranges of a file.
 
 std::string ShownOffset(std::uint64_t offset)
@@ -586,7 +624,7 @@ FileRange PlanRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<
 {
     const std::string place = "offset " + ShownOffset(offset);
     if (offset > fileSize)
-        throw InputError(place, "past the end of the file (" + std::to_string(fileSize) + " bytes)");
+        throw InputError(place, "past the end of the file (" + Counted(fileSize, "byte", "bytes") + ")");
     const std::uint64_t left = fileSize - offset;
     FileRange range;
     range.offset = offset;
@@ -595,13 +633,13 @@ FileRange PlanRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<
         range.bytes = unitBytes * static_cast<std::size_t>(*count);
         if (range.bytes > left)
             throw InputError(place, (*count == 1 ? unit + " takes " : std::to_string(*count) + " " + units + " take ") +
-                                        std::to_string(range.bytes) + " bytes, but the file holds " +
+                                        Counted(range.bytes, "byte", "bytes") + ", but the file holds " +
                                         std::to_string(left) + " from there");
         return range;
     }
     range.count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(most), left / unitBytes));
     if (range.count == 0)
-        throw InputError(place, "the file holds " + std::to_string(left) + " bytes from there, less than " + unit +
+        throw InputError(place, "the file holds " + Counted(left, "byte", "bytes") + " from there, less than " + unit +
                                     " (" + std::to_string(unitBytes) + " bytes)");
     range.bytes = unitBytes * static_cast<std::size_t>(range.count);
     return range;

@@ -27,6 +27,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace formats {
 
@@ -93,6 +94,18 @@ struct WidePixel {
 // needs more bits than the layout has.
 std::optional<WidePixel> FirstWidePixel(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride,
                                         int tiles);
+
+// Every such pixel: how many, and the first `listed` of them.
+struct WidePixels {
+    std::size_t count = 0;
+    std::vector<WidePixel> first;
+};
+WidePixels FindWidePixels(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                          std::size_t listed = 5);
+
+// "3 pixels do not fit the 2 bits of 2bpp-planes (values 0..3): tile 0, x 1,
+// y 2, value 5; ...": the count and the pixels listed, for a message.
+std::string DescribeWidePixels(const WidePixels& wide, TileLayout layout);
 
 // ---- Ranges of a file.
 

@@ -3,190 +3,23 @@
 #include "BoundedRead.h"
 #include "Descriptor.h"
 #include "FileIdentity.h"
+#include "WriteSteps.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
 #include <stdio.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace files {
 
 namespace {
 
-// ---- What a signal must undo, kept where its handler can reach it.
-//
-// A handler may only make system calls, so each write in progress keeps its
-// names in a fixed table: a temporary to remove, an old file kept aside to
-// rename back, a new target to remove, or a file written in place with its
-// old bytes to write back. The handler undoes them all and then lets the
-// signal do what it did before (end the program, as a rule).
-
-enum SlotState : int {
-    kFree,
-    kTaken,      // in use, nothing to undo
-    kTemporary,  // `path` is a temporary: remove it
-    kOldKept,    // `path` holds the old file: rename it back over `target`
-    kNewTarget,  // `target` did not exist before: remove it
-    kOldBytes,   // `fd` was written in place: its old bytes go back
-};
-
-struct Slot {
-    std::atomic<int> state{kFree};
-    char path[PATH_MAX];
-    char target[PATH_MAX];
-    int fd = -1;
-    const std::uint8_t* old = nullptr;
-    std::size_t oldSize = 0;
-};
-
-constexpr std::size_t kSlots = 64;
-Slot slots[kSlots];
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-struct sigaction previousActions[std::size(kSignals)];
-std::mutex installMutex;
-int writesInProgress = 0;
-
-void WriteBack(int fd, const std::uint8_t* bytes, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
-        done += static_cast<std::size_t>(put);
-    }
-    (void)::ftruncate(fd, static_cast<off_t>(size));
-}
-
-void Undo(Slot& slot)
-{
-    switch (slot.state.load()) {
-    case kTemporary: ::unlink(slot.path); break;
-    case kOldKept: ::rename(slot.path, slot.target); break;
-    case kNewTarget: ::unlink(slot.target); break;
-    case kOldBytes: WriteBack(slot.fd, slot.old, slot.oldSize); break;
-    default: break;
-    }
-}
-
-void OnSignal(int signal)
-{
-    const int savedErrno = errno;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        if (kSignals[i] != signal) continue;
-        const struct sigaction& previous = previousActions[i];
-        if (previous.sa_handler == SIG_IGN) break;
-        if (previous.sa_handler == SIG_DFL) {
-            // The signal ends the program: nothing of the write may outlive it.
-            for (Slot& slot : slots) Undo(slot);
-        }
-        // The program's own disposition takes over, and the signal, pending
-        // until this handler returns, reaches it.
-        ::sigaction(signal, &previous, nullptr);
-        ::raise(signal);
-        break;
-    }
-    errno = savedErrno;
-}
-
-// Our handler for the four signals while any write is in progress, in any thread.
-class SignalGuard {
-public:
-    SignalGuard()
-    {
-        const std::lock_guard lock(installMutex);
-        if (writesInProgress++ > 0) return;
-        struct sigaction action {};
-        action.sa_handler = OnSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previousActions[i]);
-    }
-    ~SignalGuard()
-    {
-        const std::lock_guard lock(installMutex);
-        if (--writesInProgress > 0) return;
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            // A disposition the program set meanwhile stays.
-            struct sigaction current {};
-            ::sigaction(kSignals[i], nullptr, &current);
-            if (current.sa_handler == OnSignal) ::sigaction(kSignals[i], &previousActions[i], nullptr);
-        }
-    }
-    SignalGuard(const SignalGuard&) = delete;
-    SignalGuard& operator=(const SignalGuard&) = delete;
-};
-
-// The four signals held back while a step and its record in the table
-// change together, so a handler never sees one without the other.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : kSignals) sigaddset(&held, signal);
-        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
-// A slot of the table, or one of its own when the table is full or a name
-// too long for it (a write then goes on, only without a handler's help).
-class SlotHandle {
-public:
-    SlotHandle()
-    {
-        for (Slot& slot : slots) {
-            int expected = kFree;
-            if (slot.state.compare_exchange_strong(expected, kTaken)) {
-                slot_ = &slot;
-                return;
-            }
-        }
-        own_ = std::make_unique<Slot>();
-        own_->state = kTaken;
-        slot_ = own_.get();
-    }
-    ~SlotHandle() { slot_->state = kFree; }
-    SlotHandle(const SlotHandle&) = delete;
-    SlotHandle& operator=(const SlotHandle&) = delete;
-
-    Slot& operator*() const { return *slot_; }
-    Slot* operator->() const { return slot_; }
-    // Records `state` with its names; a name too long for the table is kept
-    // unrecorded (no such name can be opened anyway).
-    void Set(int state, const std::string& path, const std::string& target)
-    {
-        slot_->state = kTaken;
-        if (path.size() >= PATH_MAX || target.size() >= PATH_MAX) return;
-        std::memcpy(slot_->path, path.c_str(), path.size() + 1);
-        std::memcpy(slot_->target, target.c_str(), target.size() + 1);
-        slot_->state = state;
-    }
-
-private:
-    Slot* slot_ = nullptr;
-    std::unique_ptr<Slot> own_;
-};
+using namespace steps;
 
 // ---- Targets.
 
@@ -205,17 +38,11 @@ struct Output {
     std::string temporary;
     std::string kept;  // Replace: where the old file waits until the write is done
     std::unique_ptr<Descriptor> out;
+    std::unique_ptr<Descriptor> lock;  // keeps the temporary locked until the write is done
     std::vector<std::uint8_t> old;  // InPlaceRegular: the bytes to put back
     bool oldKnown = false;
     SlotHandle slot;
 };
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return path.substr(0, slash + 1);
-}
 
 // "/dev/fd/N", "/proc/self/fd/N" and the like name an open descriptor of
 // this process: N, or -1.
@@ -231,83 +58,6 @@ int DescriptorNamed(const std::string& path)
         const auto [end, error] = std::from_chars(first, last, fd);
         if (error == std::errc() && end == last) return fd;
     }
-    return -1;
-}
-
-// A new name beside `target`, short and of one length so that it fits
-// wherever the target's name fits.
-std::string TemporaryName(const std::string& target)
-{
-    static std::atomic<unsigned> counter{0};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        random = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(::getpid()) << 32;
-    }
-    random += counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
-    std::string name = FolderOf(target) + ".pixoria-";
-    for (int i = 0; i < 8; ++i) {
-        name += kLetters[random % 36];
-        random /= 36;
-    }
-    return name;
-}
-
-// Writes everything, going on after a signal or a short write.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::size_t& total)
-{
-    total = 0;
-    while (total < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + total, bytes.size() - total);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        total += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
-// The same for a FIFO or socket whose reader may be gone, as a failed write
-// to report rather than a SIGPIPE.
-int WriteAllQuietly(int fd, std::span<const std::uint8_t> bytes, std::size_t& total)
-{
-    sigset_t pipe, previous, pending;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    ::pthread_sigmask(SIG_BLOCK, &pipe, &previous);
-    sigemptyset(&pending);
-    ::sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE);
-    const int error = WriteAll(fd, bytes, total);
-    if (error == EPIPE && !alreadyPending) {
-        const timespec now{};
-        ::sigtimedwait(&pipe, nullptr, &now);
-    }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return error;
-}
-
-// Opens the temporary beside the target, recorded for the signal handler
-// before it exists, so no moment leaves it unrecorded.
-int CreateTemporary(Output& output)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        output.temporary = TemporaryName(output.target);
-        output.slot.Set(kTemporary, output.temporary, output.target);
-        const int fd = ::open(output.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) return fd;
-        const int error = errno;
-        output.slot.Set(kTaken, {}, {});
-        output.temporary.clear();
-        if (error != EEXIST) {
-            errno = error;
-            return -1;
-        }
-    }
-    errno = EEXIST;
     return -1;
 }
 
@@ -351,7 +101,8 @@ std::optional<WriteFailure> Prepare(const FileToWrite& file, std::size_t index, 
     if (output.exists && ::access(target->c_str(), W_OK) != 0) return failure("create", errno);
 
     if (output.way == Way::Replace) {
-        Descriptor out(CreateTemporary(output));
+        RemoveLeftoverTemporaries(FolderOf(output.target));
+        Descriptor out(CreateTemporary(output.slot, output.target, output.temporary, output.lock));
         if (out.get() < 0) {
             error = errno;
             if (!output.exists || (error != EACCES && error != EPERM)) return failure("create", error);
@@ -461,6 +212,8 @@ std::optional<WriteFailure> WriteInPlace(const FileToWrite& file, std::size_t in
         output.slot->fd = fd;
         output.slot->old = output.old.data();
         output.slot->oldSize = output.old.size();
+        output.slot->oldOffset = 0;
+        output.slot->truncate = true;
         output.slot.Set(kOldBytes, {}, {});
     }
     if (::lseek(fd, 0, SEEK_SET) != 0) return WriteFailure{index, "write", errno};
@@ -491,6 +244,24 @@ void LetGo(std::vector<std::unique_ptr<Output>>& outputs)
     }
 }
 
+// Flushes the folders where names were given or taken back, each once, so
+// that what the write did (or undid) survives a power cut: the first
+// failure's index and errno, or nothing.
+std::optional<WriteFailure> SyncFolders(const std::vector<std::unique_ptr<Output>>& outputs)
+{
+    std::vector<std::string> done;
+    std::optional<WriteFailure> failure;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i]->way != Way::Replace || outputs[i]->temporary.empty()) continue;
+        const std::string folder = FolderOf(outputs[i]->target);
+        if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
+        done.push_back(folder);
+        if (const int error = SyncFolder(outputs[i]->target); error && !failure)
+            failure = WriteFailure{i, "flush folder", error};
+    }
+    return failure;
+}
+
 }  // namespace
 
 std::optional<WriteFailure> WriteFilesAtomic(std::span<const FileToWrite> files, const WriteOptions& options)
@@ -512,11 +283,18 @@ std::optional<WriteFailure> WriteFilesAtomic(std::span<const FileToWrite> files,
         if (outputs[i]->way != Way::Replace) failure = WriteInPlace(files[i], i, *outputs[i], options.brokenPipeFails);
     }
     if (!failure && options.last) failure = options.last();
+    // The new names reach the disk before the write counts as done.
+    if (!failure) failure = SyncFolders(outputs);
     if (failure) {
         PutBack(outputs);
+        (void)SyncFolders(outputs);
         return failure;
     }
+    // The commit: a signal from here on finds the new files in place.
+    SignalsHeld held;
+    if (options.holdSignalsAfterCommit) held.KeepForGood();
     LetGo(outputs);
+    (void)SyncFolders(outputs);
     if (options.report) {
         for (std::size_t i = 0; i < outputs.size(); ++i)
             if (outputs[i]->noticed) options.report->writtenInPlace.push_back(i);

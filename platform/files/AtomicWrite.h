@@ -20,7 +20,8 @@ struct FileToWrite {
 
 struct WriteFailure {
     std::size_t file = 0;  // the index of the file that failed
-    std::string step;      // "create", "byte N" (writing failed there), "write" (flushing), "replace"
+    std::string step;      // "create", "byte N" (writing failed there), "write" (flushing), "replace",
+                           // "flush folder"
     int error = 0;         // errno
 };
 
@@ -41,6 +42,11 @@ struct WriteOptions {
     // raising SIGPIPE, which would end a program that keeps its default
     // (the editor must outlive a failed save).
     bool brokenPipeFails = false;
+    // SIGINT, SIGTERM, SIGHUP and SIGPIPE stay held in this thread once the
+    // new files are in place, for a program that exits after the write: a
+    // signal then no longer ends it as interrupted with the new content on
+    // disk (the exit status tells the truth).
+    bool holdSignalsAfterCommit = false;
 };
 
 // Writes each file as its target asks, all or none:
@@ -54,6 +60,9 @@ struct WriteOptions {
 // - a writable regular file whose folder takes no temporary is written in
 //   place once the content is ready (see WriteReport), and its old bytes
 //   put back when a later step fails.
+// Once every new name is given, its folder is flushed too, so that after a
+// power cut the names hold the new files; temporaries that killed runs left
+// in a target's folder are removed on the way (WriteSteps.h).
 // A target that is a symbolic link stays one: the file it leads to is
 // written. A replaced file keeps its permissions, and its owner and group as
 // far as the user may give them; a new one gets the permissions the umask

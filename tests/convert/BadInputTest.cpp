@@ -243,9 +243,9 @@ const BadCase kCases[] = {
      "cannot tell the output format from the name DIR/out.dat; give --format gcb, jasc, riff, gpl, act, raw, hex or "
      "paintnet (see pixoria-convert --help)"},
     {"unknown palette format", GoodBankAndPalette, {"palette", "--format", "bmp", "in.gcb", "out.dat"}, 2,
-     "unknown format bmp (gcb, jasc, riff, gpl, act, raw, hex, paintnet) (see pixoria-convert --help)"},
+     "unknown format bmp (gcb, jasc, riff, gpl, act, raw, hex, hex-rgba, paintnet) (see pixoria-convert --help)"},
     {"unknown input format", GoodBankAndPalette, {"palette", "--from", "png", "in.gcb", "out.gpl"}, 2,
-     "unknown format png (gcb, jasc, riff, gpl, act, raw, hex, paintnet) (see pixoria-convert --help)"},
+     "unknown format png (gcb, jasc, riff, gpl, act, raw, hex, hex-rgba, paintnet) (see pixoria-convert --help)"},
     {"an empty input name", GoodBankAndPalette, {"to-png", "", "in.gcb", "o.png"}, 2,
      "an empty file name; name a file, or - for standard input or output (see pixoria-convert --help)"},
     {"an empty output name", GoodBankAndPalette, {"palette", "in.gcb", ""}, 2,

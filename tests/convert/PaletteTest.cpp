@@ -198,7 +198,7 @@ TEST_F(PaletteConversion, MalformedPalettesNameLineAndReason)
         {"RIFF without a data chunk", std::string("RIFF\x10\0\0\0PAL LIST\x04\0\0\0abcd", 24), "RIFF form", "no \"data\" chunk"},
         {"RIFF data of another version", std::string("RIFF\x14\0\0\0PAL data\x08\0\0\0\0\x04\x01\0\1\2\3\0", 28), "chunk \"data\"", "version 0x0400"},
         {"RIFF data counting 0 colours", std::string("RIFF\x10\0\0\0PAL data\x04\0\0\0\0\x03\0\0", 24), "chunk \"data\"", "0 colours"},
-        {"RIFF data of the wrong size", std::string("RIFF\x18\0\0\0PAL data\x0C\0\0\0\0\x03\x01\0\1\2\3\0\4\5\6\0", 32), "chunk \"data\"", "12 bytes for 1 colours"},
+        {"RIFF data of the wrong size", std::string("RIFF\x18\0\0\0PAL data\x0C\0\0\0\0\x03\x01\0\1\2\3\0\4\5\6\0", 32), "chunk \"data\"", "12 bytes for 1 colour, which"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,6 +311,99 @@ TEST_F(PaletteConversion, TextOfAnySizeIsNeverABinaryPalette)
         hex += "0a0b0c\n";
         const formats::Palette palette = formats::ReadPalette(Text(hex), formats::DetectPaletteFormat(Text(hex)));
         ASSERT_EQ(palette.colours, std::vector<std::uint32_t>(colours, 0x0C0B0A)) << colours;
+    }
+}
+
+// Text in the encodings palette files come in: UTF-16 little- and big-endian
+// with and without a byte-order mark, UTF-8 with one, and ^Z padding, sized to
+// 512 and 768 bytes (a GCB's and an ACT's). Under any name or none it is read
+// as the text it is, never as binary colours; a .hex name is kept even when
+// its reader refuses the file.
+TEST_F(PaletteConversion, TextInEveryEncodingIsNeverBinaryColours)
+{
+    const std::string lines = "ff0000\n00ff00\n0000ff\n";
+    const auto utf16 = [](const std::string& text, bool big, bool mark) {
+        Bytes out;
+        if (mark) out = big ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
+        for (const char c : text) {
+            out.push_back(big ? 0 : static_cast<std::uint8_t>(c));
+            out.push_back(big ? static_cast<std::uint8_t>(c) : 0);
+        }
+        return out;
+    };
+    const auto padded = [](Bytes bytes, std::size_t size, std::uint8_t pad) {
+        bytes.resize(size, pad);
+        return bytes;
+    };
+    const auto spaced = [&](bool big, bool mark, std::size_t size) {
+        // Blank lines fill the text to the size; a byte-order mark takes two.
+        std::string text = lines;
+        while (utf16(text, big, mark).size() < size) text += "\n";
+        return utf16(text, big, mark);
+    };
+    const struct {
+        const char* what;
+        Bytes content;
+    } files[] = {
+        {"UTF-16 LE with BOM, 512", spaced(false, true, 512)},
+        {"UTF-16 BE with BOM, 768", spaced(true, true, 768)},
+        {"UTF-16 LE without BOM, 512", spaced(false, false, 512)},
+        {"UTF-16 BE without BOM, 768", spaced(true, false, 768)},
+        {"UTF-8 with BOM, ^Z to 512", padded(Text("\xEF\xBB\xBF" + lines), 512, 0x1A)},
+        {"^Z padded to 768", padded(Text(lines), 768, 0x1A)},
+        {"UTF-16 LE, ^Z bytes to 512", padded(utf16(lines, false, true), 512, 0x1A)},
+    };
+    for (const auto& file : files) {
+        for (const char* name : {"p.hex", "p.txt", "p.pal", ""}) {
+            SCOPED_TRACE(std::string(file.what) + " named \"" + name + "\"");
+            const PaletteFormat format = formats::DetectPaletteFormat(file.content, name);
+            EXPECT_TRUE(formats::IsTextPaletteFormat(format)) << formats::PaletteFormatName(format);
+            const formats::Palette palette = formats::ReadPalette(file.content, format);
+            EXPECT_EQ(palette.colours, (std::vector<std::uint32_t>{0x0000FF, 0x00FF00, 0xFF0000}));
+        }
+    }
+    // A .hex that its reader refuses keeps its kind: refused with the hex
+    // reader's reason, not taken as 256 GCB colours.
+    Bytes broken = spaced(false, true, 512);
+    broken[2] = 'x';
+    try {
+        formats::DetectPaletteFormat(broken, "p.hex");
+        ADD_FAILURE() << "a broken .hex was taken";
+    } catch (const formats::InputError& error) {
+        EXPECT_NE(std::string(error.what()).find("six hex digits RRGGBB"), std::string::npos) << error.what();
+    }
+}
+
+// Eight hex digits a line come in two orders: read as the alpha bytes show,
+// or refused naming both orders and the option for each.
+TEST_F(PaletteConversion, EightDigitHexIsReadInItsStatedOrderOrRefused)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        const char* from;
+        std::vector<std::uint32_t> colours;  // empty: refused
+    } cases[] = {
+        {"RRGGBBAA, opaque", "ff0000ff\n00ff00ff\n0000ffff\n", nullptr, {0x0000FF, 0x00FF00, 0xFF0000}},
+        {"AARRGGBB, opaque", "ffff0000\nff00ff00\nff0000ff\n", nullptr, {0x0000FF, 0x00FF00, 0xFF0000}},
+        {"one line could be either", "ff0000ff\n", nullptr, {}},
+        {"one line, RRGGBBAA asked", "ff000080\n", "hex-rgba", {0x0000FF}},
+        {"one line, AARRGGBB asked", "80ff0000\n", "paintnet", {0x0000FF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("p.hex", c.text);
+        const ConverterRun run = c.from ? Convert({"palette", "--from", c.from, "--format", "gpl", "p.hex", "out.gpl"})
+                                        : Convert({"palette", "--format", "gpl", "p.hex", "out.gpl"});
+        if (c.colours.empty()) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("RRGGBBAA (CSS) or AARRGGBB (Paint.NET); --from hex-rgba or --from paintnet"),
+                      std::string::npos)
+                << run.err;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(formats::ReadPalette(Read("out.gpl"), PaletteFormat::Gimp).colours, c.colours);
     }
 }
 

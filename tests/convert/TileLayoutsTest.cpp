@@ -277,6 +277,80 @@ TEST_P(LayoutFiles, ExtractThenInsertGivesTheTargetBack)
 
 INSTANTIATE_TEST_SUITE_P(Tiles, LayoutFiles, ::testing::ValuesIn(AllLayouts()), LayoutName);
 
+// The round trip with a count: extract N tiles or colours, draw one pixel or
+// change one colour, insert back without the count and with it. Without it,
+// the empty rest of a bank (or the black rest of a GCB) is refused rather
+// than written over the target's data; with it, only the drawn bytes change.
+TEST_F(ConvertFixture, RoundTripWithACountChangesOnlyWhatWasDrawn)
+{
+    std::mt19937 random(31);
+    const Bytes original = RandomBytes(random, 200000);
+    const struct {
+        const char* layout;
+        std::size_t tileBytes;
+    } layouts[] = {{"2bpp-planes", 16}, {"4bpp-rows", 32}, {"8bpp", 64}, {"1bpp", 8}};
+    for (const auto& c : layouts) {
+        SCOPED_TRACE(c.layout);
+        const std::size_t offset = 4321;
+        Write("game.bin", original);
+        ASSERT_EQ(Convert({"extract", "--layout", c.layout, "--offset", "4321", "--tiles", "10", "game.bin", "x.cbb"}).status, 0);
+        // Pixel (2, 5) of tile 3 gets value 1.
+        Bytes bank = Read("x.cbb");
+        Pixels pixels{};
+        DecodeCbbPixels(std::span<const std::uint8_t, kCbbFileBytes>(bank.data(), kCbbFileBytes), pixels.data(), kSide);
+        At(pixels, 3, 2, 5) = At(pixels, 3, 2, 5) == 1 ? 0 : 1;
+        Write("x.cbb", reference::EncodeCbb(Bytes(pixels.begin(), pixels.end())));
+
+        const ConverterRun forgotten = Convert({"insert", "--layout", c.layout, "--offset", "4321", "x.cbb", "game.bin"});
+        EXPECT_EQ(forgotten.status, 1);
+        EXPECT_NE(forgotten.err.find("--tiles 10 writes only the tiles before them"), std::string::npos) << forgotten.err;
+        EXPECT_EQ(Read("game.bin"), original);
+
+        const ConverterRun run = Convert({"insert", "--layout", c.layout, "--offset", "4321", "--tiles", "10", "x.cbb", "game.bin"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes after = Read("game.bin");
+        ASSERT_EQ(after.size(), original.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            const bool inTile3 = i >= offset + 3 * c.tileBytes && i < offset + 4 * c.tileBytes;
+            if (!inTile3) {
+                ASSERT_EQ(after[i], original[i]) << "byte " << i;
+            }
+        }
+        EXPECT_NE(after, original);
+    }
+
+    // Colours: a GCB always holds 256, a JASC-PAL says how many it holds.
+    for (const char* name : {"x.gcb", "x.pal"}) {
+        SCOPED_TRACE(name);
+        Write("game.bin", original);
+        ASSERT_EQ(Convert({"extract-palette", "--offset", "100", "--colours", "16", "game.bin", name}).status, 0);
+        // Colour 2 becomes pure red through a JASC-PAL written by hand.
+        std::string jasc = "JASC-PAL\r\n0100\r\n16\r\n";
+        for (int i = 0; i < 16; ++i) {
+            const unsigned word = original[100 + 2 * i] | (original[101 + 2 * i] & 0x7Fu) << 8;
+            const std::uint32_t colour = i == 2 ? 0x0000FFu : reference::GcbColour(static_cast<std::uint16_t>(word));
+            jasc += std::to_string(colour & 0xFF) + " " + std::to_string((colour >> 8) & 0xFF) + " " +
+                    std::to_string(colour >> 16) + "\r\n";
+        }
+        Write("drawn.pal", jasc);
+        if (std::string(name) == "x.gcb") {
+            ASSERT_EQ(Convert({"palette", "drawn.pal", "x.gcb"}).status, 0);
+            const ConverterRun forgotten = Convert({"insert-palette", "--offset", "100", "x.gcb", "game.bin"});
+            EXPECT_EQ(forgotten.status, 1);
+            EXPECT_NE(forgotten.err.find("--colours 16 writes only the colours before them"), std::string::npos)
+                << forgotten.err;
+            EXPECT_EQ(Read("game.bin"), original);
+            ASSERT_EQ(Convert({"insert-palette", "--offset", "100", "--colours", "16", "x.gcb", "game.bin"}).status, 0);
+        } else {
+            ASSERT_EQ(Convert({"insert-palette", "--offset", "100", "drawn.pal", "game.bin"}).status, 0);
+        }
+        Bytes expected = original;
+        expected[104] = 0x1F;
+        expected[105] = static_cast<std::uint8_t>(original[105] & 0x80);
+        EXPECT_EQ(Read("game.bin"), expected);
+    }
+}
+
 TEST_F(ConvertFixture, ExtractTakesTheWholeTilesThatFollowTheOffset)
 {
     std::mt19937 random(7);
@@ -383,8 +457,8 @@ TEST_P(RangeRefusal, IsRefusedAndTheTargetStaysAsItWas)
 
 const Refusal kRefusals[] = {
     {"value too large for the layout", {"insert", "--layout", "2bpp-rows", "bank.cbb", "target.bin"}, 1,
-     "DIR/bank.cbb: tile 18, x 5, y 7: value 4 does not fit the 2 bits of 2bpp-rows (0..3); --mask keeps the low 2 "
-     "bits"},
+     "DIR/bank.cbb: tile 18: 1 pixel does not fit the 2 bits of 2bpp-rows (values 0..3): tile 18, x 5, y 7, value 4; "
+     "--mask keeps the low 2 bits"},
     {"offset past the end", {"extract", "--layout", "1bpp", "--offset", "1001", "target.bin", "x.cbb"}, 1,
      "DIR/target.bin: offset 1001 (0x3e9): past the end of the file (1000 bytes)"},
     {"range past the end", {"insert", "--layout", "3bpp-rows", "--offset", "0x100", "--tiles", "32", "bank.cbb", "target.bin"},

@@ -1,0 +1,136 @@
+#pragma once
+// The steps every write of this library shares: the table a signal handler
+// undoes, temporaries beside their targets, and flushing a folder. Only the
+// library's own writers (AtomicWrite, PatchFile) use these.
+
+#include "Descriptor.h"
+
+#include <limits.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace files::steps {
+
+// ---- What a signal must undo, kept where its handler can reach it.
+//
+// A handler may only make system calls, so each write in progress keeps its
+// names in a fixed table: a temporary to remove, an old file kept aside to
+// rename back, a new target to remove, or a file written in place with its
+// old bytes to write back. The handler undoes them all and then lets the
+// signal do what it did before (end the program, as a rule).
+
+enum SlotState : int {
+    kFree,
+    kTaken,      // in use, nothing to undo
+    kTemporary,  // `path` is a temporary: remove it
+    kOldKept,    // `path` holds the old file: rename it back over `target`
+    kNewTarget,  // `target` did not exist before: remove it
+    kOldBytes,   // `fd` was written in place: its old bytes go back at `oldOffset`
+};
+
+struct Slot {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX];
+    char target[PATH_MAX];
+    int fd = -1;
+    const std::uint8_t* old = nullptr;
+    std::size_t oldSize = 0;
+    std::uint64_t oldOffset = 0;
+    bool truncate = true;  // the old bytes were the whole file: cut it to them
+};
+
+// Undoes what `slot` records; only system calls, so a handler may call it.
+void Undo(Slot& slot);
+
+// Our handler for SIGINT, SIGTERM, SIGHUP and SIGPIPE while any write is in
+// progress, in any thread.
+class SignalGuard {
+public:
+    SignalGuard();
+    ~SignalGuard();
+    SignalGuard(const SignalGuard&) = delete;
+    SignalGuard& operator=(const SignalGuard&) = delete;
+};
+
+// The four signals held back in this thread while a step and its record in
+// the table change together, so a handler never sees one without the other.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    // The write is committed: the signals stay held for the rest of the
+    // program, so one that arrives now cannot report the new content as
+    // interrupted (a program about to exit asks for this).
+    void KeepForGood() { keep_ = true; }
+
+private:
+    sigset_t previous_;
+    bool keep_ = false;
+};
+
+// A slot of the table, or one of its own when the table is full or a name
+// too long for it (a write then goes on, only without a handler's help).
+class SlotHandle {
+public:
+    SlotHandle();
+    ~SlotHandle();
+    SlotHandle(const SlotHandle&) = delete;
+    SlotHandle& operator=(const SlotHandle&) = delete;
+
+    Slot& operator*() const { return *slot_; }
+    Slot* operator->() const { return slot_; }
+    // Records `state` with its names; a name too long for the table is kept
+    // unrecorded (no such name can be opened anyway).
+    void Set(int state, const std::string& path, const std::string& target);
+
+private:
+    Slot* slot_ = nullptr;
+    std::unique_ptr<Slot> own_;
+};
+
+// ---- Names and folders.
+
+// The folder part of `path` with its slash ("" for a name in the working folder).
+std::string FolderOf(const std::string& path);
+
+// A new name beside `target`, short and of one length (".pixoria-" and eight
+// letters) so that it fits wherever the target's name fits. The first five
+// letters are this process's id, so a later run can tell a temporary whose
+// writer is gone.
+std::string TemporaryName(const std::string& target);
+
+// Creates a temporary beside `target` (O_EXCL), recorded in `slot` before it
+// exists so no moment leaves it unrecorded, and locked (flock) for as long
+// as `lock` stays open, so no other run takes it for a leftover. Returns
+// the descriptor, or -1 with errno.
+int CreateTemporary(SlotHandle& slot, const std::string& target, std::string& temporary, std::unique_ptr<Descriptor>& lock);
+
+// Removes the temporaries that runs killed before they could clean up left
+// in `folder`: names of our form whose writer process is gone and that no
+// one holds locked. A temporary of a live run is never touched.
+void RemoveLeftoverTemporaries(const std::string& folder);
+
+// Flushes the folder that holds `path`, so that a rename or removal in it
+// survives a power cut: 0, or errno (a file system that cannot flush a
+// folder counts as done).
+int SyncFolder(const std::string& path);
+
+// ---- Writing.
+
+// Writes everything, going on after a signal or a short write: 0, or errno
+// with `total` the bytes that went.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::size_t& total);
+
+// The same for a FIFO or socket whose reader may be gone, as a failed write
+// to report rather than a SIGPIPE.
+int WriteAllQuietly(int fd, std::span<const std::uint8_t> bytes, std::size_t& total);
+
+}  // namespace files::steps
