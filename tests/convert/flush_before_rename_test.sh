@@ -2,8 +2,9 @@
 # Outputs reach the disk before they take their names: in a trace of the
 # converter's system calls, the file renamed onto each output was flushed
 # (fsync or fdatasync on its descriptor) before that rename, for new outputs
-# and for outputs replaced. After a power cut a name then holds either the old
-# file or the whole new one, never an empty one.
+# and for outputs replaced, and the folder was flushed after it. After a power
+# cut a name then holds the whole new file, never an empty one or the old one
+# of a save that was reported done.
 # Usage: flush_before_rename_test.sh PIXORIA_CONVERT SAMPLE_DIR
 set -uo pipefail
 export LC_ALL=C.UTF-8
@@ -58,10 +59,16 @@ flushed_before_rename() {
       }
     }
     if (!defined $renamed) { print "no rename onto $target"; exit; }
+    my $flushed = 0;
     for my $i (0 .. $renamed - 1) {
-      if ($lines[$i] =~ /\b(?:fsync|fdatasync)\(\d+<([^>]*)>\) = 0$/ && $1 eq $source) { print "ok"; exit; }
+      $flushed = 1 if $lines[$i] =~ /\b(?:fsync|fdatasync)\(\d+<([^>]*)>\)\s+= 0$/ && $1 eq $source;
     }
-    print "$source was renamed onto $target without a flush before";
+    if (!$flushed) { print "$source was renamed onto $target without a flush before"; exit; }
+    (my $folder = $target) =~ s{/[^/]*$}{};
+    for my $i ($renamed + 1 .. $#lines) {
+      if ($lines[$i] =~ /\bfsync\(\d+<([^>]*)>\)\s+= 0$/ && $1 eq $folder) { print "ok"; exit; }
+    }
+    print "the folder $folder was not flushed after the rename onto $target";
   ' "$target" "$work" <"$work/trace")"
   if [ "$verdict" = ok ]; then
     echo "ok: $what"
@@ -80,6 +87,9 @@ for run in new replaced; do
 done
 traced palette --format gpl "$work/out.gcb" "$work/out.gpl" || { echo "FAILED: palette failed"; exit 1; }
 flushed_before_rename "$work/out.gpl" "a palette of another format is flushed before its rename"
+head -c 70000 /dev/urandom >"$work/game.bin"
+traced insert --layout 4bpp-rows --offset 100 --mask "$work/out.cbb" "$work/game.bin" || { echo "FAILED: insert failed"; exit 1; }
+flushed_before_rename "$work/game.bin" "a patched target is flushed before its rename"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
