@@ -494,16 +494,50 @@ const TileLayoutInfo& LayoutInfo(TileLayout layout)
     return kLayouts[static_cast<std::size_t>(layout)];
 }
 
+namespace {
+
+// The names people search for where a layout is one console's own.
+struct LayoutAlias {
+    const char* name;
+    TileLayout layout;
+};
+
+const LayoutAlias kAliases[] = {
+    {"nes", TileLayout::TwoBitPlanes},        {"famicom", TileLayout::TwoBitPlanes},
+    {"gb", TileLayout::TwoBitRows},           {"gameboy", TileLayout::TwoBitRows},
+    {"gbc", TileLayout::TwoBitRows},          {"snes-2bpp", TileLayout::TwoBitRows},
+    {"snes-3bpp", TileLayout::ThreeBitRows},  {"snes", TileLayout::FourBitRows},
+    {"snes-4bpp", TileLayout::FourBitRows},   {"pce", TileLayout::FourBitRows},
+    {"snes-8bpp", TileLayout::EightBitRows},  {"gba", TileLayout::FourBitLowFirst},
+    {"gba-4bpp", TileLayout::FourBitLowFirst}, {"nds", TileLayout::FourBitLowFirst},
+    {"genesis", TileLayout::FourBitHighFirst}, {"megadrive", TileLayout::FourBitHighFirst},
+    {"md", TileLayout::FourBitHighFirst},     {"gba-8bpp", TileLayout::EightBit},
+};
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
 std::optional<TileLayout> TileLayoutFromName(std::string_view name)
 {
-    const auto same = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-               });
-    };
     for (const TileLayoutInfo& info : kLayouts)
-        if (same(name, info.name)) return info.layout;
+        if (SameName(name, info.name)) return info.layout;
+    for (const LayoutAlias& alias : kAliases)
+        if (SameName(name, alias.name)) return alias.layout;
     return std::nullopt;
+}
+
+std::string LayoutAliases(TileLayout layout)
+{
+    std::string names;
+    for (const LayoutAlias& alias : kAliases)
+        if (alias.layout == layout) names += std::string(names.empty() ? "" : " ") + alias.name;
+    return names;
 }
 
 std::size_t TileRangeBytes(TileLayout layout, int tiles)

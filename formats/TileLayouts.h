@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +58,11 @@ constexpr int kBankTiles = 256;
 // Every layout, in the order of the table above.
 std::span<const TileLayoutInfo> TileLayouts();
 const TileLayoutInfo& LayoutInfo(TileLayout layout);
+// A layout by its name or by a console name it goes by (nes, gb, snes, pce,
+// gba, genesis, ...), in any case.
 std::optional<TileLayout> TileLayoutFromName(std::string_view name);
+// The console names a layout goes by, separated by spaces ("" for none).
+std::string LayoutAliases(TileLayout layout);
 
 // The bytes that tiles 0..tiles-1 take: tiles * tileBytes, and for cbb a
 // whole bank, whose tile records lie in both of its halves.
