@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -150,8 +151,7 @@ RecoverySession::RecoverySession(QString folder, Clock clock)
                 .arg(QCoreApplication::applicationPid())
                 .arg(QDateTime::currentMSecsSinceEpoch())
                 .arg(++sessionsMade)),
-      seenSerial_(WorkSerial()),
-      writtenSerial_(seenSerial_)
+      writtenSerial_(WorkSerial())
 {
     timer_.setInterval(kPollInterval);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
@@ -212,11 +212,9 @@ bool RecoverySession::takeLock(QString& reason)
 
 void RecoverySession::failed(const QString& reason)
 {
-    // Tried again once kQuiet has passed, whatever the work does meanwhile.
-    const auto now = clock_();
+    // Tried again once kRetry has passed, whatever the work does meanwhile.
     unwritten_ = true;
-    seenAt_ = now;
-    firstUnwrittenAt_ = now;
+    retryAt_ = clock_() + kRetry;
     // Once until a copy is written again: the retries are silent. Marked
     // before the message, whose loop may poll again.
     if (failureShown_) return;
@@ -259,20 +257,20 @@ void RecoverySession::poll()
 {
     takeOutcome();
     const auto now = clock_();
-    const std::uint64_t serial = WorkSerial();
-    if (serial != seenSerial_) {
-        seenSerial_ = serial;
-        seenAt_ = now;
-        if (!unwritten_) firstUnwrittenAt_ = now;
-        unwritten_ = serial != writtenSerial_;
-    }
-    if (unwritten_ && (now - seenAt_ >= kQuiet || now - firstUnwrittenAt_ >= kLongest)) submit();
+    // A stroke, a held slider: the work changes with no step until it ends.
+    const bool moving = WorkInMotion();
+    if (moving && !inMotion_) motionSince_ = now;
+    inMotion_ = moving;
+    if (now < retryAt_) return;
+    const bool finished = WorkSerial() != writtenSerial_ || unwritten_;
+    const bool longMotion = moving && now - std::max(motionSince_, askedAt_) >= kInMotion;
+    if (finished || longMotion) submit();
 }
 
 void RecoverySession::submit()
 {
-    seenSerial_ = WorkSerial();
-    writtenSerial_ = seenSerial_;
+    writtenSerial_ = WorkSerial();
+    askedAt_ = clock_();
     unwritten_ = false;
     if (AnythingUnsaved()) {
         QString reason;

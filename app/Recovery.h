@@ -1,7 +1,9 @@
 #pragma once
-// The recovery copy: a few seconds after the last change, the whole work is
-// written to a file of this session's own in the user's state folder, on a
-// thread of its own so that drawing never waits for the disk. A clean end of
+// The recovery copy: soon after each finished action (a stroke let go, a
+// FLIP, a slider let go, a load), and every few seconds while a long gesture
+// changes the work, the whole work is written to a file of this session's own
+// in the user's state folder, on a thread of its own so that drawing never
+// waits for the disk. A clean end of
 // the program removes it; a file left by a session that did not end cleanly
 // (a crash, a kill, a power cut) is offered at the next start.
 //
@@ -72,7 +74,7 @@ private:
 
 // Writes this session's recovery file as the work changes; ends cleanly by
 // removing it. A copy that cannot be written (no folder, no lock, a full
-// disk) is reported to the user once and tried again kQuiet later, until it
+// disk) is reported to the user once and tried again kRetry later, until it
 // is written.
 class RecoverySession : public QObject {
     Q_OBJECT
@@ -92,9 +94,10 @@ public:
     // once this session's own copy holds the work. True when one was restored.
     bool offerLeftRecoveries();
 
-    // Called on a timer: writes the copy when the work has changed and has
-    // been quiet for kQuiet, or has kept changing for kLongest; removes it
-    // when nothing is unsaved any more.
+    // Called on a timer every kPollInterval: writes the copy when an action
+    // has finished since the last copy, and every kInMotion while a gesture
+    // or a held slider may be changing the work; removes it when nothing is
+    // unsaved any more.
     void poll();
     // Writes or removes the copy now and waits until that is done; false
     // when the copy could not be written.
@@ -108,16 +111,21 @@ public:
 
     QString recoveryPath() const;
 
-    static constexpr std::chrono::milliseconds kPollInterval{500};
-    static constexpr std::chrono::milliseconds kQuiet{2000};
-    static constexpr std::chrono::milliseconds kLongest{10000};
+    // A finished action is on the disk within one interval and one write
+    // (about 20 ms): well inside half a second.
+    static constexpr std::chrono::milliseconds kPollInterval{200};
+    // A gesture under way is written this long after it began, and again
+    // each time this long after the last copy, so that a crash during a long
+    // stroke loses at most this much of it.
+    static constexpr std::chrono::milliseconds kInMotion{2000};
+    static constexpr std::chrono::milliseconds kRetry{2000};
 
 private:
     bool takeLock(QString& reason);
     // Asks the writer for the copy, or its removal when nothing is unsaved;
     // a copy that cannot be asked for (no folder, no lock) has failed.
     void submit();
-    // A failed write: reported once, tried again kQuiet from now.
+    // A failed write: reported once, tried again kRetry from now.
     void failed(const QString& reason);
     // Takes in the writes finished since the last look: the last of them
     // failed, or put the copy on the disk (and a restored file goes).
@@ -130,11 +138,12 @@ private:
     QString stem_;  // session-PID-MS-N
     int lockFd_ = -1;
     bool written_ = false;  // this session's file may exist
-    std::uint64_t seenSerial_ = 0;
-    std::uint64_t writtenSerial_ = 0;
-    std::chrono::steady_clock::time_point seenAt_;
-    std::chrono::steady_clock::time_point firstUnwrittenAt_;
-    bool unwritten_ = false;
+    std::uint64_t writtenSerial_ = 0;  // the work's serial when the copy was last asked for
+    std::chrono::steady_clock::time_point askedAt_;     // when the copy was last asked for
+    std::chrono::steady_clock::time_point motionSince_;  // when the gesture under way began
+    bool inMotion_ = false;
+    std::chrono::steady_clock::time_point retryAt_;  // no copy before this after a failure
+    bool unwritten_ = false;  // a failed copy waits to be tried again
     std::uint64_t writesSeen_ = 0;
     bool failureShown_ = false;  // since the last copy that was written
     QString leftCopy_;           // a restored file that goes once this session's copy is written

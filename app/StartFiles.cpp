@@ -1,12 +1,20 @@
 #include "StartFiles.h"
 
+#include "Application.h"
+#include "History.h"
+#include "IncomingFiles.h"
 #include "Messages.h"
+#include "OpenFiles.h"
+#include "Recovery.h"
+#include "Unit1.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -152,4 +160,22 @@ bool EnterUserFolder(const QString& folder, const QString& samples)
         platform::ShowMessage(QCoreApplication::translate(
             "StartFiles", "見本のファイルが見つからないため、見本なしで始めます。\n%1").arg(QDir::toNativeSeparators(folder)));
     return QDir::setCurrent(folder);
+}
+
+void ShowMainWindowWithFiles(TForm1& main, const QStringList& files, RecoverySession& recovery)
+{
+    const bool namesACopy = std::any_of(files.begin(), files.end(), LooksLikeRecoveryCopy);
+    // What the start read is where the history begins: the window took the
+    // samples so; after named files it begins anew, keeping what they marked
+    // as loaded (or a restored copy as unsaved).
+    if (!namesACopy && OpenFiles(files, 0) > 0) StartHistoryHere();
+    const QRect desktop = main.screen()->availableGeometry();
+    main.move(desktop.center() - main.rect().center());
+    main.show();
+    QTimer::singleShot(0, &recovery, [files, namesACopy, &recovery] {
+        platform::RunReported([&] {
+            if (namesACopy && OpenFiles(files, 0) > 0) StartHistoryHere();
+            recovery.offerLeftRecoveries();
+        });
+    });
 }

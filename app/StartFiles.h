@@ -7,6 +7,9 @@
 
 #include <optional>
 
+class RecoverySession;
+class TForm1;
+
 struct StartRequest {
     // Run in the user's own folder (UserFolderPath), filled with the samples.
     bool userFolder = false;
@@ -43,3 +46,11 @@ QString SamplesFolder();
 // working directory. False when the folder cannot be made the working
 // directory. When samples are missing and `samples` is empty, says so once.
 bool EnterUserFolder(const QString& folder, const QString& samples);
+
+// Shows the main window in the middle of its screen with the files named on
+// the command line taken into the work, where the history begins. Named files
+// are read before the window shows, as the samples are; a recovery copy among
+// them is read once the window is shown, so that its question stands over
+// the window, as does the offer of what sessions that did not end cleanly
+// left, which follows.
+void ShowMainWindowWithFiles(TForm1& main, const QStringList& files, RecoverySession& recovery);

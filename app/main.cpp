@@ -49,19 +49,8 @@ int main(int argc, char** argv)
         TForm1& main = *windows.form1;
         std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
-            // What the start read is where the history begins: the window
-            // took the samples so; after named files it begins anew, keeping
-            // what they marked as loaded (or a restored copy as unsaved).
-            if (OpenFiles(request.files, 0) > 0) StartHistoryHere();
             recovery = std::make_unique<RecoverySession>();
-            const QRect desktop = main.screen()->availableGeometry();
-            main.move(desktop.center() - main.rect().center());
-            main.show();
-            // Work left by a session that did not end cleanly is offered over
-            // the shown window.
-            QTimer::singleShot(0, recovery.get(), [&recovery] {
-                platform::RunReported([&recovery] { recovery->offerLeftRecoveries(); });
-            });
+            ShowMainWindowWithFiles(main, request.files, *recovery);
         }
         const int status = QApplication::exec();
         if (recovery && status == 0) recovery->endCleanly();

@@ -12,6 +12,7 @@
 #include "Panes.h"
 #include "UndoLog.h"
 
+#include <QSlider>
 #include <QWidget>
 
 namespace {
@@ -85,6 +86,14 @@ void ShowWorkAnew()
     RepaintPanes();
     PaintPaletteStrip();
     SyncTrackBars();
+}
+
+bool WorkInMotion()
+{
+    if (GestureUnderWay()) return true;
+    for (const QSlider* slider : mainWindowParts.trackBars)
+        if (slider && slider->isSliderDown()) return true;
+    return false;
 }
 
 bool StepBackOneChange()

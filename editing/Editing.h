@@ -33,3 +33,7 @@ void ShowWorkAnew();
 // when a step was taken.
 bool StepBackOneChange();
 bool StepForwardOneChange();
+
+// A pointer gesture under way in the main or the bank copy window, or a
+// colour slider held: the work may be changing with no step recorded yet.
+bool WorkInMotion();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -14,18 +15,28 @@ constexpr int kTilesPerRow = kBankSide / kTileSide;
 constexpr int kTilesPerBank = kTilesPerRow * kTilesPerRow;
 constexpr std::size_t kTileBytes = kTileSide * kTileSide;
 
-// One user action: the tiles it changed, each as 64 bytes of old XOR new, and
-// the palette's 256 entries the same way when it changed.
-struct Step {
+// Tiles as 64 bytes of old XOR new each, and the palette's 256 entries the
+// same way when it changed.
+struct Changes {
     std::vector<std::uint16_t> tiles;  // bank * 256 + tile
     std::vector<std::uint8_t> tileXor;
     std::vector<std::uint32_t> paletteXor;
 
+    bool empty() const { return tiles.empty() && paletteXor.empty(); }
     std::size_t bytes() const
     {
-        return sizeof(Step) + tiles.capacity() * sizeof(std::uint16_t) + tileXor.capacity() +
-               paletteXor.capacity() * sizeof(std::uint32_t);
+        return tiles.capacity() * sizeof(std::uint16_t) + tileXor.capacity() + paletteXor.capacity() * sizeof(std::uint32_t);
     }
+};
+
+// One user action: what it changed of the work, and of what was last loaded
+// or saved (a load, a drop or a restore changes both).
+struct Step {
+    Changes work;
+    Changes saved;
+
+    bool empty() const { return work.empty() && saved.empty(); }
+    std::size_t bytes() const { return sizeof(Step) + work.bytes() + saved.bytes(); }
 };
 
 struct History {
@@ -36,6 +47,11 @@ struct History {
     // What was last loaded or saved.
     std::vector<std::uint8_t> savedBanks;
     std::array<std::uint32_t, 256> savedPalette{};
+    // The same as of the last step: a load changes only the two above, and
+    // the next step records the difference; a save changes all four, as
+    // saving is no step to take back.
+    std::vector<std::uint8_t> stepSavedBanks;
+    std::array<std::uint32_t, 256> stepSavedPalette{};
     std::deque<Step> steps;
     std::size_t position = 0;  // steps applied; steps[position..] lie ahead
     std::uint64_t serial = 0;
@@ -85,65 +101,135 @@ bool EnsureKnown()
     return true;
 }
 
-// Row `row` (0..7) of tile `tile` (0..255) of bank `bank`: on the canvas,
-// and in the copy of the last step.
-std::uint8_t* CanvasTileRow(int bank, int tile, int row)
+// Row `row` (0..7) of tile `tile` (0..255) of a copy laid out as WorkSnapshot's banks.
+std::uint8_t* TileRow(std::vector<std::uint8_t>& banks, int bank, int tile, int row)
 {
-    return CanvasRow(bank, (tile / kTilesPerRow) * kTileSide + row) + (tile % kTilesPerRow) * kTileSide;
+    return &banks[CopyOffset(bank, (tile / kTilesPerRow) * kTileSide + row) +
+                  static_cast<std::size_t>((tile % kTilesPerRow) * kTileSide)];
 }
 
-std::uint8_t* CopyTileRow(int bank, int tile, int row)
+// Where `Diff` and `ApplyChanges` find the banks and the palette: for the
+// work, the canvas and the colour table against the copy of the last step;
+// for the marks, what was last loaded or saved against its copy of the last step.
+struct Sides {
+    std::function<std::uint8_t*(int bank, int tile, int row)> now;
+    std::vector<std::uint8_t>* before;
+    std::uint32_t* nowPalette;
+    std::array<std::uint32_t, 256>* beforePalette;
+};
+
+Sides WorkSides()
 {
-    return &history.banks[CopyOffset(bank, (tile / kTilesPerRow) * kTileSide + row) +
-                          static_cast<std::size_t>((tile % kTilesPerRow) * kTileSide)];
+    return {[](int bank, int tile, int row) {
+                return CanvasRow(bank, (tile / kTilesPerRow) * kTileSide + row) + (tile % kTilesPerRow) * kTileSide;
+            },
+            &history.banks, ColorTable.data(), &history.palette};
 }
 
-// When the tile differs from the copy, appends its old XOR new to `step` and
-// brings the copy up to date with it.
-void DiffTile(int bank, int tile, Step& step)
+Sides SavedSides()
+{
+    return {[](int bank, int tile, int row) { return TileRow(history.savedBanks, bank, tile, row); },
+            &history.stepSavedBanks, history.savedPalette.data(), &history.stepSavedPalette};
+}
+
+// When the tile differs from the copy, appends its old XOR new to `changes`
+// and brings the copy up to date with it.
+void DiffTile(const Sides& sides, int bank, int tile, Changes& changes)
 {
     std::array<std::uint8_t, kTileBytes> difference{};
     std::uint64_t any = 0;
     for (int row = 0; row < kTileSide; ++row) {
         std::uint64_t now = 0;
         std::uint64_t before = 0;
-        std::memcpy(&now, CanvasTileRow(bank, tile, row), kTileSide);
-        std::memcpy(&before, CopyTileRow(bank, tile, row), kTileSide);
+        std::memcpy(&now, sides.now(bank, tile, row), kTileSide);
+        std::memcpy(&before, TileRow(*sides.before, bank, tile, row), kTileSide);
         const std::uint64_t changed = now ^ before;
         any |= changed;
         std::memcpy(&difference[static_cast<std::size_t>(row * kTileSide)], &changed, kTileSide);
     }
     if (any == 0) return;
-    step.tiles.push_back(static_cast<std::uint16_t>(bank * kTilesPerBank + tile));
-    step.tileXor.insert(step.tileXor.end(), difference.begin(), difference.end());
-    for (int row = 0; row < kTileSide; ++row) std::memcpy(CopyTileRow(bank, tile, row), CanvasTileRow(bank, tile, row), kTileSide);
+    changes.tiles.push_back(static_cast<std::uint16_t>(bank * kTilesPerBank + tile));
+    changes.tileXor.insert(changes.tileXor.end(), difference.begin(), difference.end());
+    for (int row = 0; row < kTileSide; ++row)
+        std::memcpy(TileRow(*sides.before, bank, tile, row), sides.now(bank, tile, row), kTileSide);
 }
 
-// XORs a step into the canvas, the palette and the copies: applied once it
-// undoes the step, applied again it redoes it.
-void ApplyStep(const Step& step)
+// What differs from the copy of the last step, the copy brought up to date.
+Changes Diff(const Sides& sides)
 {
-    for (std::size_t i = 0; i < step.tiles.size(); ++i) {
-        const int bank = step.tiles[i] / kTilesPerBank;
-        const int tile = step.tiles[i] % kTilesPerBank;
-        const std::uint8_t* difference = &step.tileXor[i * kTileBytes];
+    Changes changes;
+    // Whole rows first: most of the banks are as they were.
+    for (int bank = 0; bank < kBankCount; ++bank)
+        for (int band = 0; band < kTilesPerRow; ++band) {
+            bool changed = false;
+            for (int row = 0; row < kTileSide && !changed; ++row)
+                changed = std::memcmp(sides.now(bank, band * kTilesPerRow, row),
+                                      TileRow(*sides.before, bank, band * kTilesPerRow, row), kBankSide) != 0;
+            if (!changed) continue;
+            if (changes.tileXor.empty()) changes.tileXor.reserve(kTilesPerRow * kTileBytes);
+            for (int tile = band * kTilesPerRow; tile < (band + 1) * kTilesPerRow; ++tile)
+                DiffTile(sides, bank, tile, changes);
+        }
+    if (!std::equal(sides.beforePalette->begin(), sides.beforePalette->end(), sides.nowPalette)) {
+        changes.paletteXor.resize(256);
+        for (std::size_t i = 0; i < 256; ++i) changes.paletteXor[i] = sides.nowPalette[i] ^ (*sides.beforePalette)[i];
+        std::copy_n(sides.nowPalette, 256, sides.beforePalette->begin());
+    }
+    changes.tiles.shrink_to_fit();
+    changes.tileXor.shrink_to_fit();
+    return changes;
+}
+
+// XORs changes into both sides: applied once it undoes them, applied again
+// it redoes them.
+void ApplyChanges(const Sides& sides, const Changes& changes)
+{
+    for (std::size_t i = 0; i < changes.tiles.size(); ++i) {
+        const int bank = changes.tiles[i] / kTilesPerBank;
+        const int tile = changes.tiles[i] % kTilesPerBank;
+        const std::uint8_t* difference = &changes.tileXor[i * kTileBytes];
         for (int row = 0; row < kTileSide; ++row) {
-            std::uint8_t* canvas = CanvasTileRow(bank, tile, row);
-            std::uint8_t* copy = CopyTileRow(bank, tile, row);
+            std::uint8_t* now = sides.now(bank, tile, row);
+            std::uint8_t* before = TileRow(*sides.before, bank, tile, row);
             for (int column = 0; column < kTileSide; ++column) {
-                canvas[column] ^= difference[row * kTileSide + column];
-                copy[column] ^= difference[row * kTileSide + column];
+                now[column] ^= difference[row * kTileSide + column];
+                before[column] ^= difference[row * kTileSide + column];
             }
         }
     }
-    if (!step.paletteXor.empty()) {
+    if (!changes.paletteXor.empty()) {
         for (std::size_t i = 0; i < 256; ++i) {
-            ColorTable[i] ^= step.paletteXor[i];
-            history.palette[i] ^= step.paletteXor[i];
+            sides.nowPalette[i] ^= changes.paletteXor[i];
+            (*sides.beforePalette)[i] ^= changes.paletteXor[i];
         }
     }
+}
+
+void ApplyStep(const Step& step)
+{
+    ApplyChanges(WorkSides(), step.work);
+    ApplyChanges(SavedSides(), step.saved);
     editor.undoCount = 0;
     ++history.serial;
+}
+
+// A save is the latest word on what a file holds: no step taken back or
+// forward may put an older mark over it. Steps left with nothing go.
+void ForgetMarkChanges(const std::function<void(Changes&)>& forget)
+{
+    std::size_t kept = 0;
+    std::size_t position = history.position;
+    for (std::size_t i = 0; i < history.steps.size(); ++i) {
+        forget(history.steps[i].saved);
+        if (history.steps[i].empty()) {
+            if (i < history.position) --position;
+            continue;
+        }
+        if (kept != i) history.steps[kept] = std::move(history.steps[i]);
+        ++kept;
+    }
+    history.steps.resize(kept);
+    history.position = position;
 }
 
 }  // namespace
@@ -159,6 +245,8 @@ void ResetHistory()
     history.savedBanks = history.banks;
     history.palette = CurrentPalette();
     history.savedPalette = history.palette;
+    history.stepSavedBanks = history.savedBanks;
+    history.stepSavedPalette = history.savedPalette;
     history.steps.clear();
     history.position = 0;
     ++history.serial;
@@ -169,6 +257,8 @@ void StartHistoryHere()
     if (!EnsureKnown()) return;
     CopyBanksFromCanvas(history.banks);
     history.palette = CurrentPalette();
+    history.stepSavedBanks = history.savedBanks;
+    history.stepSavedPalette = history.savedPalette;
     history.steps.clear();
     history.position = 0;
     ++history.serial;
@@ -184,28 +274,8 @@ void ForgetHistory()
 bool RecordHistoryStep()
 {
     if (!EnsureKnown()) return false;
-    Step step;
-    // Whole rows first: most of the banks are as they were.
-    for (int bank = 0; bank < kBankCount; ++bank)
-        for (int band = 0; band < kTilesPerRow; ++band) {
-            bool changed = false;
-            for (int row = band * kTileSide; row < (band + 1) * kTileSide && !changed; ++row)
-                changed = std::memcmp(CanvasRow(bank, row), &history.banks[CopyOffset(bank, row)], kBankSide) != 0;
-            if (!changed) continue;
-            if (step.tileXor.empty()) step.tileXor.reserve(kTilesPerRow * kTileBytes);
-            for (int tile = band * kTilesPerRow; tile < (band + 1) * kTilesPerRow; ++tile) DiffTile(bank, tile, step);
-        }
-    const std::array<std::uint32_t, 256> palette = CurrentPalette();
-    if (palette != history.palette) {
-        step.paletteXor.resize(256);
-        for (std::size_t i = 0; i < 256; ++i) step.paletteXor[i] = palette[i] ^ history.palette[i];
-    }
-    if (step.tiles.empty() && step.paletteXor.empty()) return false;
-
-    history.palette = palette;
-    step.tiles.shrink_to_fit();
-    step.tileXor.shrink_to_fit();
-
+    Step step{Diff(WorkSides()), Diff(SavedSides())};
+    if (step.empty()) return false;
     history.steps.erase(history.steps.begin() + static_cast<std::ptrdiff_t>(history.position), history.steps.end());
     history.steps.push_back(std::move(step));
     if (history.steps.size() > kHistoryDepth) history.steps.pop_front();
@@ -251,7 +321,7 @@ std::size_t HistoryBytes()
     return bytes;
 }
 
-void MarkBankSaved(int bank)
+void MarkBankLoaded(int bank)
 {
     if (bank < 0 || bank >= kBankCount || !EnsureKnown()) return;
     for (int row = 0; row < kBankSide; ++row)
@@ -259,17 +329,38 @@ void MarkBankSaved(int bank)
     ++history.serial;
 }
 
+void MarkPaletteEntryLoaded(int entry)
+{
+    if (entry < 0 || entry >= 256 || !EnsureKnown()) return;
+    history.savedPalette[static_cast<std::size_t>(entry)] = ColorTable[static_cast<std::size_t>(entry)];
+    ++history.serial;
+}
+
+void MarkBankSaved(int bank)
+{
+    if (bank < 0 || bank >= kBankCount || !EnsureKnown()) return;
+    MarkBankLoaded(bank);
+    for (int row = 0; row < kBankSide; ++row)
+        std::memcpy(&history.stepSavedBanks[CopyOffset(bank, row)], &history.savedBanks[CopyOffset(bank, row)], kBankSide);
+    ForgetMarkChanges([bank](Changes& saved) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < saved.tiles.size(); ++i) {
+            if (saved.tiles[i] / kTilesPerBank == bank) continue;
+            saved.tiles[kept] = saved.tiles[i];
+            std::memmove(&saved.tileXor[kept * kTileBytes], &saved.tileXor[i * kTileBytes], kTileBytes);
+            ++kept;
+        }
+        saved.tiles.resize(kept);
+        saved.tileXor.resize(kept * kTileBytes);
+    });
+}
+
 void MarkPaletteSaved()
 {
     if (!EnsureKnown()) return;
     history.savedPalette = CurrentPalette();
-    ++history.serial;
-}
-
-void MarkPaletteEntrySaved(int entry)
-{
-    if (entry < 0 || entry >= 256 || !EnsureKnown()) return;
-    history.savedPalette[static_cast<std::size_t>(entry)] = ColorTable[static_cast<std::size_t>(entry)];
+    history.stepSavedPalette = history.savedPalette;
+    ForgetMarkChanges([](Changes& saved) { saved.paletteXor.clear(); });
     ++history.serial;
 }
 
@@ -320,11 +411,12 @@ WorkSnapshot CaptureWork()
 void RestoreWork(const WorkSnapshot& work)
 {
     if (!EnsureKnown() || work.banks.size() != kAllBankPixels || work.savedBanks.size() != kAllBankPixels) return;
+    // What was pending is a step of its own; the restore, marks and all, is the next.
     RecordHistoryStep();
     CopyBanksToCanvas(work.banks);
     std::copy(work.palette.begin(), work.palette.end(), ColorTable.begin());
-    RecordHistoryStep();
     history.savedBanks = work.savedBanks;
     history.savedPalette = work.savedPalette;
+    RecordHistoryStep();
     ++history.serial;
 }

@@ -7,8 +7,9 @@
 // the banks and the palette as they stood after the last recorded step; a
 // handler that ends a user action calls RecordHistoryStep, which compares the
 // stores with that copy and keeps the difference, tile by tile (8x8 pixels)
-// and for the palette as a whole. A step holds old XOR new of what changed, so
-// one record serves both directions. No Qt.
+// and for the palette as a whole, and the same of what was last loaded or
+// saved. A step holds old XOR new of what changed, so one record serves both
+// directions. No Qt.
 
 #include <array>
 #include <cstddef>
@@ -47,11 +48,17 @@ int HistoryStepsForward();
 // Bytes held by the recorded steps.
 std::size_t HistoryBytes();
 
-// What was last loaded or saved: the bank or the palette as it is now.
+// A save: the bank or the palette as it is now is what its file holds. No
+// step back or forward changes that mark (the save is no step), and marks
+// that older steps would bring back for it are forgotten.
 void MarkBankSaved(int bank);
 void MarkPaletteSaved();
-// The same for one palette entry (0..255), the others keeping their marks.
-void MarkPaletteEntrySaved(int entry);
+// A load: the bank or one palette entry (0..255) as it is now is what was
+// last loaded. The next recorded step holds the change of the marks with the
+// change of the work, so stepping back over the load brings back the marks
+// of before it, and stepping forward the load's again.
+void MarkBankLoaded(int bank);
+void MarkPaletteEntryLoaded(int entry);
 // Whether the bank or the palette differs from what was last loaded or saved.
 bool BankUnsaved(int bank);
 bool PaletteUnsaved();
@@ -73,6 +80,6 @@ struct WorkSnapshot {
 
 // The work as it stands now.
 WorkSnapshot CaptureWork();
-// Writes the snapshot's banks and palette into the stores as one step of the
-// history, and takes its saved parts as what was last loaded or saved.
+// Writes the snapshot's banks and palette into the stores, and takes its
+// saved parts as what was last loaded or saved, as one step of the history.
 void RestoreWork(const WorkSnapshot& work);

@@ -25,6 +25,20 @@ QString Translated(const char* text)
     return QCoreApplication::translate("QtDialogs", text);
 }
 
+// The window a dialog stands over: the active one, or else the program's
+// shown window, as after a drop from another program (the drag source is
+// active then) or at the start before the window takes the focus.
+QWidget* DialogParent()
+{
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Tool) && !qobject_cast<QDialog*>(window))
+            return window;
+    }
+    return nullptr;
+}
+
 // Icons and types of the listed files from their names alone. Qt's own
 // provider reads a file's first bytes to tell its type, and a read that never
 // ends (/proc/kmsg, a device) stalls the listing and then the program, which
@@ -107,7 +121,7 @@ void ListEntryAsMeant(QFileDialog& dialog, const QString& entry)
 QString RunFileDialog(QString& folder, QFileDialog::AcceptMode mode, const QStringList& filters, int selected)
 {
     NameOnlyIconProvider icons;  // outlives the dialog and its listing thread
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(DialogParent());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
@@ -150,7 +164,7 @@ void KeepLinesAsWritten(QMessageBox& box, const QString& text)
 void QtDialogs::ShowMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    DialogParent());
     KeepLinesAsWritten(box, text);
     // Names and addresses in a message can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -159,7 +173,7 @@ void QtDialogs::ShowMessage(const QString& text)
 
 Answer QtDialogs::AskYesNoCancel(const QString& text, const QString& caption, QPoint topLeft)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, DialogParent());
     QPushButton* yes = box.addButton(QCoreApplication::translate("QtDialogs", "はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QCoreApplication::translate("QtDialogs", "いいえ(&N)"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QCoreApplication::translate("QtDialogs", "キャンセル"), QMessageBox::RejectRole);
@@ -175,7 +189,7 @@ Answer QtDialogs::AskYesNoCancel(const QString& text, const QString& caption, QP
 bool QtDialogs::AskYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    DialogParent());
     QPushButton* yes = box.addButton(Translated(QT_TRANSLATE_NOOP("QtDialogs", "はい(&Y)")), QMessageBox::YesRole);
     QPushButton* no = box.addButton(Translated(QT_TRANSLATE_NOOP("QtDialogs", "いいえ(&N)")), QMessageBox::NoRole);
     box.setDefaultButton(no);

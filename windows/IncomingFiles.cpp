@@ -62,6 +62,15 @@ QString Unreadable()
     return Text(QT_TRANSLATE_NOOP("OpenFiles", "読み込めません。"));
 }
 
+// Why `info` names no file to read (missing, a folder, a FIFO, a device), or
+// nothing when it names a regular file.
+QString NotARegularFile(const QFileInfo& info)
+{
+    if (!info.exists()) return Text(QT_TRANSLATE_NOOP("OpenFiles", "ファイルがありません。"));
+    if (!info.isFile()) return Text(QT_TRANSLATE_NOOP("OpenFiles", "通常のファイルではありません。"));
+    return {};
+}
+
 // Why content of a bank's or palette's size is plainly something else, or
 // nothing when it can be one.
 QString PlainlySomethingElse(const QByteArray& bytes)
@@ -183,8 +192,7 @@ IncomingFile ReadAnyFile(const QString& path, int bank)
     const bool namedPalette = HasSuffix(info, "gcb");
     const bool namedBank = HasSuffix(info, "cbb");
     const TriedKind named = namedPalette ? TriedKind::Palette : namedBank ? TriedKind::Bank : TriedKind::Unknown;
-    if (!info.exists()) return Refused(path, named, Text(QT_TRANSLATE_NOOP("OpenFiles", "ファイルがありません。")));
-    if (!info.isFile()) return Refused(path, named, Text(QT_TRANSLATE_NOOP("OpenFiles", "通常のファイルではありません。")));
+    if (const QString refusal = NotARegularFile(info); !refusal.isEmpty()) return Refused(path, named, refusal);
     const qint64 size = info.size();
 
     const auto head = platform::ReadFileBounded(path, kRecoveryMagic.size());
@@ -274,6 +282,15 @@ void WriteIncomingBank(const IncomingBank& incoming)
 
 }  // namespace
 
+bool LooksLikeRecoveryCopy(const QString& path)
+{
+    const QFileInfo info(path);
+    if (HasSuffix(info, "gcb") || HasSuffix(info, "cbb")) return false;
+    if (HasSuffix(info, "recovery")) return true;
+    const auto head = platform::ReadFileBounded(path, kRecoveryMagic.size());
+    return head && std::string_view(head->constData(), static_cast<std::size_t>(head->size())) == kRecoveryMagic;
+}
+
 IncomingFile IncomingFromBytes(const QByteArray& bytes, IncomingKind kind, int bank)
 {
     const bool palette = kind == IncomingKind::Palette;
@@ -290,9 +307,16 @@ IncomingFile ReadIncomingFile(const QString& path, IncomingKind kind, int firstB
     // The load window: the name it derived, or the same name with its
     // extension in another case; of a longer file only the first bytes.
     const bool palette = kind == IncomingKind::Palette;
+    const TriedKind tried = palette ? TriedKind::Palette : TriedKind::Bank;
     const QString name = platform::WithExtensionInAnyCase(path);
-    const auto bytes = platform::ReadFilePrefix(name, palette ? kGcbFileBytes : kCbbFileBytes);
-    if (!bytes) return Refused(name, palette ? TriedKind::Palette : TriedKind::Bank, Unreadable());
+    if (const QString refusal = NotARegularFile(QFileInfo(name)); !refusal.isEmpty()) return Refused(name, tried, refusal);
+    const std::size_t needed = palette ? kGcbFileBytes : kCbbFileBytes;
+    const auto bytes = platform::ReadFileBounded(name, needed);
+    if (!bytes) return Refused(name, tried, Unreadable());
+    // Too short, and said what it is when that is plain (a picture chosen by mistake).
+    if (static_cast<std::size_t>(bytes->size()) < needed) {
+        if (const QString other = PlainlySomethingElse(*bytes); !other.isEmpty()) return Refused(name, tried, other);
+    }
     IncomingFile file = IncomingFromBytes(*bytes, kind, firstBank);
     file.path = name;
     return file;
@@ -318,6 +342,8 @@ bool TakeIncomingFiles(std::span<const IncomingFile> files, TakeMode mode)
     if (taken.empty()) return false;
     if (mode == TakeMode::Replace && !MayReplace(banks, colours)) return false;
 
+    // A change still pending is a step of its own, apart from the load's.
+    if (mode == TakeMode::Replace) RecordHistoryStep();
     for (const IncomingFile* file : taken) {
         if (file->recovery) {
             // Every bank, the palette and what was saved of them, as they were.
@@ -326,16 +352,16 @@ bool TakeIncomingFiles(std::span<const IncomingFile> files, TakeMode mode)
         }
         for (const IncomingBank& bank : file->banks) {
             WriteIncomingBank(bank);
-            if (mode == TakeMode::Replace) MarkBankSaved(bank.bank);
+            if (mode == TakeMode::Replace) MarkBankLoaded(bank.bank);
         }
         for (int entry = 0; entry < 256; ++entry) {
             if (!file->setsColour.test(static_cast<std::size_t>(entry))) continue;
             ColorTable[static_cast<std::size_t>(entry)] = file->colours[static_cast<std::size_t>(entry)];
-            if (mode == TakeMode::Replace) MarkPaletteEntrySaved(entry);
+            if (mode == TakeMode::Replace) MarkPaletteEntryLoaded(entry);
         }
     }
     if (mode == TakeMode::StartOfWork) return true;
-    // Everything of one load, command line or drop is one step.
+    // Everything of one load, command line or drop is one step, its marks with it.
     RecordHistoryStep();
     ShowWorkAnew();
     return true;

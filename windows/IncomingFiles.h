@@ -63,6 +63,10 @@ struct IncomingFile {
 // all eight). A file that cannot be taken comes back with its refusal.
 IncomingFile ReadIncomingFile(const QString& path, IncomingKind kind, int firstBank);
 
+// Whether `path` would be read as a recovery copy: not named as a bank or a
+// palette, and named ".recovery" or starting with the copy's header.
+bool LooksLikeRecoveryCopy(const QString& path);
+
 // The same for bytes already read, as a bank or a palette: the start-up
 // samples, whose read has rules of its own.
 IncomingFile IncomingFromBytes(const QByteArray& bytes, IncomingKind kind, int bank);

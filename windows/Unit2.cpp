@@ -69,18 +69,20 @@ void TForm2::Button1Click()
     const QString chosen =
         platform::Dialogs().AskOpenFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
     if (!chosen.isEmpty()) {
-        // Tiles before the palette; a failure of the tiles does not stop the palette.
+        // Tiles before the palette; a failure of the tiles does not stop the
+        // palette. Each failure has its message: the headline of its kind,
+        // then the file's name and why it could not be read.
         std::vector<IncomingFile> files;
         QString name = chosen;
         if (kind == kCbbAndGcb || kind == kCbbOnly) {
             name = ReplaceExtension(chosen, QStringLiteral(".CBB"));
             files.push_back(ReadIncomingFile(name, IncomingKind::Bank, bank));
-            if (!files.back().ok()) platform::ShowMessage(tr("ＣＢＢファイルの読込に失敗しました。"));
+            if (!files.back().ok()) platform::ShowMessage(IncomingReport(std::span(&files.back(), 1)));
         }
         if (kind == kCbbAndGcb || kind == kGcbOnly) {
             name = ReplaceExtension(name, QStringLiteral(".GCB"));
             files.push_back(ReadIncomingFile(name, IncomingKind::Palette, 0));
-            if (!files.back().ok()) platform::ShowMessage(tr("ＧＣＢファイルの読込に失敗しました。"));
+            if (!files.back().ok()) platform::ShowMessage(IncomingReport(std::span(&files.back(), 1)));
         }
         // The tiles and the palette of one load: one question, one step of the history.
         TakeIncomingFiles(files);

@@ -124,14 +124,15 @@ void TForm4::saveCbbAndGcb(int kind, int bank)
         return !replace && !platform::SameFile(name, chosen) && QFileInfo::exists(name);
     };
 
-    // Both files or neither: a failure leaves each as it was, and its message
-    // names the file that could not be written.
+    // Both files or neither: a failure leaves each as it was. Each file not
+    // written has its message, the bank's first, whichever of them failed.
     const QString cbbTarget = tiles && !skipped(cbbName) ? cbbName : QString();
     const QString gcbTarget = palette && !skipped(gcbName) ? gcbName : QString();
     if (cbbTarget.isEmpty() && gcbTarget.isEmpty()) return;
     const SaveOutcome outcome = SaveBankAndPalette(cbbTarget, bank, gcbTarget);
     if (!outcome.ok()) {
-        platform::ShowMessage(outcome.failed == 0 ? tr("ＣＢＢのセーブに失敗しました。") : tr("ＧＣＢのセーブに失敗しました。"));
+        if (!cbbTarget.isEmpty()) platform::ShowMessage(tr("ＣＢＢのセーブに失敗しました。"));
+        if (!gcbTarget.isEmpty()) platform::ShowMessage(tr("ＧＣＢのセーブに失敗しました。"));
         return;
     }
     ReportWrittenInPlace(outcome.writtenInPlace);

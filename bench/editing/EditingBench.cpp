@@ -7,7 +7,8 @@
 // Keeping the work safe costs the GUI thread no more than one repaint of the
 // zoom pane: recording a history step after a stroke or after a whole bank
 // was loaded, and handing the recovery copy to its writer thread. The write
-// itself, on that thread, is reported beside them.
+// itself, on that thread, is reported beside them; so is the worst frame of a
+// long LINE drag while the session writes its copies (no frame over 16 ms).
 
 #include "BenchWindow.h"
 #include "DrawingPrimitives.h"
@@ -22,12 +23,17 @@
 #include "ProgramWindows.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <random>
 
@@ -197,6 +203,66 @@ void BM_RecoveryWrite(benchmark::State& state)
 }
 BENCHMARK(BM_RecoveryWrite)->UseRealTime();
 
+// A long LINE drag at x4, one move a frame as a 60 Hz pointer sends them,
+// each move shown (the event loop paints the window), with the recovery
+// session polled as its timer polls it and its clock moved on 1/60 s a
+// frame: 2 s into the drag it writes a copy on its thread, while the drag
+// goes on. One iteration is 2 s of drag; its time is its worst frame. With
+// `copies` false, no session: the same drag's worst frame without copies.
+void LineDragFrames(benchmark::State& state, bool copies)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    constexpr int kFramesPerIteration = 120;
+    Prepare(2, 1);
+    ResetHistory();
+    CanvasPixel(editor.canvas, 0, 0) ^= 1;  // something unsaved, so that copies are written
+    RecordHistoryStep();
+    const QTemporaryDir folder;
+    Clock::time_point now = Clock::now();
+    std::unique_ptr<RecoverySession> session;
+    if (copies) session = std::make_unique<RecoverySession>(folder.path(), [&now] { return now; });
+    const int framesPerPoll = static_cast<int>(RecoverySession::kPollInterval / kFrame);
+    std::uint64_t frame = 0;
+    double worstOfAll = 0;
+    PointerDown(MouseButton::Left, CellX(0), CellY(0));
+    if (session) session->poll();
+    for (auto _ : state) {
+        double worst = 0;
+        for (int i = 0; i < kFramesPerIteration; ++i, ++frame) {
+            now += kFrame;
+            const auto start = Clock::now();
+            PointerMove(CellX(31), CellY(static_cast<int>(frame % 32)));
+            QCoreApplication::processEvents();
+            if (session && frame % static_cast<std::uint64_t>(framesPerPoll) == 0) session->poll();
+            worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        state.SetIterationTime(worst);
+        worstOfAll = std::max(worstOfAll, worst);
+    }
+    PointerUp(MouseButton::Left, CellX(0), CellY(0));
+    editor.undoCount = 0;
+    if (session) {
+        session->waitForWriter();
+        state.counters["copies"] = static_cast<double>(QFileInfo::exists(session->recoveryPath()));
+        session->endCleanly();
+    }
+    state.counters["worst_ms"] = worstOfAll * 1000;
+    if (worstOfAll > 0.016) state.SkipWithError(("a frame took " + std::to_string(worstOfAll * 1000) + " ms, over 16 ms").c_str());
+}
+
+void BM_LineDragFrames(benchmark::State& state)
+{
+    LineDragFrames(state, false);
+}
+BENCHMARK(BM_LineDragFrames)->UseManualTime()->Iterations(10);
+
+void BM_LineDragFramesWithCopies(benchmark::State& state)
+{
+    LineDragFrames(state, true);
+}
+BENCHMARK(BM_LineDragFramesWithCopies)->UseManualTime()->Iterations(10);
+
 PIXORIA_RATIO("BM_RecordStrokeStep", "BM_RenderZoomPane", 1.0);
 PIXORIA_RATIO("BM_RecordBankStep", "BM_RenderZoomPane", 1.0);
 PIXORIA_RATIO("BM_RecoveryHandOver", "BM_RenderZoomPane", 1.0);
@@ -204,5 +270,6 @@ PIXORIA_RATIO("BM_RecoveryWrite/real_time", "BM_RenderZoomPane", 0);
 PIXORIA_RATIO("BM_LinePreviewMove", "BM_EditingRepaintPanes/2", 1.0);
 PIXORIA_RATIO("BM_DotStrokeMove", "BM_EditingRepaintPanes/2", 1.0);
 PIXORIA_RATIO("BM_CircleCommit", "BM_EditingRepaintPanes/0", 0);
+PIXORIA_RATIO("BM_LineDragFramesWithCopies/iterations:10/manual_time", "BM_LineDragFrames/iterations:10/manual_time", 1.5);
 
 }  // namespace

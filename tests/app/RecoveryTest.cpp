@@ -199,26 +199,25 @@ TEST_F(Recovery, ADamagedCopyIsReportedAndSetAside)
 }
 
 // The copy's timing by a clock of the test's own, polled as the program's
-// timer polls (every 500 ms): written 2 s after the last change, or 10 s into
-// a run of changes that never leaves 2 s of quiet, and not again until the
-// work changes.
-TEST_F(Recovery, TheCopyIsWrittenTwoSecondsAfterTheLastChangeOrTenSecondsIntoARun)
+// timer polls: written at the first poll after each finished action, and
+// while a gesture changes the work with no step, 2 s into it and every 2 s
+// after; not again while nothing happens.
+TEST_F(Recovery, TheCopyFollowsEachActionAndEveryTwoSecondsOfALongGesture)
 {
-    const auto every = [](int from, int to, int step) {
-        std::vector<int> times;
-        for (int t = from; t <= to; t += step) times.push_back(t);
-        return times;
-    };
+    constexpr int kPoll = static_cast<int>(RecoverySession::kPollInterval.count());
+    static_assert(RecoverySession::kPollInterval.count() * 2 <= 500, "a finished action is on the disk within 0.5 s");
+    enum Event { Action, Press, Stroke, Release };
     const struct {
         const char* what;
-        std::vector<int> changes;  // ms
-        std::vector<int> written;  // ms of the polls that write the copy
+        std::vector<std::pair<int, Event>> events;  // ms
+        std::vector<int> written;                   // ms of the polls that write the copy
     } cases[] = {
-        {"one change", {0}, {2000}},
-        {"a second change 1.5 s later", {0, 1500}, {3500}},
-        {"a second change after the copy", {0, 5000}, {2000, 7000}},
-        {"a change every second for 14 s", every(0, 14000, 1000), {10000, 16000}},
-        {"a change every 1.5 s for 21 s", every(0, 21000, 1500), {10000, 20500, 23000}},
+        {"one action", {{1000, Action}}, {1000}},
+        {"actions 200 ms apart", {{1000, Action}, {1200, Action}, {1400, Action}}, {1000, 1200, 1400}},
+        {"a stroke of 5 s", {{1000, Press}, {1400, Stroke}, {4000, Stroke}, {6000, Release}}, {3000, 5000, 6000}},
+        {"a held press that changes nothing", {{1000, Press}, {6000, Release}}, {}},
+        {"an action, then a stroke 1 s later", {{1000, Action}, {2000, Press}, {2200, Stroke}, {5000, Release}},
+         {1000, 4000, 5000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,9 +225,18 @@ TEST_F(Recovery, TheCopyIsWrittenTwoSecondsAfterTheLastChangeOrTenSecondsIntoARu
         const auto start = now;
         RecoverySession session(Folder(), clock);
         std::vector<int> written;
-        for (int t = 0; t <= 30000; t += 500) {
+        for (int t = 0; t <= 9000; t += kPoll) {
             now = start + std::chrono::milliseconds(t);
-            if (std::find(c.changes.begin(), c.changes.end(), t) != c.changes.end()) Change();
+            for (const auto& [at, event] : c.events) {
+                if (at != t) continue;
+                if (event == Action) Change();
+                if (event == Press) editor.buttons = 1;
+                if (event == Stroke) Pixel(20, t / 100) += 1;  // drawn, no step yet
+                if (event == Release) {
+                    editor.buttons = 0;
+                    RecordHistoryStep();
+                }
+            }
             // Gone before each poll, the copy is there after it only when that poll wrote it.
             QFile::remove(session.recoveryPath());
             session.poll();
@@ -237,8 +245,28 @@ TEST_F(Recovery, TheCopyIsWrittenTwoSecondsAfterTheLastChangeOrTenSecondsIntoARu
         }
         EXPECT_EQ(written, c.written);
         EXPECT_TRUE(dialogs.shown.isEmpty());
+        editor.buttons = 0;
         session.endCleanly();
     }
+}
+
+// The copy written during a stroke holds the stroke as far as it has come.
+TEST_F(Recovery, ACopyDuringAStrokeHoldsWhatItDrewSoFar)
+{
+    ResetHistory();
+    RecoverySession session(Folder(), clock);
+    const auto start = now;
+    editor.buttons = 1;
+    session.poll();
+    Pixel(30, 30) = 77;
+    now = start + RecoverySession::kInMotion;
+    session.poll();
+    session.waitForWriter();
+    editor.buttons = 0;
+    const std::vector<std::uint8_t> expected = EncodeRecovery(CaptureWork());
+    EXPECT_EQ(Read(QFileInfo(session.recoveryPath()).fileName()),
+              QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<qsizetype>(expected.size())));
+    session.endCleanly();
 }
 
 // A copy that cannot be written is reported once, naming the folder; it is

@@ -8,10 +8,13 @@
 #include "History.h"
 #include "IndexedPng.h"
 #include "DesktopFiles.h"
+#include "Editing.h"
 #include "MainWindowFixture.h"
 #include "OpenFiles.h"
 #include "PaletteFormats.h"
+#include "Recovery.h"
 #include "RecoveryFormat.h"
+#include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "ui_Unit2.h"
@@ -147,6 +150,96 @@ TEST_F(Incoming, UnsavedWorkIsReplacedOnlyAfterOneQuestion)
                     EXPECT_EQ(HistoryStepsBack(), steps + 1);
                 }
             }
+}
+
+// Stepping back over a load, a drop or a restore brings back the marks of
+// before it, stepping forward the load's again; the close question and the
+// recovery copy go by them. A save in between is the latest word on its file.
+TEST_F(Incoming, StepsOverALoadCarryItsMarks)
+{
+    WriteFile(QStringLiteral("pair.CBB"), RandomBytes(16384, 21));
+    WriteFile(QStringLiteral("pair.GCB"), RandomBytes(512, 22));
+    WriteFile(QStringLiteral("tiles.cbb"), RandomBytes(16384, 23));
+    formats::IndexedImage sheet;
+    sheet.width = 512;
+    sheet.height = 256;
+    sheet.pixels.resize(512 * 256);
+    for (std::size_t i = 0; i < sheet.pixels.size(); ++i) sheet.pixels[i] = static_cast<std::uint8_t>(i % 7 + 1);
+    sheet.palette.assign(8, 0x0000F8u);
+    WriteFile(QStringLiteral("sheet.png"), FromVector(formats::WriteIndexedPng(sheet)));
+    WorkSnapshot copy;  // every bank differs; bank 2 differs from its file too
+    for (std::size_t i = 0; i < copy.banks.size(); ++i) copy.banks[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    copy.savedBanks = copy.banks;
+    copy.savedBanks[2 * 128 * 128] ^= 1;
+    for (std::size_t i = 0; i < 256; ++i) copy.palette[i] = copy.savedPalette[i] = static_cast<std::uint32_t>(i * 0x10101);
+    WriteFile(QStringLiteral("left.recovery"), FromVector(EncodeRecovery(copy)));
+
+    const QString bank0 = QStringLiteral("BANK0 が保存されていません。終了しますか？");
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        bool replacesBank0;
+        QString after;  // the close question after the load, BANK0 aside ("" none)
+    } cases[] = {
+        {"load window, CBB+GCB into BANK0", [this] { LoadWindow(0, 0, QStringLiteral("pair")); }, true, {}},
+        {"load window, CBB into BANK3", [this] { LoadWindow(1, 3, QStringLiteral("pair")); }, false, {}},
+        {"drop of a bank", [this] { DropOnTheWindow({QStringLiteral("tiles.cbb")}); }, true, {}},
+        {"drop of a sheet", [this] { DropOnTheWindow({QStringLiteral("sheet.png")}); }, true, {}},
+        {"restore", [this] { DropOnTheWindow({QStringLiteral("left.recovery")}); }, true,
+         QStringLiteral("BANK2 が保存されていません。終了しますか？")},
+    };
+    RecoverySession session(dir.filePath(QStringLiteral("state")));
+    const auto copyWritten = [&] {
+        session.writeNow();
+        return QFileInfo::exists(session.recoveryPath());
+    };
+    for (const auto& c : cases)
+        for (const bool drawnFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (drawnFirst ? ", bank 0 drawn on first" : ", all saved first"));
+            std::fill(editor.canvas, editor.canvas + kCanvasBytes, std::uint8_t{0});
+            std::fill_n(ColorTable.begin(), 256, 0u);
+            ResetHistory();
+            if (drawnFirst) {
+                CanvasPixel(editor.canvas, 3, 3) = 9;
+                RecordHistoryStep();
+            }
+            const QString before = drawnFirst ? bank0 : QString();
+            const QString after = drawnFirst && !c.replacesBank0 ? bank0 : c.after;
+            const auto canvas = Canvas();
+            dialogs.answer = platform::Answer::Yes;
+            c.open();
+            ASSERT_NE(Canvas(), canvas) << "loaded";
+            EXPECT_EQ(UnsavedWorkQuestion(), after);
+            EXPECT_EQ(copyWritten(), !after.isEmpty());
+
+            ASSERT_TRUE(StepBackOneChange());
+            EXPECT_EQ(Canvas(), canvas);
+            EXPECT_EQ(UnsavedWorkQuestion(), before);
+            EXPECT_EQ(copyWritten(), drawnFirst);
+
+            ASSERT_TRUE(StepForwardOneChange());
+            EXPECT_EQ(UnsavedWorkQuestion(), after);
+            EXPECT_EQ(copyWritten(), !after.isEmpty());
+        }
+
+    // Loaded, drawn on, saved: stepping back over the drawing and the load
+    // leaves the save's mark, as the file holds the drawing.
+    std::fill(editor.canvas, editor.canvas + kCanvasBytes, std::uint8_t{0});
+    ResetHistory();
+    LoadWindow(1, 0, QStringLiteral("tiles.cbb"));
+    CanvasPixel(editor.canvas, 5, 5) ^= 0x40;
+    RecordHistoryStep();
+    MarkBankSaved(0);
+    const auto saved = Canvas();
+    ASSERT_TRUE(StepBackOneChange());
+    EXPECT_EQ(UnsavedWorkQuestion(), bank0);
+    ASSERT_TRUE(StepBackOneChange());
+    EXPECT_EQ(UnsavedWorkQuestion(), bank0);
+    ASSERT_TRUE(StepForwardOneChange());
+    ASSERT_TRUE(StepForwardOneChange());
+    EXPECT_EQ(Canvas(), saved);
+    EXPECT_EQ(UnsavedWorkQuestion(), QString());
+    session.endCleanly();
 }
 
 // A picture's PLTE sets its own entries only, each as the nearest colour a

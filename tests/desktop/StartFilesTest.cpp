@@ -6,6 +6,8 @@
 #include "IndexedPng.h"
 #include "OpenFiles.h"
 #include "PaletteFormats.h"
+#include "Recovery.h"
+#include "RecoveryFormat.h"
 #include "StartFiles.h"
 
 #include <QBuffer>
@@ -146,6 +148,55 @@ std::vector<std::uint8_t> PngPixels(int x0, int y0, int seed)
 }
 
 using OpenedFiles = MainWindowFixture;
+
+// Named files are in the work when the window first shows; a recovery copy
+// named on the command line asks its question over the shown window, as the
+// start's own offer does, and the history begins with what it restored.
+TEST_F(OpenedFiles, ACopyNamedAtTheStartAsksOverTheShownWindow)
+{
+    WorkSnapshot work;
+    for (std::size_t i = 0; i < work.banks.size(); ++i) work.banks[i] = static_cast<std::uint8_t>(i % 13 + 1);
+    const std::vector<std::uint8_t> copy = EncodeRecovery(work);
+    WriteFile(QStringLiteral("work.recovery"), QByteArray(reinterpret_cast<const char*>(copy.data()), static_cast<qsizetype>(copy.size())));
+    const QByteArray tiles = RandomBytes(16384, 31);
+    WriteFile(QStringLiteral("tiles.cbb"), tiles);
+
+    struct Watching : platform::ScriptedResponder {
+        const QWidget* window = nullptr;
+        QList<bool> shownWhenAsked;
+        bool AskYesNo(const QString& text) override
+        {
+            shownWhenAsked.append(window->isVisible());
+            return ScriptedResponder::AskYesNo(text);
+        }
+    } watching;
+    watching.answer = platform::Answer::Yes;
+    const platform::ResponderScope useWatching(&watching);
+    const struct {
+        QString file;
+        bool copy;
+    } cases[] = {{dir.filePath(QStringLiteral("tiles.cbb")), false}, {dir.filePath(QStringLiteral("work.recovery")), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        windows = std::make_unique<ProgramWindows>();
+        watching.window = &form();
+        watching.questions.clear();
+        watching.shownWhenAsked.clear();
+        RecoverySession recovery(dir.filePath(QStringLiteral("state")));
+        ShowMainWindowWithFiles(form(), {c.file}, recovery);
+        if (!c.copy) {
+            EXPECT_EQ(BankPixels(0), Decoded(tiles, 0)) << "taken before the window shows";
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watching.shownWhenAsked, QList<bool>(c.copy ? 1 : 0, true));
+        if (c.copy) {
+            EXPECT_TRUE(CaptureWork().banks == work.banks);
+        }
+        EXPECT_EQ(HistoryStepsBack(), 0);
+        recovery.endCleanly();
+        windows.reset();
+    }
+}
 
 TEST_F(OpenedFiles, EachKindGoesWhereItBelongsAsOneStep)
 {

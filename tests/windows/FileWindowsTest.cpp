@@ -222,9 +222,9 @@ TEST_F(FileWindows, PairIsWrittenTilesFirstUnderTheDerivedNames)
     ASSERT_EQ(::stat(QFile::encodeName(Path(QStringLiteral("hero.CBB"))).constData(), &cbb), 0);
     ASSERT_EQ(::stat(QFile::encodeName(Path(QStringLiteral("hero.GCB"))).constData(), &gcb), 0);
     EXPECT_LE(std::tie(cbb.st_mtim.tv_sec, cbb.st_mtim.tv_nsec), std::tie(gcb.st_mtim.tv_sec, gcb.st_mtim.tv_nsec));
-    // The pair is one write: a failure is one message, for the file that failed first.
+    // The pair is one write: when it fails neither file is written, and each has its message.
     Save(kCbbAndGcb, 6, QStringLiteral("missing/hero"));
-    EXPECT_EQ(dialogs.shown, QStringList{kCbbSaveFailed});
+    EXPECT_EQ(dialogs.shown, (QStringList{kCbbSaveFailed, kGcbSaveFailed}));
 }
 
 TEST(FileNames, ExtensionIsReplacedAfterTheLastDotOfTheFileName)
@@ -292,19 +292,29 @@ TEST_F(FileWindows, BadFilesFailWithTheirMessageAndChangeNothing)
     ASSERT_TRUE(MakeFifo(Path(QStringLiteral("fifo.CBB"))));
     ASSERT_TRUE(MakeFifo(Path(QStringLiteral("fifo.GCB"))));
     ASSERT_TRUE(WriteWholeFile(Path(QStringLiteral("onlytiles.CBB")), RandomTiles(4)));
+    ASSERT_TRUE(WriteWholeFile(Path(QStringLiteral("art.CBB")), QByteArray("\x89PNG\r\n\x1A\n", 8) + RandomTiles(5, 600)));
+    // Each message: the headline of its kind, then the file's name and the reason.
+    const auto failed = [this](const QString& headline, const char* name, const char* reason) {
+        return headline + QLatin1Char('\n') + Path(QString::fromUtf8(name)) + QStringLiteral(": ") + QString::fromUtf8(reason);
+    };
+    const char* const kMissing = "ファイルがありません。";
+    const char* const kNotAFile = "通常のファイルではありません。";
     const struct {
         Kind kind;
         const char* chosen;
         QStringList messages;
         bool tilesChange;
     } cases[] = {
-        {kCbbOnly, "missing", {kCbbLoadFailed}, false},
-        {kCbbOnly, "folder", {kCbbLoadFailed}, false},
-        {kCbbOnly, "empty", {kCbbLoadFailed}, false},
-        {kCbbAndGcb, "short", {kCbbLoadFailed, kGcbLoadFailed}, false},
-        {kCbbAndGcb, "fifo", {kCbbLoadFailed, kGcbLoadFailed}, false},
-        {kGcbOnly, "missing", {kGcbLoadFailed}, false},
-        {kCbbAndGcb, "onlytiles", {kGcbLoadFailed}, true},
+        {kCbbOnly, "missing", {failed(kCbbLoadFailed, "missing.CBB", kMissing)}, false},
+        {kCbbOnly, "folder", {failed(kCbbLoadFailed, "folder.CBB", kNotAFile)}, false},
+        {kCbbOnly, "art.png", {failed(kCbbLoadFailed, "art.CBB", "画像ファイル（PNG）です。")}, false},
+        {kCbbOnly, "empty", {failed(kCbbLoadFailed, "empty.CBB", "短すぎます（0 バイト）。")}, false},
+        {kCbbAndGcb, "short", {failed(kCbbLoadFailed, "short.CBB", "短すぎます（16383 バイト）。"),
+                               failed(kGcbLoadFailed, "short.GCB", "短すぎます（511 バイト）。")}, false},
+        {kCbbAndGcb, "fifo", {failed(kCbbLoadFailed, "fifo.CBB", kNotAFile), failed(kGcbLoadFailed, "fifo.GCB", kNotAFile)},
+         false},
+        {kGcbOnly, "missing", {failed(kGcbLoadFailed, "missing.GCB", kMissing)}, false},
+        {kCbbAndGcb, "onlytiles", {failed(kGcbLoadFailed, "onlytiles.GCB", kMissing)}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -356,8 +366,12 @@ TEST_F(FileWindows, SavesToUnusableTargetsFailWithTheirMessages)
     } cases[] = {
         {kCbbOnly, "no/such/folder/hero", {kCbbSaveFailed}},
         {kGcbOnly, "regular/hero", {kGcbSaveFailed}},
-        {kCbbAndGcb, "regular/hero", {kCbbSaveFailed}},
+        {kCbbAndGcb, "regular/hero", {kCbbSaveFailed, kGcbSaveFailed}},
+        // The bank's file could be written, the palette's not: neither is.
+        {kCbbAndGcb, "folder", {kCbbSaveFailed, kGcbSaveFailed}},
     };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.GCB")));
+    dialogs.answer = platform::Answer::Yes;
     // Bank 0 and the palette unsaved; a failed save leaves them so.
     ResetHistory();
     Pixel(5, 5) ^= 1;
@@ -369,7 +383,7 @@ TEST_F(FileWindows, SavesToUnusableTargetsFailWithTheirMessages)
         EXPECT_TRUE(BankUnsaved(0)) << c.chosen;
         EXPECT_TRUE(PaletteUnsaved()) << c.chosen;
     }
-    EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("regular")});
+    EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("folder.GCB"), QStringLiteral("regular")}));
 }
 
 TEST_F(FileWindows, FailedSaveKeepsTheExistingFileByteForByte)
@@ -386,7 +400,7 @@ TEST_F(FileWindows, FailedSaveKeepsTheExistingFileByteForByte)
         const FileSizeCap fullDisk(100);
         Save(kCbbAndGcb, 2, QStringLiteral("hero.CBB"));
     }
-    EXPECT_EQ(dialogs.shown, QStringList{kCbbSaveFailed});
+    EXPECT_EQ(dialogs.shown, (QStringList{kCbbSaveFailed, kGcbSaveFailed}));
     EXPECT_EQ(ReadWholeFile(Path(QStringLiteral("hero.CBB"))), oldTiles);
     EXPECT_EQ(ReadWholeFile(Path(QStringLiteral("hero.GCB"))), oldPalette);
     EXPECT_EQ(FolderEntries(dir.path()), (QStringList{QStringLiteral("hero.CBB"), QStringLiteral("hero.GCB")}));

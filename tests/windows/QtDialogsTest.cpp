@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,32 @@ void OnFileDialog(const std::function<void(QFileDialog&)>& act)
         if (QFileDialog* dialog = Showing<QFileDialog>()) return act(*dialog);
         OnFileDialog(act);
     });
+}
+
+// A question or a message with no window active, as after a drop from
+// another program, stands over the program's shown window.
+TEST(QtDialogs, WithNoActiveWindowDialogsStandOverTheShownOne)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    // Another program's window takes the focus (a window of no widget).
+    QWindow elsewhere;
+    elsewhere.show();
+    elsewhere.requestActivate();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    platform::QtDialogs dialogs;
+    const QWidget* over = nullptr;
+    std::function<void()> answer = [&] {
+        QMessageBox* box = Showing<QMessageBox>();
+        if (!box) return QTimer::singleShot(50, qApp, answer);
+        over = box->parentWidget();
+        box->buttons().last()->click();
+    };
+    QTimer::singleShot(50, qApp, answer);
+    dialogs.AskYesNo(QStringLiteral("?"));
+    EXPECT_EQ(over, &window);
 }
 
 // Every entry of the picture dialog lists what its text names, chosen at the

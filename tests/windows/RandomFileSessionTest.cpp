@@ -249,13 +249,17 @@ protected:
         // The files written are one write: the first that fails fails them all.
         for (std::size_t t = 0; t < targets.size(); ++t) {
             if (!write[t]) continue;
-            const bool cbb = targets[t].endsWith(QStringLiteral(".CBB"), Qt::CaseInsensitive);
             const auto found = model.find(targets[t]);
             const bool fails = s.fullDisk || targets[t].contains(QLatin1Char('/')) ||
                                (found != model.end() && found->second.kind != Entry::File);
             if (fails) {
+                // Neither is written: each has its message, the bank's first.
                 ++failedSaves;
-                return {cbb ? kCbbSaveFailed : kGcbSaveFailed};
+                QStringList messages;
+                for (std::size_t u = 0; u < targets.size(); ++u)
+                    if (write[u])
+                        messages << (targets[u].endsWith(QStringLiteral(".CBB"), Qt::CaseInsensitive) ? kCbbSaveFailed : kGcbSaveFailed);
+                return messages;
             }
         }
         QStringList messages;
@@ -375,7 +379,10 @@ protected:
                                  .arg(s.name.isEmpty() ? QStringLiteral("(cancelled)") : s.name)
                                  .arg(s.yes ? QStringLiteral("yes") : QStringLiteral("no"))
                                  .arg(s.fullDisk ? QStringLiteral(", disk full") : QString());
-        ASSERT_EQ(dialogs.shown.join(QLatin1Char('|')).toStdString(), messages.join(QLatin1Char('|')).toStdString()) << "step " << step << ": " << what.toStdString();
+        // The headlines; a load's refusal lines (name and reason) are the file windows' test's.
+        QStringList headlines;
+        for (const QString& shown : dialogs.shown) headlines.append(shown.section(QLatin1Char('\n'), 0, 0));
+        ASSERT_EQ(headlines.join(QLatin1Char('|')).toStdString(), messages.join(QLatin1Char('|')).toStdString()) << "step " << step << ": " << what.toStdString();
         ASSERT_EQ(dialogs.questions.size(), questions) << "step " << step << ": " << what.toStdString();
         if (questions) ++(s.yes ? yesAnswers : noAnswers);
         CheckAgainstTheModel(what);
