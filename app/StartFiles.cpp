@@ -1,5 +1,7 @@
 #include "StartFiles.h"
 
+#include "OpenTilesWindow.h"
+
 #include "Application.h"
 #include "History.h"
 #include "IncomingFiles.h"
@@ -55,6 +57,12 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --user-folder  work in ~/.local/share/pixoria, filled with the samples\n"
+    "  --layout L     open tiles of the one FILE in tile layout L (1bpp,\n"
+    "                 2bpp-planes or nes, 2bpp-rows or gb, 4bpp-rows or snes,\n"
+    "                 4bpp-lo or gba, 4bpp-hi or genesis, ...; any case), in\n"
+    "                 the open-tiles window (Ctrl+Shift+O) and a bank\n"
+    "  --offset N     with --layout: the byte offset, decimal or 0x hexadecimal\n"
+    "  --bank B       with --layout: the bank the tiles go to, 0-7 (default 0)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "  --             end of options: every later argument is a file\n"
@@ -87,10 +95,54 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
             return 0;
         }
     }
+    const auto refuse = [](const QByteArray& why) {
+        std::fprintf(stderr, "pixoria: %s\nTry 'pixoria --help' for more information.\n", why.constData());
+        return 2;
+    };
+    bool layout = false;
+    bool rangeOption = false;
+    int files = 0;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--") break;
-        if (argument == "--user-folder" || argument.size() < 2 || !argument.startsWith('-')) continue;
+        if (options && argument == "--") {
+            options = false;
+            continue;
+        }
+        if (!options || argument.size() < 2 || !argument.startsWith('-')) {
+            ++files;
+            continue;
+        }
+        if (argument == "--user-folder") continue;
+        // The tile options and their values.
+        bool tileOption = false;
+        for (const char* option : {"--layout", "--offset", "--bank"}) {
+            const QByteArray name(option);
+            if (argument != name && !argument.startsWith(name + '=')) continue;
+            tileOption = true;
+            QByteArray value;
+            if (argument == name) {
+                if (i + 1 == argc) return refuse(name + " needs a value");
+                value = argv[++i];
+            } else {
+                value = argument.mid(name.size() + 1);
+            }
+            if (name == "--layout") {
+                layout = true;
+                if (!formats::TileLayoutFromName(value.toStdString()))
+                    return refuse("unknown layout '" + value + "' (pixoria-convert layouts lists them)");
+            } else if (name == "--offset") {
+                rangeOption = true;
+                if (!ParseOffset(QString::fromLocal8Bit(value)))
+                    return refuse("--offset takes a byte offset, decimal or 0x hexadecimal, not '" + value + "'");
+            } else {
+                rangeOption = true;
+                bool number = false;
+                const int bank = value.toInt(&number);
+                if (!number || bank < 0 || bank > 7) return refuse("--bank takes a bank 0 to 7, not '" + value + "'");
+            }
+        }
+        if (tileOption) continue;
         const QByteArray name = QtOptionName(argument);
         if (std::any_of(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue),
                         [&](const char* option) { return name == option; })) {
@@ -103,21 +155,43 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
                      argument.constData());
         return 2;
     }
+    if (rangeOption && !layout) return refuse("--offset and --bank go with --layout");
+    if (layout && files != 1) return refuse("--layout takes exactly one FILE");
     return std::nullopt;
 }
 
 StartRequest ParseStartArguments(const QStringList& arguments)
 {
     StartRequest request;
+    TileRangeRequest tiles;
+    bool layout = false;
     bool options = true;
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        // An option's value: "--name VALUE" or "--name=VALUE".
+        const auto value = [&](QLatin1String name) -> std::optional<QString> {
+            if (argument == name) return i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt;
+            if (argument.startsWith(name + QLatin1Char('='))) return argument.mid(name.size() + 1);
+            return std::nullopt;
+        };
         if (options && argument == QLatin1String("--")) {
             options = false;
         } else if (options && argument == QLatin1String("--user-folder")) {
             request.userFolder = true;
+        } else if (const auto name = options ? value(QLatin1String("--layout")) : std::nullopt) {
+            layout = true;
+            tiles.layout = formats::TileLayoutFromName(name->toStdString()).value_or(tiles.layout);
+        } else if (const auto offset = options ? value(QLatin1String("--offset")) : std::nullopt) {
+            tiles.offset = ParseOffset(*offset).value_or(0);
+        } else if (const auto bank = options ? value(QLatin1String("--bank")) : std::nullopt) {
+            tiles.bank = std::clamp(bank->toInt(), 0, 7);
         } else if (!argument.isEmpty()) {
             request.files.append(QFileInfo(argument).absoluteFilePath());
         }
+    }
+    if (layout && request.files.size() == 1) {
+        tiles.path = request.files.takeFirst();
+        request.tiles = tiles;
     }
     return request;
 }
@@ -160,6 +234,22 @@ bool EnterUserFolder(const QString& folder, const QString& samples)
         platform::ShowMessage(QCoreApplication::translate(
             "StartFiles", "見本のファイルが見つからないため、見本なしで始めます。\n%1").arg(QDir::toNativeSeparators(folder)));
     return QDir::setCurrent(folder);
+}
+
+void ShowMainWindowWithTiles(TForm1& main, const TileRangeRequest& tiles, RecoverySession& recovery)
+{
+    const QRect desktop = main.screen()->availableGeometry();
+    main.move(desktop.center() - main.rect().center());
+    main.show();
+    QTimer::singleShot(0, &recovery, [tiles, &recovery] {
+        platform::RunReported([&] {
+            OpenTilesWindow& window = TheOpenTilesWindow();
+            window.Open(tiles);
+            if (TakeTileRange(tiles)) StartHistoryHere();
+            ShowOpenTilesWindow();
+            recovery.offerLeftRecoveries();
+        });
+    });
 }
 
 void ShowMainWindowWithFiles(TForm1& main, const QStringList& files, RecoverySession& recovery)

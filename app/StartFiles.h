@@ -2,6 +2,7 @@
 // What the command line asks of start-up: files to read like the sample files,
 // and for the menu entry, a folder of the user's own to run in.
 
+#include "TileRanges.h"
 #include <QString>
 #include <QStringList>
 
@@ -15,11 +16,17 @@ struct StartRequest {
     bool userFolder = false;
     // The files to read, as absolute paths.
     QStringList files;
+    // --layout L [--offset N] [--bank B] FILE: tiles of FILE's range into a
+    // bank, with the open-tiles window over the main window.
+    std::optional<TileRangeRequest> tiles;
 };
 
 // Reads the arguments after the program name (Qt's own already taken out).
-// "--user-folder" asks for the user's folder; "--" ends the options; every
-// other argument names a file, made absolute against the current directory.
+// "--user-folder" asks for the user's folder; "--layout", "--offset" and
+// "--bank" (each with a value, "--name VALUE" or "--name=VALUE") ask for
+// tiles of the one file named; "--" ends the options; every other argument
+// names a file, made absolute against the current directory. The values are
+// checked by AnswerCommandLine first.
 StartRequest ParseStartArguments(const QStringList& arguments);
 
 // What the command line asks before anything else: "--help" and "--version"
@@ -54,3 +61,6 @@ bool EnterUserFolder(const QString& folder, const QString& samples);
 // the window, as does the offer of what sessions that did not end cleanly
 // left, which follows.
 void ShowMainWindowWithFiles(TForm1& main, const QStringList& files, RecoverySession& recovery);
+// The same for tiles of a file's range (StartRequest::tiles): taken into
+// their bank once the window shows, with the open-tiles window over it.
+void ShowMainWindowWithTiles(TForm1& main, const TileRangeRequest& tiles, RecoverySession& recovery);

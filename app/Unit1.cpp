@@ -10,6 +10,7 @@
 #include "History.h"
 #include "OpenFiles.h"
 #include "HistoryShortcuts.h"
+#include "OpenTilesWindow.h"
 #include "IncomingFiles.h"
 #include "MainWindowParts.h"
 #include "Messages.h"
@@ -87,6 +88,8 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     fillMainWindowParts();
     wireEvents();
     addShortcuts();
+    // A bank taken from a file's range says where from as its tooltip.
+    ShowBankSourcesAsTooltips(mainWindowParts.bankLabels);
     setAcceptDrops(true);
 
     // 2. The animated preview.
@@ -252,6 +255,8 @@ void TForm1::addShortcuts()
         {QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Label10Click},
         {QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Label1Click},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::closeByKey},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TForm1::openTilesByKey},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::writeBackByKey},
     };
     for (const auto& key : keys) {
         auto* shortcut = new QShortcut(key.keys, this);
@@ -265,6 +270,17 @@ void TForm1::addShortcuts()
 void TForm1::closeByKey()
 {
     close();
+}
+
+// Tiles of any file at an offset, and writing them back into their range.
+void TForm1::openTilesByKey()
+{
+    ShowOpenTilesWindow();
+}
+
+void TForm1::writeBackByKey()
+{
+    WriteBackTileSources();
 }
 
 int DropBank(const QPoint& at)

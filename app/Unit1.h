@@ -79,6 +79,8 @@ private:
     void handOverTo(platform::Form* other);
     void requestEnd();
     void closeByKey();
+    void openTilesByKey();
+    void writeBackByKey();
 
     std::unique_ptr<Ui::TForm1> ui_;
     bool startupFailed_ = false;

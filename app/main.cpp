@@ -50,7 +50,10 @@ int main(int argc, char** argv)
         std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
             recovery = std::make_unique<RecoverySession>();
-            ShowMainWindowWithFiles(main, request.files, *recovery);
+            if (request.tiles)
+                ShowMainWindowWithTiles(main, *request.tiles, *recovery);
+            else
+                ShowMainWindowWithFiles(main, request.files, *recovery);
         }
         const int status = QApplication::exec();
         if (recovery && status == 0) recovery->endCleanly();

@@ -364,6 +364,18 @@ void MarkPaletteSaved()
     ++history.serial;
 }
 
+void MarkPaletteEntrySaved(int entry)
+{
+    if (entry < 0 || entry >= 256 || !EnsureKnown()) return;
+    const auto i = static_cast<std::size_t>(entry);
+    history.savedPalette[i] = ColorTable[i];
+    history.stepSavedPalette[i] = history.savedPalette[i];
+    ForgetMarkChanges([i](Changes& saved) {
+        if (!saved.paletteXor.empty()) saved.paletteXor[i] = 0;
+    });
+    ++history.serial;
+}
+
 bool BankUnsaved(int bank)
 {
     if (bank < 0 || bank >= kBankCount || !editor.canvas || !history.known) return false;
@@ -405,6 +417,7 @@ WorkSnapshot CaptureWork()
     work.palette = CurrentPalette();
     work.savedBanks = history.savedBanks;
     work.savedPalette = history.savedPalette;
+    work.sources = tileSources;
     return work;
 }
 
@@ -417,6 +430,7 @@ void RestoreWork(const WorkSnapshot& work)
     std::copy(work.palette.begin(), work.palette.end(), ColorTable.begin());
     history.savedBanks = work.savedBanks;
     history.savedPalette = work.savedPalette;
+    tileSources = work.sources;
     RecordHistoryStep();
     ++history.serial;
 }

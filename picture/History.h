@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "TileSources.h"
+
 constexpr int kHistoryDepth = 100;
 constexpr int kBankCount = 8;
 constexpr std::size_t kBankPixels = 128 * 128;
@@ -53,6 +55,8 @@ std::size_t HistoryBytes();
 // that older steps would bring back for it are forgotten.
 void MarkBankSaved(int bank);
 void MarkPaletteSaved();
+// The same for one palette entry (0..255), written back into a file's range.
+void MarkPaletteEntrySaved(int entry);
 // A load: the bank or one palette entry (0..255) as it is now is what was
 // last loaded. The next recorded step holds the change of the marks with the
 // change of the work, so stepping back over the load brings back the marks
@@ -76,6 +80,8 @@ struct WorkSnapshot {
     std::array<std::uint32_t, 256> palette{};
     std::vector<std::uint8_t> savedBanks = std::vector<std::uint8_t>(kAllBankPixels);
     std::array<std::uint32_t, 256> savedPalette{};
+    // The ranges of files that banks and palette entries were taken from.
+    TileSources sources;
 };
 
 // The work as it stands now.

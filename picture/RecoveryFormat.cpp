@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersionWithSources = 2;
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -59,28 +60,44 @@ std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work)
     std::vector<std::uint8_t> out;
     out.reserve(kRecoveryFileBytes);
     out.insert(out.end(), kRecoveryMagic.begin(), kRecoveryMagic.end());
-    PutU32(out, kVersion);
+    const bool sources = !work.sources.empty();
+    PutU32(out, sources ? kVersionWithSources : kVersion);
     out.insert(out.end(), work.banks.begin(), work.banks.end());
     PutPalette(out, work.palette);
     out.insert(out.end(), work.savedBanks.begin(), work.savedBanks.end());
     PutPalette(out, work.savedPalette);
+    if (sources) {
+        const std::vector<std::uint8_t> record = EncodeTileSources(work.sources);
+        PutU32(out, static_cast<std::uint32_t>(record.size()));
+        out.insert(out.end(), record.begin(), record.end());
+    }
     PutU32(out, Crc32(out));
     return out;
 }
 
 std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() != kRecoveryFileBytes) return std::nullopt;
+    if (bytes.size() < kRecoveryFileBytes || bytes.size() > kRecoveryFileMaxBytes) return std::nullopt;
     if (std::memcmp(bytes.data(), kRecoveryMagic.data(), kRecoveryMagic.size()) != 0) return std::nullopt;
     const std::uint8_t* at = bytes.data() + kRecoveryMagic.size();
-    if (GetU32(at) != kVersion) return std::nullopt;
-    if (Crc32(bytes.first(kRecoveryFileBytes - 4)) != GetU32(bytes.data() + kRecoveryFileBytes - 4))
-        return std::nullopt;
+    const std::uint32_t version = GetU32(at);
+    if (version != kVersion && version != kVersionWithSources) return std::nullopt;
+    if (version == kVersion && bytes.size() != kRecoveryFileBytes) return std::nullopt;
+    if (Crc32(bytes.first(bytes.size() - 4)) != GetU32(bytes.data() + bytes.size() - 4)) return std::nullopt;
     at += 4;
     WorkSnapshot work;
     std::copy_n(at, kAllBankPixels, work.banks.begin());
     at = GetPalette(at + kAllBankPixels, work.palette);
     std::copy_n(at, kAllBankPixels, work.savedBanks.begin());
-    GetPalette(at + kAllBankPixels, work.savedPalette);
+    at = GetPalette(at + kAllBankPixels, work.savedPalette);
+    if (version == kVersionWithSources) {
+        const std::size_t before = static_cast<std::size_t>(at - bytes.data());
+        if (bytes.size() < before + 8) return std::nullopt;
+        const std::uint32_t length = GetU32(at);
+        if (length != bytes.size() - before - 8) return std::nullopt;
+        std::optional<TileSources> sources = DecodeTileSources(bytes.subspan(before + 4, length));
+        if (!sources) return std::nullopt;
+        work.sources = std::move(*sources);
+    }
     return work;
 }

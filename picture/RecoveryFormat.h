@@ -5,7 +5,10 @@
 //   offset 16  u32       format version, 1
 //   then the banks (131072 bytes), the palette (256 x u32 0x00BBGGRR), what
 //   was last saved of the banks (131072 bytes) and of the palette (256 x u32),
-//   and last a u32 CRC-32 (as in zip and PNG) of every byte before it.
+//   in version 2 a u32 length and the ranges of files the work was taken
+//   from (EncodeTileSources), and last a u32 CRC-32 (as in zip and PNG) of
+//   every byte before it. Work taken from no file's range is written as
+//   version 1, which older copies are and which still restore.
 // No Qt.
 
 #include "History.h"
@@ -21,6 +24,8 @@
 constexpr std::string_view kRecoveryMagic{"PIXORIA RECOVERY"};
 
 constexpr std::size_t kRecoveryFileBytes = 16 + 4 + 2 * (kAllBankPixels + 256 * 4) + 4;
+// The most a recovery file of version 2 holds.
+constexpr std::size_t kRecoveryFileMaxBytes = kRecoveryFileBytes + 4 + kTileSourcesMaxBytes;
 
 std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work);
 // The snapshot, or nothing when `bytes` is not a whole, intact recovery file.

@@ -12,6 +12,7 @@ public:
     void ShowMessage(const QString& text) override { qWarning("%s", qUtf8Printable(text)); }
     Answer AskYesNoCancel(const QString&, const QString&, QPoint) override { return Answer::Cancel; }
     bool AskYesNo(const QString&) override { return false; }
+    int AskChoice(const QString&, const QStringList&) override { return -1; }
     QString AskOpenFileName(const QString&) override { return {}; }
     QString AskSaveFileName(const QString&) override { return {}; }
     QString AskSavePictureFileName(const QStringList&, int) override { return {}; }

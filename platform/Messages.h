@@ -20,6 +20,10 @@ public:
     virtual Answer AskYesNoCancel(const QString& text, const QString& caption, QPoint topLeft) = 0;
     // A Yes / No question; true for Yes.
     virtual bool AskYesNo(const QString& text) = 0;
+    // A question whose buttons say what each answer does: the index of the
+    // button pressed, or -1 when the box was closed without one. The last
+    // button is the default and the one Escape presses.
+    virtual int AskChoice(const QString& text, const QStringList& buttons) = 0;
     // A file name, or an empty string when the dialog was cancelled. `filter`
     // is the pattern of the files listed ("*.CBB"), matched whatever the case
     // of their extension; the name need not exist. The save dialogs ask before
@@ -64,6 +68,12 @@ public:
         questions.append(text);
         return answer == Answer::Yes;
     }
+    int AskChoice(const QString& text, const QStringList& buttons) override
+    {
+        questions.append(text);
+        choiceButtons = buttons;
+        return choice;
+    }
     QString AskOpenFileName(const QString& filter) override
     {
         fileDialogs.append(QStringLiteral("open ") + filter);
@@ -86,6 +96,8 @@ public:
     QStringList questions;
     QPoint lastQuestionAt;
     Answer answer = Answer::Cancel;
+    int choice = -1;            // the button AskChoice presses
+    QStringList choiceButtons;  // the buttons of the last AskChoice
     // The file dialogs run, in order: "open *.CBB", "save *.GCB", "picture".
     QStringList fileDialogs;
     QStringList pictureFilters;

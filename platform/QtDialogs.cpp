@@ -186,6 +186,21 @@ Answer QtDialogs::AskYesNoCancel(const QString& text, const QString& caption, QP
     return Answer::Cancel;
 }
 
+int QtDialogs::AskChoice(const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
+                    DialogParent());
+    QList<QPushButton*> pushed;
+    for (const QString& label : buttons) pushed.append(box.addButton(label, QMessageBox::ActionRole));
+    if (!pushed.isEmpty()) {
+        box.setDefaultButton(pushed.back());
+        box.setEscapeButton(pushed.back());
+    }
+    KeepLinesAsWritten(box, text);
+    box.exec();
+    return static_cast<int>(pushed.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+}
+
 bool QtDialogs::AskYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,

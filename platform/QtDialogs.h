@@ -10,6 +10,7 @@ public:
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption, QPoint topLeft) override;
     bool AskYesNo(const QString& text) override;
+    int AskChoice(const QString& text, const QStringList& buttons) override;
     QString AskOpenFileName(const QString& filter) override;
     QString AskSaveFileName(const QString& filter) override;
     QString AskSavePictureFileName(const QStringList& filters, int selected) override;

@@ -96,7 +96,7 @@ IncomingFile BankFromBytes(const QString& path, const QByteArray& bytes, int ban
     file.path = path;
     file.tried = TriedKind::Bank;
     const auto cbb = Bytes(bytes).first(kCbbFileBytes);
-    file.banks.push_back({bank, std::vector<std::uint8_t>(cbb.begin(), cbb.end()), {}});
+    file.banks.push_back({bank, std::vector<std::uint8_t>(cbb.begin(), cbb.end()), {}, std::nullopt});
     return file;
 }
 
@@ -145,7 +145,7 @@ IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int ba
         for (int b = sheet ? 0 : bank; b < (sheet ? kBanks : bank + 1); ++b) {
             const int left = sheet ? (b % 4) * kBankSide : 0;
             const int top = sheet ? (b / 4) * kBankSide : 0;
-            IncomingBank incoming{b, {}, std::vector<std::uint8_t>(kBankSide * kBankSide)};
+            IncomingBank incoming{b, {}, std::vector<std::uint8_t>(kBankSide * kBankSide), std::nullopt};
             for (int y = 0; y < kBankSide; ++y)
                 std::memcpy(&incoming.pixels[static_cast<std::size_t>(y) * kBankSide],
                             &image.pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) +
@@ -171,7 +171,7 @@ IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int ba
 
 IncomingFile RecoveryFromFile(const QString& path, const QFileInfo& info)
 {
-    const auto bytes = platform::ReadFileBounded(path, kRecoveryFileBytes + 1);
+    const auto bytes = platform::ReadFileBounded(path, kRecoveryFileMaxBytes + 1);
     if (!bytes) return Refused(path, TriedKind::Recovery, Unreadable());
     std::optional<WorkSnapshot> work = DecodeRecovery(Bytes(*bytes));
     if (!work)
@@ -352,13 +352,20 @@ bool TakeIncomingFiles(std::span<const IncomingFile> files, TakeMode mode)
         }
         for (const IncomingBank& bank : file->banks) {
             WriteIncomingBank(bank);
+            // A bank keeps the range it came from, and a bank file clears it.
+            tileSources.banks[static_cast<std::size_t>(bank.bank)] = bank.source;
             if (mode == TakeMode::Replace) MarkBankLoaded(bank.bank);
         }
         for (int entry = 0; entry < 256; ++entry) {
             if (!file->setsColour.test(static_cast<std::size_t>(entry))) continue;
             ColorTable[static_cast<std::size_t>(entry)] = file->colours[static_cast<std::size_t>(entry)];
             if (mode == TakeMode::Replace) MarkPaletteEntryLoaded(entry);
+            // A palette file over the entries of a range takes their place.
+            if (const auto& source = tileSources.palette;
+                !file->paletteSource && source && entry >= source->first && entry < source->first + source->count)
+                tileSources.palette.reset();
         }
+        if (file->paletteSource) tileSources.palette = file->paletteSource;
     }
     if (mode == TakeMode::StartOfWork) return true;
     // Everything of one load, command line or drop is one step, its marks with it.

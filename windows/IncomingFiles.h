@@ -14,6 +14,7 @@
 // a colour that 15 bits cannot hold is taken as the nearest one they can.
 
 #include "History.h"
+#include "TileSources.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -41,6 +42,7 @@ struct IncomingBank {
     int bank = 0;
     std::vector<std::uint8_t> cbb;     // a CBB file image, or
     std::vector<std::uint8_t> pixels;  // 128x128 indices, row by row
+    std::optional<BankSource> source;  // the range of a file it comes from
 };
 
 // One file read and decoded, not yet part of the work.
@@ -53,6 +55,7 @@ struct IncomingFile {
     std::bitset<256> setsColour;  // the palette entries it brings
     int roundedColours = 0;       // of those, taken as the nearest 15-bit colour
     std::optional<WorkSnapshot> recovery;
+    std::optional<PaletteSource> paletteSource;  // colour words of a file's range
     QDateTime modified;
 
     bool ok() const { return refusal.isEmpty(); }

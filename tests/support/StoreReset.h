@@ -3,10 +3,12 @@
 
 #include "EditorState.h"
 #include "PictureCanvas.h"
+#include "TileSources.h"
 
 inline void ResetEditorStores()
 {
     ReleasePictureCanvas();
     editor = EditorState{};
     ColorTable.fill(0);
+    tileSources = TileSources{};
 }

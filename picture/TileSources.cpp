@@ -1,0 +1,173 @@
+#include "TileSources.h"
+
+#include <algorithm>
+
+TileSources tileSources;
+
+namespace {
+
+constexpr std::size_t kMaxPath = 4096;
+
+std::string ShortName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t Get(int bytes)
+    {
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            if (at_ >= bytes_.size()) {
+                ok_ = false;
+                return 0;
+            }
+            value |= static_cast<std::uint64_t>(bytes_[at_++]) << (8 * i);
+        }
+        return value;
+    }
+    std::string Text(std::size_t size)
+    {
+        if (size > bytes_.size() - std::min(at_, bytes_.size())) {
+            ok_ = false;
+            return {};
+        }
+        std::string text(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
+                         bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + size));
+        at_ += size;
+        return text;
+    }
+    bool ok() const { return ok_; }
+    bool done() const { return at_ == bytes_.size(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+void PutFile(std::vector<std::uint8_t>& out, const std::string& path, const files::FileStamp& stamp)
+{
+    Put(out, stamp.device, 8);
+    Put(out, stamp.inode, 8);
+    Put(out, stamp.size, 8);
+    Put(out, static_cast<std::uint64_t>(stamp.modifiedSeconds), 8);
+    Put(out, static_cast<std::uint64_t>(stamp.modifiedNanoseconds), 4);
+    Put(out, path.size(), 2);
+    out.insert(out.end(), path.begin(), path.end());
+}
+
+bool GetFile(Reader& in, std::string& path, files::FileStamp& stamp)
+{
+    stamp.device = static_cast<dev_t>(in.Get(8));
+    stamp.inode = static_cast<ino_t>(in.Get(8));
+    stamp.size = in.Get(8);
+    stamp.modifiedSeconds = static_cast<std::int64_t>(in.Get(8));
+    stamp.modifiedNanoseconds = static_cast<long>(in.Get(4));
+    const std::size_t size = static_cast<std::size_t>(in.Get(2));
+    if (size == 0 || size > kMaxPath) return false;
+    path = in.Text(size);
+    return in.ok();
+}
+
+}  // namespace
+
+bool TileSources::empty() const
+{
+    return !palette && std::none_of(banks.begin(), banks.end(), [](const auto& bank) { return bank.has_value(); });
+}
+
+std::string DescribeBankSource(const BankSource& source)
+{
+    return ShortName(source.path) + ": " + formats::LayoutInfo(source.layout).name + ", " +
+           formats::ArrangementInfo(source.arrangement).name + ", " +
+           formats::Counted(static_cast<unsigned>(source.tiles), "tile", "tiles") + " from offset " +
+           formats::ShownOffset(source.offset);
+}
+
+std::string DescribePaletteSource(const PaletteSource& source)
+{
+    return ShortName(source.path) + ": colours " + std::to_string(source.first) + "-" +
+           std::to_string(source.first + source.count - 1) + " from offset " + formats::ShownOffset(source.offset);
+}
+
+// Records: u8 kind (1 bank, 2 palette) and u8 bank, the file (stamp, u16
+// length, name), then for a bank u8 layout, u8 arrangement, u64 offset, u16
+// tiles; for the palette u64 offset, u16 first, u16 count.
+std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
+{
+    std::vector<std::uint8_t> out;
+    std::uint32_t count = 0;
+    Put(out, 0, 4);
+    for (std::size_t bank = 0; bank < sources.banks.size(); ++bank) {
+        const std::optional<BankSource>& source = sources.banks[bank];
+        if (!source || source->path.empty() || source->path.size() > kMaxPath) continue;
+        Put(out, 1, 1);
+        Put(out, bank, 1);
+        PutFile(out, source->path, source->stamp);
+        Put(out, static_cast<std::uint64_t>(source->layout), 1);
+        Put(out, static_cast<std::uint64_t>(source->arrangement), 1);
+        Put(out, source->offset, 8);
+        Put(out, static_cast<std::uint64_t>(source->tiles), 2);
+        ++count;
+    }
+    if (const std::optional<PaletteSource>& source = sources.palette;
+        source && !source->path.empty() && source->path.size() <= kMaxPath) {
+        Put(out, 2, 1);
+        Put(out, 0, 1);
+        PutFile(out, source->path, source->stamp);
+        Put(out, source->offset, 8);
+        Put(out, static_cast<std::uint64_t>(source->first), 2);
+        Put(out, static_cast<std::uint64_t>(source->count), 2);
+        ++count;
+    }
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+    return out;
+}
+
+std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes)
+{
+    Reader in(bytes);
+    TileSources sources;
+    const std::uint64_t count = in.Get(4);
+    if (count > 9) return std::nullopt;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t kind = in.Get(1);
+        const std::uint64_t bank = in.Get(1);
+        std::string path;
+        files::FileStamp stamp;
+        if (!GetFile(in, path, stamp)) return std::nullopt;
+        if (kind == 1) {
+            BankSource source{path, stamp};
+            const std::uint64_t layout = in.Get(1);
+            const std::uint64_t arrangement = in.Get(1);
+            source.offset = in.Get(8);
+            source.tiles = static_cast<int>(in.Get(2));
+            if (bank >= 8 || layout >= formats::TileLayouts().size() ||
+                arrangement >= formats::TileArrangements().size() || source.tiles < 1 || source.tiles > 256)
+                return std::nullopt;
+            source.layout = static_cast<formats::TileLayout>(layout);
+            source.arrangement = static_cast<formats::TileArrangement>(arrangement);
+            sources.banks[bank] = source;
+        } else if (kind == 2) {
+            PaletteSource source{path, stamp};
+            source.offset = in.Get(8);
+            source.first = static_cast<int>(in.Get(2));
+            source.count = static_cast<int>(in.Get(2));
+            if (source.first < 0 || source.count < 1 || source.first + source.count > 256) return std::nullopt;
+            sources.palette = source;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!in.ok() || !in.done()) return std::nullopt;
+    return sources;
+}

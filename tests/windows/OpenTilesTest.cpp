@@ -1,0 +1,269 @@
+// The open-tiles window and writing tiles back into their range: the preview
+// against a plain bit-by-bit reading, the offset keys, taking a range through
+// the route, and write-back that changes only the drawn pixels' bytes.
+
+#include "History.h"
+#include "IncomingFiles.h"
+#include "MainWindowFixture.h"
+#include "OpenTilesWindow.h"
+#include "RecoveryFormat.h"
+#include "ReferenceLayouts.h"
+#include "TileSources.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+using formats::TileArrangement;
+using formats::TileLayout;
+using Bytes = std::vector<std::uint8_t>;
+
+// Bank tile (column, row) of file tile n, from the sprites' own order: each
+// sprite's tiles in turn, sprites left to right, then down.
+std::vector<std::pair<int, int>> ArrangedPlaces(TileArrangement arrangement)
+{
+    std::vector<std::pair<int, int>> places;
+    switch (arrangement) {
+    case TileArrangement::Rows:
+        for (int row = 0; row < 16; ++row)
+            for (int column = 0; column < 16; ++column) places.push_back({column, row});
+        break;
+    case TileArrangement::Sprites8x16:
+        for (int spriteRow = 0; spriteRow < 8; ++spriteRow)
+            for (int column = 0; column < 16; ++column) {
+                places.push_back({column, 2 * spriteRow});
+                places.push_back({column, 2 * spriteRow + 1});
+            }
+        break;
+    case TileArrangement::Sprites16x16:
+        for (int spriteRow = 0; spriteRow < 8; ++spriteRow)
+            for (int spriteColumn = 0; spriteColumn < 8; ++spriteColumn)
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+                    places.push_back({2 * spriteColumn + dx, 2 * spriteRow + dy});
+        break;
+    }
+    return places;
+}
+
+class OpenTiles : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        Start();
+        window = std::make_unique<OpenTilesWindow>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    QString MakeFile(const QString& name, const Bytes& bytes)
+    {
+        WriteFile(name, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        return dir.filePath(name);
+    }
+    Bytes ReadBack(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QByteArray all = file.readAll();
+        return Bytes(all.begin(), all.end());
+    }
+    std::uint8_t BankPixel(int bank, int x, int y)
+    {
+        const Rect& r = editor.bankRects[static_cast<std::size_t>(bank)];
+        return Pixel(r.left + x, r.top + y);
+    }
+
+    std::unique_ptr<OpenTilesWindow> window;
+};
+
+// Every layout and arrangement at random offsets of a random file: the
+// preview holds what a bit-by-bit reading of the file gives, and taking it
+// puts exactly that into the bank.
+TEST_F(OpenTiles, ThePreviewAndTheBankHoldWhatTheFileHoldsInEveryLayoutAndArrangement)
+{
+    std::mt19937 random(33);
+    Bytes game(40000);
+    for (auto& b : game) b = static_cast<std::uint8_t>(random());
+    const QString path = MakeFile(QStringLiteral("game.bin"), game);
+    for (const formats::TileLayoutInfo& layout : formats::TileLayouts()) {
+        for (const formats::TileArrangementInfo& arrangement : formats::TileArrangements()) {
+            SCOPED_TRACE(std::string(layout.name) + " " + arrangement.name);
+            const std::size_t range = formats::TileRangeBytes(layout.layout, 256);
+            const std::uint64_t offset = random() % (game.size() - range);
+            window->Open({path, layout.layout, arrangement.arrangement, offset, 256, 1});
+            ASSERT_EQ(window->previewTiles(), 256);
+            const auto places = ArrangedPlaces(arrangement.arrangement);
+            const BankImage& shown = window->previewPixels();
+            for (int n = 0; n < 256; n += 7)
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        const auto [column, row] = places[static_cast<std::size_t>(n)];
+                        ASSERT_EQ(shown[static_cast<std::size_t>((8 * row + y) * 128 + 8 * column + x)],
+                                  reference::LayoutPixel(layout.layout, game, offset, n, x, y))
+                            << "tile " << n << " x " << x << " y " << y;
+                    }
+        }
+    }
+    // Taken: the bank is the preview, loaded (not unsaved), and knows its source.
+    window->Open({path, TileLayout::FourBitRows, TileArrangement::Sprites16x16, 1234, 256, 5});
+    ASSERT_TRUE(TakeTileRange(window->Request()));
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(BankPixel(5, x, y), window->previewPixels()[static_cast<std::size_t>(y * 128 + x)]);
+    EXPECT_FALSE(BankUnsaved(5));
+    EXPECT_EQ(editor.bank, 5);
+    ASSERT_TRUE(tileSources.banks[5]);
+    EXPECT_EQ(tileSources.banks[5]->offset, 1234u);
+    EXPECT_EQ(tileSources.banks[5]->arrangement, TileArrangement::Sprites16x16);
+    EXPECT_TRUE(BankSourceText(5).contains(QStringLiteral("4bpp-rows")));
+    // A bank file loaded into the bank clears where it came from.
+    WriteFile(QStringLiteral("x.cbb"), QByteArray(16384, '\0'));
+    IncomingFile cbb = ReadIncomingFile(dir.filePath(QStringLiteral("x.cbb")), IncomingKind::Bank, 5);
+    ASSERT_TRUE(TakeIncomingFiles(std::span(&cbb, 1)));
+    EXPECT_FALSE(tileSources.banks[5]);
+}
+
+// The keys step the offset by a byte, a tile, a row of 16 tiles and a bank,
+// with its hex read-out, and stop at the file's ends.
+TEST_F(OpenTiles, KeysStepTheOffsetAndStopAtTheEnds)
+{
+    const QString path = MakeFile(QStringLiteral("game.bin"), Bytes(20000, 0x5A));
+    window->Open({path, TileLayout::TwoBitPlanes, TileArrangement::Rows, 100, 256, 0});
+    window->show();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::uint64_t offset;
+    } steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 101},       {Qt::Key_Left, Qt::NoModifier, 100},
+        {Qt::Key_Down, Qt::NoModifier, 116},        {Qt::Key_Up, Qt::NoModifier, 100},
+        {Qt::Key_PageDown, Qt::NoModifier, 356},    {Qt::Key_PageDown, Qt::ControlModifier, 356 + 4096},
+        {Qt::Key_PageUp, Qt::NoModifier, 356 + 4096 - 256}, {Qt::Key_Home, Qt::NoModifier, 0},
+        {Qt::Key_Left, Qt::NoModifier, 0},          {Qt::Key_Up, Qt::NoModifier, 0},
+        {Qt::Key_End, Qt::NoModifier, 20000 - 16},  {Qt::Key_Right, Qt::NoModifier, 20000 - 16},
+        {Qt::Key_PageDown, Qt::ControlModifier, 20000 - 16},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(window->preview, static_cast<Qt::Key>(step.key), step.modifiers);
+        EXPECT_EQ(window->Request().offset, step.offset) << "key " << step.key;
+        EXPECT_EQ(window->offsetHex->text(), QStringLiteral("0x%1").arg(step.offset, 0, 16));
+    }
+    // Near the end fewer tiles are shown: the whole ones the file holds.
+    EXPECT_EQ(window->previewTiles(), 1);
+    // A typed offset, decimal or hexadecimal, shows at once.
+    window->offsetEdit->clear();
+    QTest::keyClicks(window->offsetEdit, QStringLiteral("0x200"));
+    EXPECT_EQ(window->Request().offset, 0x200u);
+    EXPECT_EQ(window->previewTiles(), 256);
+}
+
+// Write-back changes only the bytes of the drawn pixels, clears the mark
+// only once they are on disk, lists pixels too wide for the layout, and asks
+// about a file changed on disk since it was read.
+TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
+{
+    std::mt19937 random(7);
+    Bytes game(4u << 20);
+    for (auto& b : game) b = static_cast<std::uint8_t>(random());
+    const QString path = MakeFile(QStringLiteral("game.bin"), game);
+    const std::uint64_t offset = 3'000'001;
+    ASSERT_TRUE(TakeTileRange({path, TileLayout::TwoBitPlanes, TileArrangement::Sprites8x16, offset, 256, 2}));
+    const auto draw = [&](int x, int y, int value) {
+        const Rect& r = editor.bankRects[2];
+        Pixel(r.left + x, r.top + y) = static_cast<std::uint8_t>(value);
+        RecordHistoryStep();
+    };
+    // Bank pixel (20, 9) is tile column 2, row 1: sprite 2's bottom tile, file tile 5.
+    const int drawn = 3 - BankPixel(2, 20, 9);
+    draw(20, 9, drawn);
+    ASSERT_TRUE(BankUnsaved(2));
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    Bytes expected = game;
+    reference::SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 5, 4, 1, drawn);
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_FALSE(BankUnsaved(2));
+
+    // A pixel of value 6 does not fit two bits: listed, and going back writes nothing.
+    draw(0, 0, 6);
+    dialogs.choice = 1;
+    EXPECT_EQ(WriteBackTileSources(), 0);
+    ASSERT_FALSE(dialogs.questions.isEmpty());
+    EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral("6"))) << dialogs.questions.back().toStdString();
+    EXPECT_EQ(dialogs.choiceButtons.size(), 2);
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_TRUE(BankUnsaved(2));
+    // Keeping the low bits writes 6 & 3.
+    dialogs.choice = 0;
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    reference::SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 0, 0, 2);
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_FALSE(BankUnsaved(2));
+
+    // Another program changes the file: keeping the work writes nothing and
+    // keeps the other change; reloading takes the file's range anew.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(10);
+        file.write("other");
+    }
+    expected[10] = 'o';
+    expected[11] = 't';
+    expected[12] = 'h';
+    expected[13] = 'e';
+    expected[14] = 'r';
+    draw(1, 1, 1 - BankPixel(2, 1, 1) % 2);
+    dialogs.choice = 1;
+    const int questions = static_cast<int>(dialogs.questions.size());
+    EXPECT_EQ(WriteBackTileSources(), 0);
+    EXPECT_EQ(dialogs.questions.size(), questions + 1);
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_TRUE(BankUnsaved(2));
+    dialogs.choice = 0;
+    dialogs.answer = platform::Answer::Yes;  // replacing the unsaved bank, asked by the route
+    EXPECT_EQ(WriteBackTileSources(), 0);
+    EXPECT_FALSE(BankUnsaved(2));
+    EXPECT_EQ(BankPixel(2, 1, 1), reference::LayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 1, 1));
+    EXPECT_EQ(ReadBack(path), expected);
+}
+
+// Where banks and colours came from goes into the recovery copy and comes
+// back with it; a copy without any (an older one) still restores.
+TEST_F(OpenTiles, SourcesLiveThroughARecoveryCopy)
+{
+    Bytes game(5000, 0x11);
+    const QString path = MakeFile(QStringLiteral("game.bin"), game);
+    ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, 40, 100, 4}));
+    ASSERT_TRUE(TakeColourWords({path, 4000, 16, 8}));
+    ASSERT_TRUE(tileSources.palette);
+    EXPECT_EQ(tileSources.palette->first, 16);
+    EXPECT_EQ(tileSources.palette->count, 8);
+    const TileSources taken = tileSources;
+
+    const std::vector<std::uint8_t> copy = EncodeRecovery(CaptureWork());
+    EXPECT_GT(copy.size(), kRecoveryFileBytes);
+    tileSources = TileSources{};
+    const std::optional<WorkSnapshot> back = DecodeRecovery(copy);
+    ASSERT_TRUE(back);
+    RestoreWork(*back);
+    EXPECT_EQ(tileSources, taken);
+    // A damaged record is refused whole.
+    std::vector<std::uint8_t> torn = copy;
+    torn[kRecoveryFileBytes + 6] ^= 1;
+    EXPECT_FALSE(DecodeRecovery(torn));
+    // Without sources the copy is as it always was.
+    tileSources = TileSources{};
+    EXPECT_EQ(EncodeRecovery(CaptureWork()).size(), kRecoveryFileBytes);
+}
+
+}  // namespace

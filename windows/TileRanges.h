@@ -1,0 +1,86 @@
+#pragma once
+// Tiles and colour words of any file (a game image) at an offset: read by
+// range for the open-tiles window, taken into a bank or the palette through
+// the one route every file takes, and written back into their range through
+// the shared patch routine, so only the range's bytes change.
+
+#include "BoundedRead.h"
+#include "PatchFile.h"
+#include "TileArrangement.h"
+#include "TileLayouts.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct TileRangeRequest {
+    QString path;
+    formats::TileLayout layout = formats::TileLayout::TwoBitPlanes;
+    formats::TileArrangement arrangement = formats::TileArrangement::Rows;
+    std::uint64_t offset = 0;
+    int tiles = 256;  // asked for; fewer when the file ends first
+    int bank = 0;
+};
+
+struct ColourWordsRequest {
+    QString path;
+    std::uint64_t offset = 0;
+    int first = 0;   // palette entry of the first word
+    int count = 16;  // fewer when the file ends first
+};
+
+using BankImage = std::array<std::uint8_t, 128 * 128>;
+
+// A file held open while the user steps through it: every read takes only
+// the bytes of one range, so a file of any size is browsed at once.
+class TileRangeFile {
+public:
+    explicit TileRangeFile(const QString& path);
+
+    bool ok() const { return reader_->ok(); }
+    // Why the file cannot be read ("" when it can).
+    QString error() const;
+    std::uint64_t size() const { return reader_->size(); }
+    const files::FileStamp& stamp() const { return stamp_; }
+
+    // The tiles of the request that the file holds from its offset (at most
+    // request.tiles, at least one), decoded into `pixels` in its arrangement.
+    // The count taken, or 0 with `why` set when not one whole tile is there.
+    int DecodeTiles(const TileRangeRequest& request, BankImage& pixels, QString* why = nullptr) const;
+    // The colours (0x00BBGGRR) of the words from the offset, at most `count`.
+    std::vector<std::uint32_t> ReadColours(std::uint64_t offset, int count) const;
+
+    // Bytes read since the file was opened (for the benchmark's check).
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+    std::unique_ptr<files::PartReader> reader_;
+    files::FileStamp stamp_;
+    mutable std::uint64_t bytesRead_ = 0;
+};
+
+// The largest offset at which the file still holds one whole tile of the
+// layout (a whole bank for cbb); 0 for a smaller file.
+std::uint64_t LastTileOffset(formats::TileLayout layout, std::uint64_t fileSize);
+
+// Takes the range into the request's bank through the one route (the
+// question before unsaved work is replaced, one history step, the marks);
+// the bank keeps where it came from. A refusal is shown. True when taken.
+bool TakeTileRange(const TileRangeRequest& request);
+// The same for colour words into palette entries first..first+count-1.
+bool TakeColourWords(const ColourWordsRequest& request);
+
+// Writes every bank and palette range taken from a file whose work is
+// unsaved back into its range (Ctrl+Shift+S): pixels wider than the layout
+// are listed with the choice to keep their low bits or go back; a file
+// changed on disk since it was read asks to reload it or keep the work
+// (nothing written). A mark is cleared only once the bytes are on disk.
+// The number of ranges written.
+int WriteBackTileSources();
+
+// One line on where bank `bank` came from, or "" when from no file's range:
+// for the bank's tooltip and the open-tiles window.
+QString BankSourceText(int bank);
