@@ -104,6 +104,113 @@
     </message>
 </context>
 <context>
+    <name>OpenTilesWindow</name>
+    <message>
+        <source>タイルを開く</source>
+        <translation>Open tiles</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>形式</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>タイル数</source>
+        <translation>Tiles</translation>
+    </message>
+    <message>
+        <source>16 枚ずつの行</source>
+        <translation>Rows of 16 tiles</translation>
+    </message>
+    <message>
+        <source>8x16 スプライト</source>
+        <translation>8x16 sprites</translation>
+    </message>
+    <message>
+        <source>16x16 スプライト</source>
+        <translation>16x16 sprites</translation>
+    </message>
+    <message>
+        <source>並び</source>
+        <translation>Arrangement</translation>
+    </message>
+    <message>
+        <source>バンク</source>
+        <translation>Bank</translation>
+    </message>
+    <message>
+        <source>グレー</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>いまのパレット</source>
+        <translation>Current palette</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Show in</translation>
+    </message>
+    <message>
+        <source>←→ 1 バイト&#x3000;↑↓ 1 タイル&#x3000;PageUp/PageDown 16 タイル&#x3000;Ctrl+PageUp/PageDown 256 タイル</source>
+        <translation>Left/Right 1 byte, Up/Down 1 tile, PageUp/PageDown 16 tiles, Ctrl+PageUp/PageDown 256 tiles</translation>
+    </message>
+    <message>
+        <source>色（15 ビットの色の並び）</source>
+        <translation>Colours (15-bit colour words)</translation>
+    </message>
+    <message>
+        <source>パレットに読み込む</source>
+        <translation>Take into the palette</translation>
+    </message>
+    <message>
+        <source>最初の番号</source>
+        <translation>First entry</translation>
+    </message>
+    <message>
+        <source>色数</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>バンクに読み込む</source>
+        <translation>Take into the bank</translation>
+    </message>
+    <message>
+        <source>書き戻す (Ctrl+Shift+S)</source>
+        <translation>Write back (Ctrl+Shift+S)</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ファイルを選んでください。</source>
+        <translation>Choose a file.</translation>
+    </message>
+    <message>
+        <source>%1 バイト中 %2 から %3 タイル</source>
+        <translation>%3 tiles from %2 of %1 bytes</translation>
+    </message>
+    <message>
+        <source>このバンクは %1</source>
+        <translation>This bank is %1</translation>
+    </message>
+    <message>
+        <source>位置は 10 進数か 0x で始まる 16 進数で入力してください。</source>
+        <translation>Type the offset in decimal, or in hexadecimal after 0x.</translation>
+    </message>
+</context>
+<context>
     <name>Printing</name>
     <message>
         <source>印刷方向は縦にしますか？
@@ -791,6 +898,87 @@ also SAVE it in CBB+GCB format.</translation>
     <message>
         <source>%1 は、フォルダに一時ファイルを作れないため、直接書き込みました。</source>
         <translation>%1 was written in place: its folder cannot take a temporary file.</translation>
+    </message>
+</context>
+<context>
+    <name>TileRanges</name>
+    <message>
+        <source>ほかのプログラムが書き込み中です。しばらくしてからもう一度お試しください。</source>
+        <translation>another program is writing it; try again in a moment.</translation>
+    </message>
+    <message>
+        <source>読み込んでからディスク上で変更されています。</source>
+        <translation>it changed on disk after it was read.</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません。</source>
+        <translation>not a regular file.</translation>
+    </message>
+    <message>
+        <source>フォルダです。</source>
+        <translation>a folder.</translation>
+    </message>
+    <message>
+        <source>ファイルが範囲の途中で終わっています。</source>
+        <translation>the file ends within the range.</translation>
+    </message>
+    <message>
+        <source>タイル %1、x %2、y %3：値 %4</source>
+        <translation>tile %1, x %2, y %3: value %4</translation>
+    </message>
+    <message>
+        <source>BANK%1 の %2 個の点は、%3 の %4 ビット（値 0〜%5）に収まりません。
+%6</source>
+        <translation>%2 pixels of BANK%1 do not fit the %4 bits of %3 (values 0-%5).
+%6</translation>
+    </message>
+    <message>
+        <source>下位ビットを残して書き込む</source>
+        <translation>Write their low bits</translation>
+    </message>
+    <message>
+        <source>戻って直す</source>
+        <translation>Go back and fix them</translation>
+    </message>
+    <message>
+        <source>%1 は、読み込んでからディスク上で変更されています。
+読み込み直すと、このバンクの変更は失われます。</source>
+        <translation>%1 changed on disk after it was read.
+Reloading it drops the changes of this bank.</translation>
+    </message>
+    <message>
+        <source>読み込み直す</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>作業を残す（書き込まない）</source>
+        <translation>Keep my work (write nothing)</translation>
+    </message>
+    <message>
+        <source>%1 に書き戻せませんでした。
+%2</source>
+        <translation>Could not write back into %1.
+%2</translation>
+    </message>
+    <message>
+        <source>この位置から後には、タイルが 1 枚分もありません。</source>
+        <translation>not one whole tile from this offset on.</translation>
+    </message>
+    <message>
+        <source>この位置から後には、色が 1 つ分もありません。</source>
+        <translation>not one colour word from this offset on.</translation>
+    </message>
+    <message>
+        <source>ファイルの範囲から読み込んだバンクや色がありません。</source>
+        <translation>No bank or colours were taken from a range of a file.</translation>
+    </message>
+    <message>
+        <source>書き戻す変更はありません。</source>
+        <translation>There are no changes to write back.</translation>
+    </message>
+    <message>
+        <source>%1：%2、%3、%4 から %5 タイル</source>
+        <translation>%1: %2, %3, %5 tiles from %4</translation>
     </message>
 </context>
 </TS>

@@ -283,6 +283,8 @@ OpenTilesWindow::OpenTilesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
     connect(shortcut, &QShortcut::activated, this, Reported([this] { writeBack(); }));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     refresh();
 }
 

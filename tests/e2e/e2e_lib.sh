@@ -25,6 +25,8 @@ for e2e_tool in Xvfb xdotool import convert identify xwininfo; do
 done
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-30}"
+# The program's arguments: none unless the test script set them.
+declare -p E2E_ARGS >/dev/null 2>&1 || E2E_ARGS=()
 E2E_WORK=""
 E2E_XVFB_PID=""
 E2E_APP_PID=""
@@ -86,10 +88,10 @@ e2e_start() {
   e2e_launch
 }
 
-# Starts the program (again) in the test's folder and aims the pointer at its
-# main window.
+# Starts the program (again) in the test's folder, with the arguments of the
+# array E2E_ARGS if set, and aims the pointer at its main window.
 e2e_launch() {
-  (cd "$E2E_WORK" && exec "$E2E_PROGRAM" >/dev/null 2>&1) &
+  (cd "$E2E_WORK" && exec "$E2E_PROGRAM" "${E2E_ARGS[@]}" >/dev/null 2>&1) &
   E2E_APP_PID=$!
   local window
   window="$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name 'Version' | head -n 1 || true)"
