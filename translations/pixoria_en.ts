@@ -198,8 +198,8 @@
         <translation>Choose a file.</translation>
     </message>
     <message>
-        <source>%1 バイト中 %2 から %3 タイル</source>
-        <translation>%3 tiles from %2 of %1 bytes</translation>
+        <source>%1 バイトのファイルから %2 タイル</source>
+        <translation>%2 tiles of a file of %1 bytes</translation>
     </message>
     <message>
         <source>このバンクは %1</source>

@@ -173,6 +173,8 @@ OpenTilesWindow::OpenTilesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     offsetEdit = new QLineEdit(QStringLiteral("0"));
     offsetHex = new QLabel;
+    // Wide enough for any offset, so that stepping never resizes the window.
+    offsetHex->setMinimumWidth(offsetHex->fontMetrics().horizontalAdvance(QStringLiteral("0x0000000000")));
     addRow(QT_TRANSLATE_NOOP("OpenTilesWindow", "位置"), offsetEdit, offsetHex);
 
     tilesBox = new QSpinBox;
@@ -380,13 +382,12 @@ void OpenTilesWindow::refresh()
     }
     const int bits = formats::LayoutInfo(request.layout).bits;
     preview->Show(pixels_, bits, paletteButton->isChecked());
-    if (previewTiles_ > 0)
-        statusLabel->setText(Text(QT_TRANSLATE_NOOP("OpenTilesWindow", "%1 バイト中 %2 から %3 タイル"))
-                                 .arg(file_->size())
-                                 .arg(QStringLiteral("0x%1").arg(request.offset, 0, 16))
-                                 .arg(previewTiles_));
-    else
-        statusLabel->setText(why);
+    // The status changes rarely while stepping; an unchanged text costs no relayout.
+    const QString status = previewTiles_ > 0 ? Text(QT_TRANSLATE_NOOP("OpenTilesWindow", "%1 バイトのファイルから %2 タイル"))
+                                                   .arg(file_->size())
+                                                   .arg(previewTiles_)
+                                             : why;
+    if (statusLabel->text() != status) statusLabel->setText(status);
 }
 
 void OpenTilesWindow::refreshColours()

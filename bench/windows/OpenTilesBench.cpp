@@ -1,0 +1,131 @@
+// The open-tiles window's step through a file: one offset step (read the
+// range, decode it in its layout and arrangement, repaint the preview)
+// against a plain repaint of a bank's preview, in every layout and
+// arrangement; and opening a range of a 64 MiB file, which reads no more
+// than the range.
+
+#include "OpenTilesWindow.h"
+#include "PictureCanvas.h"
+#include "EditorState.h"
+#include "Ratios.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GameFile {
+    GameFile()
+    {
+        std::mt19937 random(9);
+        QByteArray bytes(4 << 20, Qt::Uninitialized);
+        for (char& b : bytes) b = static_cast<char>(random());
+        path = dir.filePath(QStringLiteral("game.bin"));
+        QFile file(path);
+        ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        // A 64 MiB image: the same head, the rest a hole.
+        big = dir.filePath(QStringLiteral("big.bin"));
+        QFile bigFile(big);
+        ok = ok && bigFile.open(QIODevice::WriteOnly) && bigFile.write(bytes) == bytes.size() &&
+             bigFile.resize(std::int64_t{64} << 20);
+    }
+    QTemporaryDir dir;
+    QString path;
+    QString big;
+    bool ok = false;
+};
+
+GameFile& Game()
+{
+    static GameFile game;
+    return game;
+}
+
+// Bytes this process has read so far (rchar of /proc/self/io).
+std::uint64_t BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+void BM_PlainPreviewRepaint(benchmark::State& state)
+{
+    OpenTilesWindow window;
+    BankImage pixels;
+    std::mt19937 random(4);
+    for (auto& p : pixels) p = static_cast<std::uint8_t>(random() & 3);
+    QImage target(window.preview->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        window.preview->Show(pixels, 2, false);
+        window.preview->render(&target);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainPreviewRepaint);
+
+void OffsetStep(benchmark::State& state, formats::TileLayout layout, formats::TileArrangement arrangement)
+{
+    if (!Game().ok) {
+        state.SkipWithError("could not make the game file");
+        return;
+    }
+    OpenTilesWindow window;
+    window.Open({Game().path, layout, arrangement, 1000, 256, 0});
+    QImage target(window.preview->size(), QImage::Format_RGB32);
+    const std::int64_t tile = layout == formats::TileLayout::Cbb ? 16384 : static_cast<std::int64_t>(formats::LayoutInfo(layout).tileBytes);
+    std::int64_t direction = 1;
+    for (auto _ : state) {
+        window.StepOffset(direction * tile);
+        direction = -direction;
+        window.preview->render(&target);
+        benchmark::ClobberMemory();
+    }
+    if (window.previewTiles() != 256) state.SkipWithError("the step did not show 256 tiles");
+}
+
+// Opening a range of a 64 MiB file reads the range alone.
+void BM_OpenRangeOf64MiB(benchmark::State& state)
+{
+    if (!Game().ok) {
+        state.SkipWithError("could not make the game file");
+        return;
+    }
+    std::uint64_t most = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = BytesRead();
+        OpenTilesWindow window;
+        window.Open({Game().big, formats::TileLayout::FourBitRows, formats::TileArrangement::Rows, 0x180000, 256, 0});
+        most = std::max(most, BytesRead() - before);
+    }
+    state.counters["bytes_read"] = static_cast<double>(most);
+    // The tiles' 8192 bytes and the colour strip's 32, with room for the
+    // odd read of the system's own (fonts, locale) on the first window.
+    if (most > 8192 + 32 + 4096) state.SkipWithError("read more than the range");
+}
+BENCHMARK(BM_OpenRangeOf64MiB)->Iterations(3);
+
+const int registered = [] {
+    static std::vector<std::string> names;
+    names.reserve(64);
+    for (const formats::TileLayoutInfo& layout : formats::TileLayouts())
+        for (const formats::TileArrangementInfo& arrangement : formats::TileArrangements()) {
+            names.push_back(std::string("BM_OffsetStep/") + layout.name + "/" + arrangement.name);
+            benchmark::RegisterBenchmark(names.back().c_str(), OffsetStep, layout.layout, arrangement.arrangement);
+            bench::RegisterRatio(names.back().c_str(), "BM_PlainPreviewRepaint", 1.5);
+        }
+    return 0;
+}();
+
+}  // namespace
