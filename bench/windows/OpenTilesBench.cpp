@@ -104,15 +104,17 @@ void BM_OpenRangeOf64MiB(benchmark::State& state)
     }
     std::uint64_t most = 0;
     for (auto _ : state) {
-        const std::uint64_t before = BytesRead();
         OpenTilesWindow window;
+        // Reading /proc/self/io counts too: what one look costs is taken off.
+        const std::uint64_t look = BytesRead();
+        const std::uint64_t before = BytesRead();
         window.Open({Game().big, formats::TileLayout::FourBitRows, formats::TileArrangement::Rows, 0x180000, 256, 0});
-        most = std::max(most, BytesRead() - before);
+        const std::uint64_t after = BytesRead();
+        most = std::max(most, after - before - (before - look));
     }
     state.counters["bytes_read"] = static_cast<double>(most);
-    // The tiles' 8192 bytes and the colour strip's 32, with room for the
-    // odd read of the system's own (fonts, locale) on the first window.
-    if (most > 8192 + 32 + 4096) state.SkipWithError("read more than the range");
+    // The tiles' 8192 bytes and the colour strip's 32.
+    if (most > 8192 + 32) state.SkipWithError(("read " + std::to_string(most) + " bytes, more than the range").c_str());
 }
 BENCHMARK(BM_OpenRangeOf64MiB)->Iterations(3);
 
