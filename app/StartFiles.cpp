@@ -243,9 +243,8 @@ void ShowMainWindowWithTiles(TForm1& main, const TileRangeRequest& tiles, Recove
     main.show();
     QTimer::singleShot(0, &recovery, [tiles, &recovery] {
         platform::RunReported([&] {
-            OpenTilesWindow& window = TheOpenTilesWindow();
-            window.Open(tiles);
             if (TakeTileRange(tiles)) StartHistoryHere();
+            TheOpenTilesWindow().Open(tiles);
             ShowOpenTilesWindow();
             recovery.offerLeftRecoveries();
         });
