@@ -91,10 +91,11 @@ e2e_expect_pixel "$(cell_x 8)" "$(cell_y 2)" 000000 "nothing is left of it"
 xdotool key ctrl+y
 e2e_expect_pixel "$(cell_x 3)" "$(cell_y 2)" FFFFFF "Ctrl+Y brought the stroke again"
 e2e_expect_pixel "$(cell_x 8)" "$(cell_y 2)" 000000 "without the FLIP"
+# The copy follows each action within half a second: the marker goes first.
+touch "$E2E_WORK/last-change"
 xdotool key ctrl+y
 e2e_expect_pixel "$(cell_x 8)" "$(cell_y 2)" FFFFFF "a second Ctrl+Y brought the FLIP again"
 e2e_expect_pixel "$(cell_x 3)" "$(cell_y 2)" 000000 "the flipped stroke is what the work holds"
-touch "$E2E_WORK/last-change"
 
 copy="$(wait_for_settled_copy "$E2E_WORK/last-change")" || { echo "FAILED: no recovery copy of the last change written"; exit 1; }
 echo "ok: recovery copy written"
