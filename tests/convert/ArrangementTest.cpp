@@ -211,7 +211,8 @@ TEST_F(ConvertFixture, PngRoundTripChangesOnlyTheDrawnPixelsBytes)
 }
 
 // The picture's colours: a ramp of the layout's values from black to white,
-// or a palette file's colours with black for values it lacks.
+// or a palette file's colours with black for values it lacks and its
+// transparency kept.
 TEST_F(ConvertFixture, ExtractPngShowsTheLayoutsValuesInGreysOrInAPalette)
 {
     std::mt19937 random(45);
@@ -219,6 +220,7 @@ TEST_F(ConvertFixture, ExtractPngShowsTheLayoutsValuesInGreysOrInAPalette)
     Write("three.pal", "JASC-PAL\r\n0100\r\n3\r\n255 0 0\r\n0 255 0\r\n0 0 255\r\n");
     const std::vector<std::uint32_t> gcbColours = RandomFifteenBitColours(random, 256);
     Write("game.gcb", GcbBytes(gcbColours));
+    Write("clear.txt", "; Paint.NET: AARRGGBB\n00FF0000\n800000FF\n");
     const auto greys = [](std::initializer_list<int> levels) {
         std::vector<QRgb> table;
         for (const int v : levels) table.push_back(qRgb(v, v, v));
@@ -244,6 +246,7 @@ TEST_F(ConvertFixture, ExtractPngShowsTheLayoutsValuesInGreysOrInAPalette)
         {"cbb", nullptr, ramp(256, 1)},
         {"2bpp-planes", "three.pal", {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)}},
         {"4bpp-rows", "game.gcb", fromGcb},
+        {"1bpp", "clear.txt", {qRgba(255, 0, 0, 0), qRgba(0, 0, 255, 128)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + (c.palette ? std::string(" ") + c.palette : ""));
