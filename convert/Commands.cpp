@@ -5,7 +5,9 @@
 #include "IndexedPng.h"
 #include "InputError.h"
 #include "PaletteFormats.h"
+#include "TileArrangement.h"
 #include "TileLayouts.h"
+#include "TilePictures.h"
 
 #include <unistd.h>
 
@@ -77,9 +79,21 @@ struct UsageError {
     std::string reason;
 };
 
-enum Option : unsigned { kRound = 1, kFormat = 2, kFrom = 4, kTransparent = 8 };
-// The options of the commands that reach into other programs' files.
-enum RangeOption : unsigned { kLayout = 16, kOffset = 32, kTiles = 64, kColours = 128, kMask = 256 };
+enum Option : unsigned {
+    kRound = 1,
+    kFormat = 2,
+    kFrom = 4,
+    kTransparent = 8,
+    // The options of the commands that reach into other programs' files.
+    kLayout = 16,
+    kOffset = 32,
+    kTiles = 64,
+    kColours = 128,
+    kMask = 256,
+    kArrangement = 512,
+    kPng = 1024,          // extract and insert: a PNG in place of the CBB
+    kPaletteFile = 2048,  // the colours of extract --png
+};
 
 struct CommandLine {
     std::string command;
@@ -90,6 +104,9 @@ struct CommandLine {
     std::optional<std::string> from;
     std::optional<int> transparent;
     std::optional<std::string> layout;
+    std::optional<std::string> arrangement;
+    std::optional<std::string> png;
+    std::optional<std::string> palette;
     std::uint64_t offset = 0;
     std::optional<int> tiles;
     std::optional<int> colours;
@@ -106,7 +123,7 @@ struct Context {
 
 struct Command {
     const char* name;
-    const char* synopsis;
+    const char* synopsis;  // one line a form of the command
     const char* text;
     unsigned options;
     void (*run)(const CommandLine&, const Context&);
@@ -202,6 +219,15 @@ CommandLine Parse(std::span<const std::string> args)
             } else if (auto colours = value("--colours", "a number of colours")) {
                 line.colours = CountOf(*colours, "--colours", "colours");
                 line.given |= kColours;
+            } else if (auto arrangement = value("--arrangement", "an arrangement")) {
+                line.arrangement = *arrangement;
+                line.given |= kArrangement;
+            } else if (auto png = value("--png", "a PNG file")) {
+                line.png = *png;
+                line.given |= kPng;
+            } else if (auto palette = value("--palette", "a palette file")) {
+                line.palette = *palette;
+                line.given |= kPaletteFile;
             } else if (arg == "--mask") {
                 line.mask = true;
                 line.given |= kMask;
@@ -480,13 +506,23 @@ std::string Stem(const std::string& path)
 
 // ---- The commands.
 
+TileArrangement ArrangementNamed(const CommandLine& line);
+
 void ToPng(const CommandLine& line, const Context& context)
 {
     RequireFiles(line, 3, 3, "BANK.cbb PALETTE.gcb OUT.png");
+    const TileArrangement arrangement = ArrangementNamed(line);
     const std::vector<Target> outputs{{line.files[2], Kind::Png}};
     CheckPlan(line, context, {line.files[0], line.files[1]}, outputs);
-    const CbbImage bank = ReadCbb(line.files[0], context);
+    CbbImage bank = ReadCbb(line.files[0], context);
     const GcbImage palette = ReadGcb(line.files[1], context);
+    if (arrangement != TileArrangement::Rows) {
+        // Bank tile n goes where a sprite order puts tile n of a file, so
+        // that consecutive tiles show as one sprite.
+        BankPixels shown;
+        DecodeArrangedTiles(TileLayout::Cbb, arrangement, bank, kBankTiles, shown.data(), kBankSide);
+        EncodeCbbPixels(shown.data(), kBankSide, bank);
+    }
     Write(outputs, {BankToPng(bank, palette, line.transparent)}, context);
 }
 
@@ -587,6 +623,33 @@ TileLayout LayoutNamed(const CommandLine& line)
     return *layout;
 }
 
+TileArrangement ArrangementNamed(const CommandLine& line)
+{
+    if (!line.arrangement) return TileArrangement::Rows;
+    const std::optional<TileArrangement> arrangement = TileArrangementFromName(*line.arrangement);
+    if (!arrangement) {
+        std::string names;
+        for (const TileArrangementInfo& info : TileArrangements())
+            names += std::string(names.empty() ? "" : ", ") + info.name;
+        throw UsageError{"unknown arrangement " + Printable(*line.arrangement, 60) + " (" + names + ")"};
+    }
+    return *arrangement;
+}
+
+// The file named by --png or --palette, which RequireFiles does not see.
+void RequireName(const std::optional<std::string>& name)
+{
+    if (name && name->empty()) throw UsageError{"an empty file name; name a file, or - for standard input or output"};
+}
+
+// For messages that number tiles: in a sprite order they are the file's
+// numbers, not the bank's.
+std::string FileOrderNote(TileArrangement arrangement)
+{
+    if (arrangement == TileArrangement::Rows) return {};
+    return std::string("; tiles numbered as the file holds them (") + ArrangementInfo(arrangement).name + " order)";
+}
+
 // insert and insert-palette patch TARGET: it is read and written, so it must
 // not be the file its new content comes from. "-" writes the new bytes alone,
 // which takes no offset and never goes to a terminal.
@@ -618,23 +681,45 @@ void ReportPatch(const files::PatchReport& report, const std::string& target, co
         context.err << kProgram << ": " << Printable(target) << ": written in place: its folder takes no temporary file\n";
 }
 
-using BankPixels = std::array<std::uint8_t, kCbbSide * kCbbSide>;
-
 bool TileEmpty(const BankPixels& pixels, int n)
 {
     for (int y = 0; y < 8; ++y) {
-        const std::uint8_t* row = pixels.data() + (8 * (n / 16) + y) * kCbbSide + 8 * (n % 16);
+        const std::uint8_t* row = pixels.data() + (8 * (n / 16) + y) * kBankSide + 8 * (n % 16);
         if (std::any_of(row, row + 8, [](std::uint8_t v) { return v != 0; })) return false;
     }
     return true;
 }
 
+// The colours of extract --png: a palette file's, or the layout's grey ramp.
+Palette ExtractColours(const CommandLine& line, TileLayout layout, const Context& context)
+{
+    const int bits = LayoutInfo(layout).bits;
+    if (!line.palette) return PngColours(Palette{GreyRamp(bits), {}, {}, {}}, bits);
+    const std::string& in = *line.palette;
+    const std::vector<std::uint8_t> bytes = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
+    return PngColours(FromFile(in, [&] {
+                          return ReadPalette(bytes, DetectPaletteFormat(bytes, in == kStandardStream ? std::string() : in));
+                      }),
+                      bits);
+}
+
 void Extract(const CommandLine& line, const Context& context)
 {
-    RequireFiles(line, 2, 2, "INPUT OUT.cbb");
+    if (line.png)
+        RequireFiles(line, 1, 1, "INPUT alone with --png OUT.png");
+    else
+        RequireFiles(line, 2, 2, "INPUT OUT.cbb");
+    RequireName(line.png);
+    RequireName(line.palette);
+    if (line.palette && !line.png) throw UsageError{"--palette needs --png OUT.png: a CBB holds no colours"};
     const TileLayout layout = LayoutNamed(line);
-    const std::vector<Target> outputs{{line.files[1], Kind::Bank}};
-    CheckPlan(line, context, {line.files[0]}, outputs);
+    const TileArrangement arrangement = ArrangementNamed(line);
+    const std::vector<Target> outputs{line.png ? Target{*line.png, Kind::Png} : Target{line.files[1], Kind::Bank}};
+    std::vector<std::string> inputs{line.files[0]};
+    if (line.palette) inputs.push_back(*line.palette);
+    CheckPlan(line, context, inputs, outputs);
+    const std::optional<Palette> colours =
+        line.png ? std::optional<Palette>(ExtractColours(line, layout, context)) : std::nullopt;
     FileRange range;
     const std::vector<std::uint8_t> bytes = ReadInputPart(
         line.files[0], context.streams, line.offset, TileRangeBytes(layout, line.tiles.value_or(kBankTiles)),
@@ -643,34 +728,45 @@ void Extract(const CommandLine& line, const Context& context)
             return range.bytes;
         });
     BankPixels pixels;
-    DecodeTiles(layout, bytes, range.count, pixels.data(), kCbbSide);
+    DecodeArrangedTiles(layout, arrangement, bytes, range.count, pixels.data(), kBankSide);
+    if (colours) {
+        Write(outputs, {PixelsToPng(pixels, *colours)}, context);
+        return;
+    }
     CbbImage bank;
-    EncodeCbbPixels(pixels.data(), kCbbSide, bank);
+    EncodeCbbPixels(pixels.data(), kBankSide, bank);
     Write(outputs, {{bank.begin(), bank.end()}}, context);
 }
+
+// What insert writes: the bank's tiles in the file's order (tile n is bank
+// tile BankTileOf(n)), so that every check numbers tiles as the file does.
+struct InsertTiles {
+    std::string source;  // the CBB or the PNG
+    std::string target;
+    TileArrangement arrangement;
+    BankPixels pixels;   // in file order
+};
 
 // Refuses pixels the layout cannot hold (unless --mask), listing them, and
 // bank tiles that would be left out unasked because TARGET holds fewer from
 // the offset.
-void CheckTilesFit(const CommandLine& line, TileLayout layout, const BankPixels& pixels, const FileRange& range)
+void CheckTilesFit(const CommandLine& line, TileLayout layout, const InsertTiles& tiles, const FileRange& range)
 {
     const TileLayoutInfo& info = LayoutInfo(layout);
-    const std::string& bank = line.files[0];
     if (!line.mask) {
-        const WidePixels wide = FindWidePixels(layout, pixels.data(), kCbbSide, range.count);
+        const WidePixels wide = FindWidePixels(layout, tiles.pixels.data(), kBankSide, range.count);
         if (wide.count > 0)
-            throw InputError(ShownInput(bank), "tile " + std::to_string(wide.first[0].tile),
-                             DescribeWidePixels(wide, layout) + "; --mask keeps the low " + std::to_string(info.bits) +
-                                 " bits");
+            throw InputError(ShownInput(tiles.source), "tile " + std::to_string(wide.first[0].tile),
+                             DescribeWidePixels(wide, layout) + FileOrderNote(tiles.arrangement) + "; --mask keeps the low " +
+                                 std::to_string(info.bits) + " bits");
     }
     if (line.tiles || range.count == kBankTiles) return;
     for (int n = range.count; n < kBankTiles; ++n) {
-        if (!TileEmpty(pixels, n))
-            throw InputError(ShownInput(bank), "tile " + std::to_string(n),
-                             "not empty, but " + Printable(line.files[1]) + " holds only " +
-                                 std::to_string(range.count) + " tiles of " + info.name + " from offset " +
-                                 ShownOffset(line.offset) + "; --tiles " + std::to_string(range.count) +
-                                 " leaves the rest out");
+        if (!TileEmpty(tiles.pixels, n))
+            throw InputError(ShownInput(tiles.source), "tile " + std::to_string(n),
+                             "not empty, but " + Printable(tiles.target) + " holds only " + std::to_string(range.count) +
+                                 " tiles of " + info.name + " from offset " + ShownOffset(line.offset) + "; --tiles " +
+                                 std::to_string(range.count) + " leaves the rest out" + FileOrderNote(tiles.arrangement));
     }
 }
 
@@ -678,42 +774,52 @@ void CheckTilesFit(const CommandLine& line, TileLayout layout, const BankPixels&
 // at its end over tiles that TARGET holds drawn is taken for tiles never
 // extracted (extract --tiles N leaves the others empty), not for tiles to
 // clear, unless --tiles asks for them.
-void CheckNoSilentZeros(const CommandLine& line, TileLayout layout, const BankPixels& pixels, const FileRange& range,
+void CheckNoSilentZeros(const CommandLine& line, TileLayout layout, const InsertTiles& tiles, const FileRange& range,
                         std::span<const std::uint8_t> old)
 {
     if (line.tiles) return;
     int drawn = range.count;
-    while (drawn > 0 && TileEmpty(pixels, drawn - 1)) --drawn;
+    while (drawn > 0 && TileEmpty(tiles.pixels, drawn - 1)) --drawn;
     if (drawn == range.count) return;
     BankPixels there{};
-    DecodeTiles(layout, old, range.count, there.data(), kCbbSide);
+    DecodeTiles(layout, old, range.count, there.data(), kBankSide);
     for (int n = drawn; n < range.count; ++n) {
         if (TileEmpty(there, n)) continue;
-        throw InputError(ShownInput(line.files[0]), "tiles " + std::to_string(drawn) + "-" + std::to_string(range.count - 1),
-                         "empty in the bank, but " + Printable(line.files[1]) + " holds drawn tiles there (tile " +
+        throw InputError(ShownInput(tiles.source), "tiles " + std::to_string(drawn) + "-" + std::to_string(range.count - 1),
+                         "empty in the bank, but " + Printable(tiles.target) + " holds drawn tiles there (tile " +
                              std::to_string(n) + " first); nothing written: --tiles " + std::to_string(drawn) +
                              " writes only the tiles before them, --tiles " + std::to_string(range.count) +
-                             " clears them too");
+                             " clears them too" + FileOrderNote(tiles.arrangement));
     }
 }
 
 void Insert(const CommandLine& line, const Context& context)
 {
-    RequireFiles(line, 2, 2, "BANK.cbb TARGET");
+    if (line.png)
+        RequireFiles(line, 1, 1, "TARGET alone with --png IN.png");
+    else
+        RequireFiles(line, 2, 2, "BANK.cbb TARGET");
+    RequireName(line.png);
     const TileLayout layout = LayoutNamed(line);
-    const std::string& target = line.files[1];
-    CheckPatch(line, context, line.files[0], target, "encoded tiles");
-    const CbbImage bank = ReadCbb(line.files[0], context);
+    InsertTiles tiles{line.png ? *line.png : line.files[0], line.files.back(), ArrangementNamed(line), {}};
+    const std::string& target = tiles.target;
+    CheckPatch(line, context, tiles.source, target, "encoded tiles");
     BankPixels pixels;
-    DecodeCbbPixels(bank, pixels.data(), kCbbSide);
+    if (line.png) {
+        const std::vector<std::uint8_t> png = ReadPng(tiles.source, context);
+        pixels = FromFile(tiles.source, [&] { return PngToPixels(png); });
+    } else {
+        DecodeCbbPixels(ReadCbb(tiles.source, context), pixels.data(), kBankSide);
+    }
+    BankInFileOrder(tiles.arrangement, pixels.data(), kBankSide, tiles.pixels.data());
 
     FileRange range;
     if (target == kStandardStream) {
         range.count = line.tiles.value_or(kBankTiles);
         range.bytes = TileRangeBytes(layout, range.count);
-        CheckTilesFit(line, layout, pixels, range);
+        CheckTilesFit(line, layout, tiles, range);
         std::vector<std::uint8_t> bytes(range.bytes, 0);
-        EncodeTiles(layout, pixels.data(), kCbbSide, range.count, bytes);
+        EncodeTiles(layout, tiles.pixels.data(), kBankSide, range.count, bytes);
         WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
         return;
     }
@@ -721,12 +827,12 @@ void Insert(const CommandLine& line, const Context& context)
         target,
         [&](std::uint64_t size) {
             range = PlanTileRange(layout, size, line.offset, line.tiles);
-            CheckTilesFit(line, layout, pixels, range);
+            CheckTilesFit(line, layout, tiles, range);
             return files::PatchRange{range.offset, range.bytes};
         },
         [&](std::span<std::uint8_t> bytes) {
-            CheckNoSilentZeros(line, layout, pixels, range, bytes);
-            EncodeTiles(layout, pixels.data(), kCbbSide, range.count, bytes);
+            CheckNoSilentZeros(line, layout, tiles, range, bytes);
+            EncodeTiles(layout, tiles.pixels.data(), kBankSide, range.count, bytes);
         });
     ReportPatch(report, target, context);
 }
@@ -834,26 +940,35 @@ void InsertPalette(const CommandLine& line, const Context& context)
 void Layouts(const CommandLine& line, const Context& context)
 {
     RequireFiles(line, 0, 0, "no files");
-    std::string table = "layout       bits  bytes a tile  order of the bytes\n";
+    std::string table = "layout       bits  bytes a tile  also known as             order of the bytes\n";
     for (const TileLayoutInfo& info : TileLayouts()) {
-        char row[160];
+        char row[200];
         const std::string bytes = info.layout == TileLayout::Cbb ? std::to_string(info.tileBytes) + " a bank"
                                                                  : std::to_string(info.tileBytes);
-        std::snprintf(row, sizeof row, "%-12s %4d  %12s  %s\n", info.name, info.bits, bytes.c_str(), info.summary);
+        std::snprintf(row, sizeof row, "%-12s %4d  %12s  %-24s  %s\n", info.name, info.bits, bytes.c_str(),
+                      LayoutAliases(info.layout).c_str(), info.summary);
+        table += row;
+    }
+    table += "\narrangement  where tile n of a file goes in the bank (--arrangement)\n";
+    for (const TileArrangementInfo& info : TileArrangements()) {
+        char row[200];
+        std::snprintf(row, sizeof row, "%-12s %s\n", info.name, info.summary);
         table += row;
     }
     *context.out << table;
 }
 
 const Command kCommands[] = {
-    {"to-png", "to-png [--transparent INDEX] BANK.cbb PALETTE.gcb OUT.png",
+    {"to-png", "to-png [--transparent INDEX] [--arrangement A] BANK.cbb PALETTE.gcb OUT.png",
      R"(A 128x128 8-bit indexed PNG: the bank's pixel indices unchanged, the
 256 palette colours in order, each channel widened from 5 to 8 bits
 as the editor shows it (c * 33 / 4). --transparent INDEX makes that
 palette entry fully transparent (a tRNS chunk), as sprite pipelines
-want of index 0.
+want of index 0. --arrangement 8x16 or 16x16 draws bank tile n where
+that sprite order puts tile n, so that consecutive tiles of the bank
+show as one sprite (default rows: the bank as it is).
 )",
-     kTransparent, ToPng},
+     kTransparent | kArrangement, ToPng},
     {"from-png", "from-png [--round] IN.png OUT.cbb [OUT.gcb]",
      R"(A 128x128 indexed PNG (1, 2, 4 or 8 bits a pixel) to a tile bank with
 the same indices, and its palette to a GCB (entries the PNG lacks are
@@ -888,16 +1003,28 @@ colours; the other formats keep more, and the palette's name where they
 have one. Transparency that the output cannot keep is reported. Formats:
 )",
      kRound | kFormat | kFrom, ConvertPalette},
-    {"extract", "extract --layout LAYOUT [--offset N] [--tiles N] INPUT OUT.cbb",
+    {"extract",
+     "extract --layout LAYOUT [--offset N] [--tiles N] [--arrangement A] INPUT OUT.cbb\n"
+     "extract ... --png OUT.png [--palette PALETTE] INPUT",
      R"(Tiles 0..N-1 of a bank from the bytes of INPUT at byte offset N
 (decimal or 0x hexadecimal, default 0), in a layout of tile hardware
-(see layouts), in any case. --tiles defaults to 256, or to the whole
-tiles INPUT holds from the offset when fewer; the bank's other tiles
-are 0. Only those bytes are read, from a file, a FIFO or standard
-input alike. An offset or a range past the end is refused.
+(see layouts; its name or a console's, in any case). --tiles defaults
+to 256, or to the whole tiles INPUT holds from the offset when fewer;
+the bank's other tiles are 0. Only those bytes are read, from a file,
+a FIFO or standard input alike. An offset or a range past the end is
+refused. --arrangement places tile n of INPUT in the bank: rows
+(default) at column n % 16, row n / 16; 8x16 and 16x16 in sprite
+order, consecutive tiles making one sprite (see layouts).
+--png OUT.png writes the bank as a 128x128 8-bit indexed PNG instead
+of a CBB, in a grey ramp of the layout's values (1 bit: black and
+white, 2 bits: four greys, ..., 8 bits: 256), or in the colours of
+--palette PALETTE (any palette file that palette reads; its first 256
+colours, black for values it lacks).
 )",
-     kLayout | kOffset | kTiles, Extract},
-    {"insert", "insert --layout LAYOUT [--offset N] [--tiles N] [--mask] BANK.cbb TARGET",
+     kLayout | kOffset | kTiles | kArrangement | kPng | kPaletteFile, Extract},
+    {"insert",
+     "insert --layout LAYOUT [--offset N] [--tiles N] [--arrangement A] [--mask] BANK.cbb TARGET\n"
+     "insert ... --png IN.png TARGET",
      R"(The inverse of extract: tiles 0..N-1 of the bank encoded into TARGET at
 the offset, every other byte of TARGET kept as it was. TARGET is
 patched under a lock (a second patcher waits up to 5 s, then is
@@ -912,9 +1039,13 @@ leaves the rest of its bank empty, and they are not meant to clear
 TARGET's. Pixels whose value the layout's bits cannot hold are refused,
 listing them (tile, x, y and value); --mask keeps their low bits
 instead. A range past TARGET's end is refused. TARGET - writes the
-encoded tiles alone.
+encoded tiles alone. --arrangement takes tile n of TARGET from where
+extract put it; messages then number tiles as TARGET holds them.
+--png IN.png takes the pixels from a 128x128 indexed PNG (as extract
+--png writes it) instead of a CBB: its indices are the values, its
+palette plays no part.
 )",
-     kLayout | kOffset | kTiles | kMask, Insert},
+     kLayout | kOffset | kTiles | kMask | kArrangement | kPng, Insert},
     {"extract-palette", "extract-palette [--offset N] [--colours N] [--format FORMAT] INPUT OUT",
      R"(Colours from 15-bit little-endian words (a GCB's own colour form) at
 byte offset N of INPUT, to a palette file; bit 15 of a word plays no
@@ -938,9 +1069,12 @@ unless --round. TARGET - writes the words alone.
      kOffset | kColours | kFrom | kRound, InsertPalette},
     {"layouts", "layouts",
      R"(Lists the tile layouts of extract and insert: bits a pixel, bytes a
-tile and the order of the bytes. A tile is 8x8 pixels; in a plane byte
-bit 7 is the leftmost pixel, and plane k holds bit k of each pixel.
-Tile n of a bank is the 8x8 block at column n % 16, row n / 16.
+tile, the console names each goes by (--layout takes them too) and the
+order of the bytes. A tile is 8x8 pixels; in a plane byte bit 7 is the
+leftmost pixel, and plane k holds bit k of each pixel. Below them, the
+arrangements of --arrangement: where tile n of a file goes in the bank
+(tile n of a bank is the 8x8 block at column n % 16, row n / 16).
+Layout and arrangement names may be given in any case.
 )",
      0, Layouts},
 };
@@ -978,28 +1112,45 @@ std::string CommandText(const Command& command, const char* indent)
         for (const TileLayoutInfo& info : TileLayouts()) names += std::string(" ") + info.name;
         text += Indented((names + "\n").c_str(), indent);
     }
+    if (command.run == Extract || command.run == Insert || command.run == ToPng) {
+        std::string names = "Arrangements:";
+        for (const TileArrangementInfo& info : TileArrangements()) names += std::string(" ") + info.name;
+        text += Indented((names + "\n").c_str(), indent);
+    }
+    return text;
+}
+
+// The synopsis, its first line after `first` and each other line after `next`.
+std::string Synopsis(const Command& command, const std::string& first, const std::string& next)
+{
+    std::string text;
+    for (std::string_view rest = command.synopsis; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        text += (text.empty() ? first : next) + std::string(rest.substr(0, end)) + "\n";
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
     return text;
 }
 
 std::string GeneralHelp()
 {
     std::string help = std::string("Usage: ") + kProgram + " COMMAND [OPTIONS] FILES\n\n" + kIntro + "\nCommands:\n";
-    for (const Command& command : kCommands) help += std::string("  ") + command.synopsis + "\n" + CommandText(command, "      ");
+    for (const Command& command : kCommands) help += Synopsis(command, "  ", "  ") + CommandText(command, "      ");
     return help + "\n" + kFilesAndStatus;
 }
 
 std::string CommandHelp(const Command& command)
 {
-    return std::string("Usage: ") + kProgram + " " + command.synopsis + "\n\n" + CommandText(command, "") + "\n" +
-           kFilesAndStatus;
+    return Synopsis(command, std::string("Usage: ") + kProgram + " ", std::string("       ") + kProgram + " ") + "\n" +
+           CommandText(command, "") + "\n" + kFilesAndStatus;
 }
 
 void RefuseOptions(const CommandLine& line, const Command& command)
 {
     const std::pair<Option, const char*> names[] = {
-        {kRound, "--round"}, {kFormat, "--format"}, {kFrom, "--from"}, {kTransparent, "--transparent"},
-        {Option(kLayout), "--layout"}, {Option(kOffset), "--offset"}, {Option(kTiles), "--tiles"},
-        {Option(kColours), "--colours"}, {Option(kMask), "--mask"}};
+        {kRound, "--round"},           {kFormat, "--format"}, {kFrom, "--from"},       {kTransparent, "--transparent"},
+        {kLayout, "--layout"},         {kOffset, "--offset"}, {kTiles, "--tiles"},     {kColours, "--colours"},
+        {kMask, "--mask"},             {kArrangement, "--arrangement"}, {kPng, "--png"}, {kPaletteFile, "--palette"}};
     for (const auto& [option, name] : names)
         if ((line.given & option) && !(command.options & option))
             throw UsageError{std::string(name) + " does not apply to " + line.command};

@@ -349,6 +349,12 @@ TEST_F(OutputTargets, SignalDuringASlowWriteLeavesNothingBehind)
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
+                // An insert run in this process earlier holds these signals
+                // for good, as the program does just before it exits; the
+                // child starts with none held, as a fresh program does.
+                sigset_t none;
+                sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
                 std::ostringstream out, err;
                 ::_exit(convert::RunConverter(
                     std::vector<std::string>{"unsheet", Path("sheet.png"), Path("p.gcb"), Path("b0.cbb"), Path("b1.cbb")}, out,

@@ -1,10 +1,11 @@
 // Tiles in other hardware layouts: each codec against bit positions worked
-// out here, and extract and insert at offsets of a file, which must change
-// nothing but their range.
+// out in TileReference.h, and extract and insert at offsets of a file,
+// which must change nothing but their range.
 
 #include "CbbFormat.h"
 #include "ConvertFixture.h"
 #include "TileLayouts.h"
+#include "TileReference.h"
 
 #include <QDir>
 
@@ -16,85 +17,7 @@ using formats::TileLayout;
 
 namespace {
 
-constexpr int kSide = 128;
-using Pixels = std::array<std::uint8_t, kSide * kSide>;
-
-// Where bit k of pixel (x, y) of tile n lies in a layout: the byte, and the
-// bit in it. Written from the table of layouts, not from the codec.
-std::pair<std::size_t, int> BitPlace(TileLayout layout, int n, int x, int y, int k)
-{
-    const auto N = static_cast<std::size_t>(n);
-    const auto Y = static_cast<std::size_t>(y);
-    const auto K = static_cast<std::size_t>(k);
-    const int planeBit = 7 - x;
-    switch (layout) {
-    case TileLayout::OneBit: return {8 * N + Y, planeBit};
-    case TileLayout::TwoBitPlanes: return {16 * N + 8 * K + Y, planeBit};
-    case TileLayout::TwoBitRows: return {16 * N + 2 * Y + K, planeBit};
-    case TileLayout::ThreeBitRows: return {k < 2 ? 24 * N + 2 * Y + K : 24 * N + 16 + Y, planeBit};
-    case TileLayout::FourBitRows: return {32 * N + 16 * (K / 2) + 2 * Y + K % 2, planeBit};
-    case TileLayout::EightBitRows: return {64 * N + 16 * (K / 2) + 2 * Y + K % 2, planeBit};
-    case TileLayout::Cbb: return {(k < 4 ? 0 : 8192) + 32 * N + 16 * ((K % 4) / 2) + 2 * Y + K % 2, planeBit};
-    case TileLayout::FourBitLowFirst: return {32 * N + 4 * Y + static_cast<std::size_t>(x / 2), (x % 2) * 4 + k};
-    case TileLayout::FourBitHighFirst: return {32 * N + 4 * Y + static_cast<std::size_t>(x / 2), (1 - x % 2) * 4 + k};
-    case TileLayout::EightBit: return {64 * N + 8 * Y + static_cast<std::size_t>(x), k};
-    }
-    return {0, 0};
-}
-
-std::uint8_t& At(Pixels& pixels, int n, int x, int y)
-{
-    return pixels[static_cast<std::size_t>((8 * (n / 16) + y) * kSide + 8 * (n % 16) + x)];
-}
-
-Pixels ReferenceDecode(TileLayout layout, const Bytes& bytes, int tiles)
-{
-    Pixels pixels{};
-    const int bits = formats::LayoutInfo(layout).bits;
-    for (int n = 0; n < tiles; ++n)
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                for (int k = 0; k < bits; ++k) {
-                    const auto [byte, bit] = BitPlace(layout, n, x, y, k);
-                    At(pixels, n, x, y) |= static_cast<std::uint8_t>(((bytes.at(byte) >> bit) & 1) << k);
-                }
-    return pixels;
-}
-
-// Writes the tiles' bits into `bytes`, leaving every other bit as it is.
-void ReferenceEncode(TileLayout layout, Pixels pixels, int tiles, Bytes& bytes, std::size_t offset = 0)
-{
-    const int bits = formats::LayoutInfo(layout).bits;
-    for (int n = 0; n < tiles; ++n)
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                for (int k = 0; k < bits; ++k) {
-                    const auto [byte, bit] = BitPlace(layout, n, x, y, k);
-                    std::uint8_t& b = bytes.at(offset + byte);
-                    b = static_cast<std::uint8_t>((b & ~(1 << bit)) | (((At(pixels, n, x, y) >> k) & 1) << bit));
-                }
-}
-
-Pixels RandomPixels(std::mt19937& random, int bits)
-{
-    Pixels pixels;
-    for (auto& p : pixels) p = static_cast<std::uint8_t>(random() & ((1u << bits) - 1));
-    return pixels;
-}
-
-std::string LayoutName(const ::testing::TestParamInfo<TileLayout>& info)
-{
-    std::string name;
-    for (const char c : std::string(formats::LayoutInfo(info.param).name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
-std::vector<TileLayout> AllLayouts()
-{
-    std::vector<TileLayout> layouts;
-    for (const formats::TileLayoutInfo& info : formats::TileLayouts()) layouts.push_back(info.layout);
-    return layouts;
-}
+using namespace tilereference;
 
 class Layout : public ::testing::TestWithParam<TileLayout> {};
 
@@ -499,6 +422,40 @@ const Refusal kRefusals[] = {
      "--round takes the nearest"},
     {"more colours than the palette has", {"insert-palette", "--colours", "2", "--round", "wide.pal", "target.bin"}, 1,
      "DIR/wide.pal: colours: 1 in the palette, fewer than --colours 2"},
+    // Sprite orders and PNGs: tiles numbered as the file holds them (bank
+    // tile 18 is tile 6 of 16x16 order), options only where they apply.
+    {"a wide pixel in sprite order", {"insert", "--layout", "2bpp-rows", "--arrangement", "16X16", "bank.cbb", "target.bin"}, 1,
+     "DIR/bank.cbb: tile 6: 1 pixel does not fit the 2 bits of 2bpp-rows (values 0..3): tile 6, x 5, y 7, value 4; tiles "
+     "numbered as the file holds them (16x16 order); --mask keeps the low 2 bits"},
+    {"tiles left out in sprite order", {"insert", "--layout", "8bpp", "--arrangement", "8x16", "bank.cbb", "target.bin"}, 1,
+     "DIR/bank.cbb: tile 15: not empty, but DIR/target.bin holds only 15 tiles of 8bpp from offset 0 (0x0); --tiles 15 "
+     "leaves the rest out; tiles numbered as the file holds them (8x16 order)"},
+    {"unknown arrangement", {"extract", "--layout", "1bpp", "--arrangement", "sprites", "target.bin", "x.cbb"}, 2,
+     "unknown arrangement sprites (rows, 8x16, 16x16) (see pixoria-convert --help)"},
+    {"--arrangement for from-png", {"from-png", "--arrangement", "8x16", "in.png", "x.cbb"}, 2,
+     "--arrangement does not apply to from-png (see pixoria-convert --help)"},
+    {"--arrangement for extract-palette", {"extract-palette", "--arrangement", "rows", "target.bin", "x.gcb"}, 2,
+     "--arrangement does not apply to extract-palette (see pixoria-convert --help)"},
+    {"--png for to-png", {"to-png", "--png", "x.png", "bank.cbb", "p.gcb", "y.png"}, 2,
+     "--png does not apply to to-png (see pixoria-convert --help)"},
+    {"--palette for insert", {"insert", "--layout", "1bpp", "--png", "x.png", "--palette", "p.gcb", "target.bin"}, 2,
+     "--palette does not apply to insert (see pixoria-convert --help)"},
+    {"--palette without --png", {"extract", "--layout", "1bpp", "--palette", "p.gcb", "target.bin", "x.cbb"}, 2,
+     "--palette needs --png OUT.png: a CBB holds no colours (see pixoria-convert --help)"},
+    {"extract --png with OUT.cbb too", {"extract", "--layout", "1bpp", "--png", "x.png", "target.bin", "x.cbb"}, 2,
+     "extract takes INPUT alone with --png OUT.png (see pixoria-convert --help)"},
+    {"insert --png with BANK.cbb too", {"insert", "--layout", "1bpp", "--png", "x.png", "bank.cbb", "target.bin"}, 2,
+     "insert takes TARGET alone with --png IN.png (see pixoria-convert --help)"},
+    {"extract --png into .cbb", {"extract", "--layout", "1bpp", "--png", "x.cbb", "target.bin"}, 2,
+     "DIR/x.cbb: a PNG image would go into a file named as a tile bank (.cbb); give it the extension .png or a name "
+     "without a known one (see pixoria-convert --help)"},
+    {"extract --png over its input", {"extract", "--layout", "1bpp", "--png", "DIR/./target.bin", "target.bin"}, 2,
+     "DIR/./target.bin is also the input DIR/target.bin; write to another file (see pixoria-convert --help)"},
+    {"insert --png from its target", {"insert", "--layout", "1bpp", "--png", "DIR/./target.bin", "target.bin"}, 2,
+     "DIR/target.bin is also the input DIR/./target.bin; insert takes what it writes from another file (see "
+     "pixoria-convert --help)"},
+    {"an empty --png name", {"extract", "--layout", "1bpp", "--png", "", "target.bin"}, 2,
+     "an empty file name; name a file, or - for standard input or output (see pixoria-convert --help)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Converter, RangeRefusal, ::testing::ValuesIn(kRefusals),
