@@ -114,6 +114,9 @@ std::vector<std::string> WriteOutputs(std::span<const OutputFile> outputs, const
     files::WriteReport report;
     files::WriteOptions options;
     options.report = &report;
+    // The converter exits once its outputs are written: a signal after that
+    // must not report them as interrupted.
+    options.holdSignalsAfterCommit = true;
     if (standard) {
         options.last = [&]() -> std::optional<files::WriteFailure> {
             if (auto failure = files::WriteToDescriptor(streams.output, standard->bytes)) {
