@@ -37,16 +37,17 @@ PNG images and the palette formats of other paint programs, with the editor's
 own codecs. Needs no display.
 )";
 
-constexpr const char* kFormatTable = R"(        gcb   .gcb  Pixoria palette, 256 15-bit words
-        jasc  .pal  JASC-PAL (Paint Shop Pro and others)
-        riff  .pal  Microsoft RIFF palette
-        gpl   .gpl  GIMP palette
-        act   .act  Adobe colour table
-        raw   .raw  raw little-endian 15-bit words, one a colour
-        hex   .hex  one RRGGBB a line (pixel-art sites)
-        hex-rgba .hex one RRGGBBAA a line (CSS's order)
-        paintnet .txt Paint.NET palette, AARRGGBB lines, ; comments
-)";
+// The palette formats for the help: one line a row of the formats' table.
+std::string FormatTable()
+{
+    std::string table;
+    for (const PaletteFormatInfo& info : PaletteFormatTable()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "        %-8s .%-4s %s\n", info.name, info.extension, info.summary);
+        table += line;
+    }
+    return table;
+}
 
 constexpr const char* kFilesAndStatus = R"(Files:
   -            in place of one input reads standard input, in place of one
@@ -282,31 +283,26 @@ std::string LowerExtension(const std::string& name)
     return extension;
 }
 
+// What a file named with `extension` holds ("a JASC-PAL or RIFF palette"),
+// and whether `target` fits it; nothing for an extension of no kind.
 struct Extension {
-    const char* name;
-    const char* names;  // what a file of this name holds
-    bool (*fits)(const Target&);
+    std::string holds;
+    bool fits;
 };
 
-const Extension kExtensions[] = {
-    {"png", "a PNG image", [](const Target& t) { return t.kind == Kind::Png; }},
-    {"cbb", "a tile bank", [](const Target& t) { return t.kind == Kind::Bank; }},
-    {"gcb", "a GCB palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Gcb; }},
-    {"pal", "a JASC-PAL or RIFF palette",
-     [](const Target& t) {
-         return t.kind == Kind::Palette && (t.format == PaletteFormat::Jasc || t.format == PaletteFormat::Riff);
-     }},
-    {"gpl", "a GIMP palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Gimp; }},
-    {"act", "an ACT palette", [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::Act; }},
-    {"raw", "raw 15-bit words",
-     [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::RawWords; }},
-    {"hex", "a hex palette",
-     [](const Target& t) {
-         return t.kind == Kind::Palette && (t.format == PaletteFormat::Hex || t.format == PaletteFormat::HexRgba);
-     }},
-    {"txt", "a Paint.NET palette",
-     [](const Target& t) { return t.kind == Kind::Palette && t.format == PaletteFormat::PaintNet; }},
-};
+std::optional<Extension> ExtensionKind(const std::string& extension, const Target& target)
+{
+    if (extension == "png") return Extension{"a PNG image", target.kind == Kind::Png};
+    if (extension == "cbb") return Extension{"a tile bank", target.kind == Kind::Bank};
+    std::optional<Extension> found;
+    for (const PaletteFormatInfo& info : PaletteFormatTable()) {
+        if (extension != info.extension) continue;
+        if (!found) found = Extension{};
+        if (info.byExtension) found->holds = info.extensionHolds;
+        found->fits = found->fits || (target.kind == Kind::Palette && target.format == info.format);
+    }
+    return found;
+}
 
 std::string WhatGoes(const Target& target)
 {
@@ -315,9 +311,7 @@ std::string WhatGoes(const Target& target)
     case Kind::Bank: return "a tile bank";
     case Kind::Palette: break;
     }
-    if (target.format == PaletteFormat::RawWords) return "raw 15-bit words";
-    const std::string name = PaletteFormatName(target.format);
-    return (name.front() == 'A' ? "an " : "a ") + name + " palette";
+    return FormatInfo(target.format).what;
 }
 
 const char* ExtensionFor(const Target& target)
@@ -327,18 +321,7 @@ const char* ExtensionFor(const Target& target)
     case Kind::Bank: return "cbb";
     case Kind::Palette: break;
     }
-    switch (target.format) {
-    case PaletteFormat::Gcb: return "gcb";
-    case PaletteFormat::Jasc:
-    case PaletteFormat::Riff: return "pal";
-    case PaletteFormat::Gimp: return "gpl";
-    case PaletteFormat::Act: return "act";
-    case PaletteFormat::RawWords: return "raw";
-    case PaletteFormat::Hex:
-    case PaletteFormat::HexRgba: return "hex";
-    case PaletteFormat::PaintNet: return "txt";
-    }
-    return "";
+    return FormatInfo(target.format).extension;
 }
 
 bool IsBinary(const Target& target)
@@ -398,10 +381,9 @@ void CheckPlan(const CommandLine& line, const Context& context, const std::vecto
     for (const Target& target : outputs) {
         if (target.name == kStandardStream) continue;
         const std::string extension = LowerExtension(target.name);
-        for (const Extension& known : kExtensions) {
-            if (extension != known.name || known.fits(target)) continue;
+        if (const std::optional<Extension> known = ExtensionKind(extension, target); known && !known->fits) {
             std::string reason = Printable(target.name) + ": " + WhatGoes(target) + " would go into a file named as " +
-                                 known.names + " (." + known.name + "); give it the extension ." +
+                                 known->holds + " (." + extension + "); give it the extension ." +
                                  ExtensionFor(target) + " or a name without a known one";
             if (line.command == "sheet" && LowerExtension(line.files.front()) == "png")
                 reason += "; sheet takes its output last: sheet PALETTE.gcb BANK0.cbb [...] OUT.png";
@@ -567,12 +549,17 @@ void Unsheet(const CommandLine& line, const Context& context)
 }
 
 // Every palette format's name, as --format and --from take them.
-constexpr const char* kFormatNames = "gcb, jasc, riff, gpl, act, raw, hex, hex-rgba, paintnet";
+std::string FormatNames()
+{
+    std::string names;
+    for (const PaletteFormatInfo& info : PaletteFormatTable()) names += std::string(names.empty() ? "" : ", ") + info.name;
+    return names;
+}
 
 PaletteFormat FormatNamed(const std::string& name)
 {
     const std::optional<PaletteFormat> format = PaletteFormatFromName(name);
-    if (!format) throw UsageError{"unknown format " + Printable(name, 60) + " (" + kFormatNames + ")"};
+    if (!format) throw UsageError{"unknown format " + Printable(name, 60) + " (" + FormatNames() + ")"};
     return *format;
 }
 
@@ -849,7 +836,7 @@ void ExtractPalette(const CommandLine& line, const Context& context)
             format = PaletteFormat::Gcb;  // refused as a name of another kind, with its hint
         else
             throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
-                             "; give --format with one of " + kFormatNames};
+                             "; give --format with one of " + FormatNames()};
     }
     const std::vector<Target> outputs{{out, Kind::Palette, *format}};
     CheckPlan(line, context, {in}, outputs);
@@ -1103,10 +1090,10 @@ std::string CommandText(const Command& command, const char* indent)
 {
     std::string text = Indented(command.text, indent);
     if (command.run == ConvertPalette) {
-        text += kFormatTable;
+        text += FormatTable();
         text += Indented("gcb and raw need colours that 15 bits hold exactly, or --round.\n", indent);
     }
-    if (command.run == ExtractPalette) text += kFormatTable;
+    if (command.run == ExtractPalette) text += FormatTable();
     if (command.run == Extract || command.run == Insert) {
         std::string names = "Layouts:";
         for (const TileLayoutInfo& info : TileLayouts()) names += std::string(" ") + info.name;

@@ -537,15 +537,19 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> file, std::strin
     const std::string_view content = text ? std::string_view(*decoded) : std::string_view();
     // A name that says text keeps its kind: such a file is text or nothing.
     const bool namedText = named && IsTextPaletteFormat(*named) && (named != PaletteFormat::Jasc || text);
-    // In the order that decides when the name does not: a header says most,
-    // then the text formats' structure, then the binary formats' size.
-    constexpr PaletteFormat kOrder[] = {PaletteFormat::Riff,     PaletteFormat::Jasc, PaletteFormat::Gimp,
-                                        PaletteFormat::PaintNet, PaletteFormat::Hex,  PaletteFormat::Gcb,
-                                        PaletteFormat::Act,      PaletteFormat::RawWords};
+    // In the order that decides when the name does not (the table's
+    // contentOrder): a header says most, then the text formats' structure,
+    // then the binary formats' size; formats with no structure only by name.
+    std::vector<const PaletteFormatInfo*> order;
+    for (const PaletteFormatInfo& info : PaletteFormatTable())
+        if (info.contentOrder > 0 || named == info.format) order.push_back(&info);
+    std::stable_sort(order.begin(), order.end(), [](const PaletteFormatInfo* a, const PaletteFormatInfo* b) {
+        return (a->contentOrder == 0 ? 1000 : a->contentOrder) < (b->contentOrder == 0 ? 1000 : b->contentOrder);
+    });
     std::optional<PaletteFormat> first;
-    for (const PaletteFormat format : kOrder) {
-        const bool textFormat = IsTextPaletteFormat(format);
-        if (format == PaletteFormat::RawWords && named != format) continue;
+    for (const PaletteFormatInfo* info : order) {
+        const PaletteFormat format = info->format;
+        const bool textFormat = info->text;
         if (!textFormat && text && named != format) continue;
         if (!textFormat && namedText) continue;
         // Eight-digit lines are Paint.NET's order only in a Paint.NET file.
@@ -578,18 +582,7 @@ Palette ReadPalette(std::span<const std::uint8_t> file, PaletteFormat format)
     // Text formats read the text whatever its encoding (UTF-16, ^Z padding).
     const std::optional<std::string> text = IsTextPaletteFormat(format) ? DecodeText(file) : std::nullopt;
     if (text) file = std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
-    switch (format) {
-    case PaletteFormat::Jasc: return ReadJasc(file);
-    case PaletteFormat::Gimp: return ReadGimp(file);
-    case PaletteFormat::Act: return ReadAct(file);
-    case PaletteFormat::Riff: return ReadRiff(file);
-    case PaletteFormat::Gcb:
-    case PaletteFormat::RawWords: return ReadWords(file, format);
-    case PaletteFormat::Hex: return ReadHex(file);
-    case PaletteFormat::PaintNet: return ReadPaintNet(file);
-    case PaletteFormat::HexRgba: return ReadHexRgba(file);
-    }
-    return {};
+    return FormatInfo(format).read(file);
 }
 
 void RequireFifteenBits(const Palette& palette)
@@ -621,101 +614,172 @@ std::uint8_t AlphaOf(const Palette& palette, std::size_t i)
 
 }  // namespace
 
+namespace {
+
+// ---- Writers: the file image of a palette, one a format.
+
+void WriteWords(const Palette& palette, bool round, std::size_t words, std::vector<std::uint8_t>& out)
+{
+    if (!round) RequireFifteenBits(palette);
+    // Exact colours go through the editor's own encoder; rounding picks
+    // the nearest word, which for them is the same.
+    for (std::size_t i = 0; i < words; ++i) {
+        const std::uint32_t c = i < palette.colours.size() ? palette.colours[i] : 0;
+        AppendLittle(out, round ? RoundToGcbWord(c) : ColourToGcbWord(c), 2);
+    }
+}
+
+void WriteGcb(const Palette& palette, bool round, std::string_view, std::vector<std::uint8_t>& out)
+{
+    WriteWords(palette, round, kGcbColours, out);
+}
+
+void WriteRawWords(const Palette& palette, bool round, std::string_view, std::vector<std::uint8_t>& out)
+{
+    WriteWords(palette, round, palette.colours.size(), out);
+}
+
+void WriteRiff(const Palette& palette, bool, std::string_view, std::vector<std::uint8_t>& out)
+{
+    const std::size_t count = palette.colours.size();
+    Append(out, "RIFF");
+    AppendLittle(out, static_cast<std::uint32_t>(16 + 4 * count), 4);
+    Append(out, "PAL data");
+    AppendLittle(out, static_cast<std::uint32_t>(4 + 4 * count), 4);
+    AppendLittle(out, 0x0300, 2);
+    AppendLittle(out, static_cast<std::uint32_t>(count), 2);
+    for (const std::uint32_t c : palette.colours) AppendLittle(out, c & 0xFFFFFFu, 4);  // flags 0
+}
+
+void WriteJasc(const Palette& palette, bool, std::string_view, std::vector<std::uint8_t>& out)
+{
+    Append(out, "JASC-PAL\r\n0100\r\n" + std::to_string(palette.colours.size()) + "\r\n");
+    for (const std::uint32_t c : palette.colours) Append(out, ColourLine(c, "%u %u %u\r\n"));
+}
+
+void WriteGimp(const Palette& palette, bool, std::string_view name, std::vector<std::uint8_t>& out)
+{
+    Append(out, "GIMP Palette\nName: " + Printable(name, 100) + "\nColumns: 16\n#\n");
+    for (std::size_t i = 0; i < palette.colours.size(); ++i)
+        Append(out, ColourLine(palette.colours[i], "%3u %3u %3u") + "\tIndex " + std::to_string(i) + "\n");
+}
+
+void WriteHex(const Palette& palette, bool, std::string_view, std::vector<std::uint8_t>& out)
+{
+    for (const std::uint32_t c : palette.colours) Append(out, ColourLine(c, "%02x%02x%02x\n"));
+}
+
+void WriteHexRgba(const Palette& palette, bool, std::string_view, std::vector<std::uint8_t>& out)
+{
+    for (std::size_t i = 0; i < palette.colours.size(); ++i) {
+        char alpha[4];
+        std::snprintf(alpha, sizeof alpha, "%02x", AlphaOf(palette, i));
+        Append(out, ColourLine(palette.colours[i], "%02x%02x%02x") + alpha + "\n");
+    }
+}
+
+void WritePaintNet(const Palette& palette, bool, std::string_view name, std::vector<std::uint8_t>& out)
+{
+    Append(out, ";paint.net Palette File\r\n");
+    if (!name.empty()) Append(out, std::string(kPaintNetName) + " " + Printable(name, 100) + "\r\n");
+    Append(out, ";Colors: " + std::to_string(palette.colours.size()) + "\r\n");
+    for (std::size_t i = 0; i < palette.colours.size(); ++i) {
+        char alpha[4];
+        std::snprintf(alpha, sizeof alpha, "%02X", AlphaOf(palette, i));
+        Append(out, alpha + ColourLine(palette.colours[i], "%02X%02X%02X\r\n"));
+    }
+}
+
+void WriteAct(const Palette& palette, bool, std::string_view, std::vector<std::uint8_t>& out)
+{
+    const std::size_t count = palette.colours.size();
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint32_t c = i < count ? palette.colours[i] : 0;
+        out.push_back(static_cast<std::uint8_t>(c));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+        out.push_back(static_cast<std::uint8_t>(c >> 16));
+    }
+    // Fewer than 256 colours or a transparent one: say how many, and which.
+    const std::optional<std::size_t> transparent = FirstTransparent(palette);
+    if (count < 256 || transparent) {
+        out.push_back(static_cast<std::uint8_t>(count >> 8));
+        out.push_back(static_cast<std::uint8_t>(count));
+        out.push_back(transparent ? static_cast<std::uint8_t>(*transparent >> 8) : 0xFF);
+        out.push_back(transparent ? static_cast<std::uint8_t>(*transparent) : 0xFF);
+    }
+}
+
+Palette ReadGcb(std::span<const std::uint8_t> file)
+{
+    return ReadWords(file, PaletteFormat::Gcb);
+}
+
+Palette ReadRawWords(std::span<const std::uint8_t> file)
+{
+    return ReadWords(file, PaletteFormat::RawWords);
+}
+
+// ---- The formats, one row each, in the order of the help's table. A new
+// format is a row here with its reader and writer above.
+const PaletteFormatInfo kPaletteFormats[] = {
+    {PaletteFormat::Gcb, "gcb", "", "gcb", true, "a GCB palette", "GCB", "a GCB palette", false, false,
+     kMaxPaletteColours, false, KeptAlpha::None, 6, "Pixoria palette, 256 15-bit words", ReadGcb, WriteGcb},
+    {PaletteFormat::Jasc, "jasc", "pal", "pal", true, "a JASC-PAL or RIFF palette", "JASC-PAL", "a JASC-PAL palette", false,
+     true, kMaxListedColours, false, KeptAlpha::None, 2, "JASC-PAL (Paint Shop Pro and others)", ReadJasc, WriteJasc},
+    {PaletteFormat::Riff, "riff", "", "pal", false, "", "RIFF", "a RIFF palette", false, false, kMaxListedColours, false,
+     KeptAlpha::None, 1, "Microsoft RIFF palette", ReadRiff, WriteRiff},
+    {PaletteFormat::Gimp, "gpl", "gimp", "gpl", true, "a GIMP palette", "GIMP", "a GIMP palette", false, true,
+     kMaxListedColours, true, KeptAlpha::None, 3, "GIMP palette", ReadGimp, WriteGimp},
+    {PaletteFormat::Act, "act", "", "act", true, "an ACT palette", "ACT", "an ACT palette", false, false,
+     kMaxPaletteColours, false, KeptAlpha::FirstTransparent, 7, "Adobe colour table", ReadAct, WriteAct},
+    {PaletteFormat::RawWords, "raw", "", "raw", true, "raw 15-bit words", "raw 15-bit words", "raw 15-bit words", true,
+     false, kMaxPaletteColours, false, KeptAlpha::None, 0, "raw little-endian 15-bit words, one a colour", ReadRawWords,
+     WriteRawWords},
+    {PaletteFormat::Hex, "hex", "", "hex", true, "a hex palette", "hex", "a hex palette", false, true, kMaxListedColours,
+     false, KeptAlpha::None, 5, "one RRGGBB a line (pixel-art sites)", ReadHex, WriteHex},
+    {PaletteFormat::HexRgba, "hex-rgba", "", "hex", false, "", "hex RRGGBBAA", "a hex RRGGBBAA palette", false, true,
+     kMaxListedColours, false, KeptAlpha::Every, 0, "one RRGGBBAA a line (CSS's order)", ReadHexRgba, WriteHexRgba},
+    {PaletteFormat::PaintNet, "paintnet", "txt", "txt", true, "a Paint.NET palette", "Paint.NET", "a Paint.NET palette",
+     false, true, kMaxListedColours, true, KeptAlpha::Every, 4, "Paint.NET palette, AARRGGBB lines, ; comments",
+     ReadPaintNet, WritePaintNet},
+};
+
+}  // namespace
+
+std::span<const PaletteFormatInfo> PaletteFormatTable()
+{
+    return kPaletteFormats;
+}
+
+const PaletteFormatInfo& FormatInfo(PaletteFormat format)
+{
+    for (const PaletteFormatInfo& info : kPaletteFormats)
+        if (info.format == format) return info;
+    return kPaletteFormats[0];
+}
+
 std::vector<std::uint8_t> WritePalette(const Palette& palette, PaletteFormat format, bool round,
                                        std::string_view name)
 {
+    const PaletteFormatInfo& info = FormatInfo(format);
     const std::size_t count = palette.colours.size();
-    if (count > kMaxPaletteColours &&
-        (format == PaletteFormat::Gcb || format == PaletteFormat::Act || format == PaletteFormat::RawWords)) {
-        const std::string kind = format == PaletteFormat::RawWords ? std::string("raw 15-bit words hold")
-                                 : format == PaletteFormat::Act    ? std::string("an ACT palette holds")
-                                                                   : std::string("a GCB palette holds");
-        throw InputError(palette.places.size() > kMaxPaletteColours ? palette.places[kMaxPaletteColours]
-                                                                    : Entry(kMaxPaletteColours),
-                         std::to_string(count) + " colours; " + kind + " at most 256");
-    }
-    const std::string_view shownName = palette.name.empty() ? name : std::string_view(palette.name);
+    if (count > info.mostColours)
+        throw InputError(palette.places.size() > info.mostColours ? palette.places[info.mostColours] : Entry(info.mostColours),
+                         std::to_string(count) + " colours; " + info.what + (info.plural ? " hold" : " holds") +
+                             " at most " + std::to_string(info.mostColours));
     std::vector<std::uint8_t> out;
-    switch (format) {
-    case PaletteFormat::Gcb:
-    case PaletteFormat::RawWords: {
-        if (!round) RequireFifteenBits(palette);
-        // Exact colours go through the editor's own encoder; rounding picks
-        // the nearest word, which for them is the same.
-        const std::size_t words = format == PaletteFormat::Gcb ? kGcbColours : count;
-        for (std::size_t i = 0; i < words; ++i) {
-            const std::uint32_t c = i < count ? palette.colours[i] : 0;
-            AppendLittle(out, round ? RoundToGcbWord(c) : ColourToGcbWord(c), 2);
-        }
-        break;
-    }
-    case PaletteFormat::Riff:
-        Append(out, "RIFF");
-        AppendLittle(out, static_cast<std::uint32_t>(16 + 4 * count), 4);
-        Append(out, "PAL data");
-        AppendLittle(out, static_cast<std::uint32_t>(4 + 4 * count), 4);
-        AppendLittle(out, 0x0300, 2);
-        AppendLittle(out, static_cast<std::uint32_t>(count), 2);
-        for (const std::uint32_t c : palette.colours) AppendLittle(out, c & 0xFFFFFFu, 4);  // flags 0
-        break;
-    case PaletteFormat::Jasc:
-        Append(out, "JASC-PAL\r\n0100\r\n" + std::to_string(count) + "\r\n");
-        for (const std::uint32_t c : palette.colours) Append(out, ColourLine(c, "%u %u %u\r\n"));
-        break;
-    case PaletteFormat::Gimp:
-        Append(out, "GIMP Palette\nName: " + Printable(shownName, 100) + "\nColumns: 16\n#\n");
-        for (std::size_t i = 0; i < count; ++i)
-            Append(out, ColourLine(palette.colours[i], "%3u %3u %3u") + "\tIndex " + std::to_string(i) + "\n");
-        break;
-    case PaletteFormat::Hex:
-        for (const std::uint32_t c : palette.colours) Append(out, ColourLine(c, "%02x%02x%02x\n"));
-        break;
-    case PaletteFormat::HexRgba:
-        for (std::size_t i = 0; i < count; ++i) {
-            char alpha[4];
-            std::snprintf(alpha, sizeof alpha, "%02x", AlphaOf(palette, i));
-            Append(out, ColourLine(palette.colours[i], "%02x%02x%02x") + alpha + "\n");
-        }
-        break;
-    case PaletteFormat::PaintNet: {
-        Append(out, ";paint.net Palette File\r\n");
-        if (!shownName.empty()) Append(out, std::string(kPaintNetName) + " " + Printable(shownName, 100) + "\r\n");
-        Append(out, ";Colors: " + std::to_string(count) + "\r\n");
-        for (std::size_t i = 0; i < count; ++i) {
-            char alpha[4];
-            std::snprintf(alpha, sizeof alpha, "%02X", AlphaOf(palette, i));
-            Append(out, alpha + ColourLine(palette.colours[i], "%02X%02X%02X\r\n"));
-        }
-        break;
-    }
-    case PaletteFormat::Act: {
-        for (std::size_t i = 0; i < 256; ++i) {
-            const std::uint32_t c = i < count ? palette.colours[i] : 0;
-            out.push_back(static_cast<std::uint8_t>(c));
-            out.push_back(static_cast<std::uint8_t>(c >> 8));
-            out.push_back(static_cast<std::uint8_t>(c >> 16));
-        }
-        // Fewer than 256 colours or a transparent one: say how many, and which.
-        const std::optional<std::size_t> transparent = FirstTransparent(palette);
-        if (count < 256 || transparent) {
-            out.push_back(static_cast<std::uint8_t>(count >> 8));
-            out.push_back(static_cast<std::uint8_t>(count));
-            out.push_back(transparent ? static_cast<std::uint8_t>(*transparent >> 8) : 0xFF);
-            out.push_back(transparent ? static_cast<std::uint8_t>(*transparent) : 0xFF);
-        }
-        break;
-    }
-    }
+    info.write(palette, round, palette.name.empty() ? name : std::string_view(palette.name), out);
     return out;
 }
 
 DroppedTransparency TransparencyDropped(const Palette& palette, PaletteFormat format)
 {
     DroppedTransparency dropped;
-    if (format == PaletteFormat::PaintNet || format == PaletteFormat::HexRgba) return dropped;
-    const std::optional<std::size_t> kept = format == PaletteFormat::Act ? FirstTransparent(palette) : std::nullopt;
+    const KeptAlpha kept = FormatInfo(format).alpha;
+    if (kept == KeptAlpha::Every) return dropped;
+    const std::optional<std::size_t> keptOne = kept == KeptAlpha::FirstTransparent ? FirstTransparent(palette) : std::nullopt;
     for (std::size_t i = 0; i < palette.alpha.size(); ++i) {
-        if (palette.alpha[i] == 255 || i == kept) continue;
+        if (palette.alpha[i] == 255 || i == keptOne) continue;
         (palette.alpha[i] == 0 ? dropped.transparent : dropped.partly).push_back(static_cast<int>(i));
     }
     return dropped;
@@ -741,22 +805,14 @@ std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name)
 {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "gcb") return PaletteFormat::Gcb;
-    if (lower == "jasc" || lower == "pal") return PaletteFormat::Jasc;
-    if (lower == "gpl" || lower == "gimp") return PaletteFormat::Gimp;
-    if (lower == "act") return PaletteFormat::Act;
-    if (lower == "raw") return PaletteFormat::RawWords;
-    if (lower == "riff") return PaletteFormat::Riff;
-    if (lower == "hex") return PaletteFormat::Hex;
-    if (lower == "hex-rgba") return PaletteFormat::HexRgba;
-    if (lower == "paintnet" || lower == "txt") return PaletteFormat::PaintNet;
+    for (const PaletteFormatInfo& info : kPaletteFormats)
+        if (lower == info.name || (*info.otherName && lower == info.otherName)) return info.format;
     return std::nullopt;
 }
 
 bool IsTextPaletteFormat(PaletteFormat format)
 {
-    return format == PaletteFormat::Jasc || format == PaletteFormat::Gimp || format == PaletteFormat::Hex ||
-           format == PaletteFormat::PaintNet || format == PaletteFormat::HexRgba;
+    return FormatInfo(format).text;
 }
 
 std::optional<PaletteFormat> PaletteFormatFromExtension(std::string_view path)
@@ -766,24 +822,14 @@ std::optional<PaletteFormat> PaletteFormatFromExtension(std::string_view path)
     std::string extension(path.substr(dot + 1));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "hex-rgba") return std::nullopt;  // a format name, not an extension
-    return PaletteFormatFromName(extension);
+    for (const PaletteFormatInfo& info : kPaletteFormats)
+        if (info.byExtension && extension == info.extension) return info.format;
+    return std::nullopt;
 }
 
 const char* PaletteFormatName(PaletteFormat format)
 {
-    switch (format) {
-    case PaletteFormat::Gcb: return "GCB";
-    case PaletteFormat::Jasc: return "JASC-PAL";
-    case PaletteFormat::Gimp: return "GIMP";
-    case PaletteFormat::Act: return "ACT";
-    case PaletteFormat::RawWords: return "raw 15-bit words";
-    case PaletteFormat::Riff: return "RIFF";
-    case PaletteFormat::Hex: return "hex";
-    case PaletteFormat::PaintNet: return "Paint.NET";
-    case PaletteFormat::HexRgba: return "hex RRGGBBAA";
-    }
-    return "";
+    return FormatInfo(format).shown;
 }
 
 }  // namespace formats

@@ -19,6 +19,38 @@ enum class PaletteFormat { Gcb, Jasc, Gimp, Act, RawWords, Riff, Hex, PaintNet, 
 // Whether the format is text (JASC-PAL, GIMP, hex, hex-rgba, Paint.NET).
 bool IsTextPaletteFormat(PaletteFormat format);
 
+struct Palette;
+
+// How much of the colours' opacity a format keeps.
+enum class KeptAlpha { None, FirstTransparent, Every };
+
+// Every fact of one palette format, a row of PaletteFormatTable(): the
+// converter's help, names, extension checks and messages, and the order in
+// which content is told, all come from the rows. A new format is one row
+// and its reader and writer.
+struct PaletteFormatInfo {
+    PaletteFormat format;
+    const char* name;            // as --format and --from name it
+    const char* otherName;       // another name they take, or ""
+    const char* extension;       // the extension its files carry
+    bool byExtension;            // the format its extension stands for
+    const char* extensionHolds;  // for byExtension: what a file of the extension holds
+    const char* shown;           // as messages name it: "JASC-PAL"
+    const char* what;            // what a file of it holds: "a JASC-PAL palette"
+    bool plural;                 // `what` takes a plural verb ("raw 15-bit words hold")
+    bool text;
+    std::size_t mostColours;     // 256, or 65535 for formats that list their colours
+    bool keepsName;              // the palette's own name goes with it
+    KeptAlpha alpha;
+    int contentOrder;            // its place when told by content (1 first), 0 when only named
+    const char* summary;         // one line for the help
+    Palette (*read)(std::span<const std::uint8_t> file);
+    void (*write)(const Palette& palette, bool round, std::string_view name, std::vector<std::uint8_t>& out);
+};
+
+std::span<const PaletteFormatInfo> PaletteFormatTable();
+const PaletteFormatInfo& FormatInfo(PaletteFormat format);
+
 struct Palette {
     std::vector<std::uint32_t> colours;  // at least one, 0x00BBGGRR
     std::vector<std::string> places;     // where each colour stands in its file, for messages
