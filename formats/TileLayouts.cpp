@@ -1,14 +1,17 @@
 #include "TileLayouts.h"
 
 #include "BitMatrix.h"
-
 #include "CbbFormat.h"
 #include "GcbFormat.h"
+#include "TileKernels.h"
+#include "TilePlanes.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -37,32 +40,6 @@ const TileLayoutInfo kLayouts[] = {
 // Where a cbb bank's high half begins.
 constexpr std::size_t kHighHalfBytes = kCbbFileBytes / 2;
 
-// Where a bit-plane layout keeps its bytes: plane k of row r of tile n is
-// byte tileStride * n + first[k] + step[k] * r.
-struct Planes {
-    int count;
-    std::size_t tileStride;
-    std::array<std::size_t, 8> first;
-    std::array<std::size_t, 8> step;
-};
-
-constexpr std::optional<Planes> PlanesOf(TileLayout layout)
-{
-    switch (layout) {
-    case TileLayout::OneBit: return Planes{1, 8, {0}, {1}};
-    case TileLayout::TwoBitPlanes: return Planes{2, 16, {0, 8}, {1, 1}};
-    case TileLayout::TwoBitRows: return Planes{2, 16, {0, 1}, {2, 2}};
-    case TileLayout::ThreeBitRows: return Planes{3, 24, {0, 1, 16}, {2, 2, 1}};
-    case TileLayout::FourBitRows: return Planes{4, 32, {0, 1, 16, 17}, {2, 2, 2, 2}};
-    case TileLayout::EightBitRows: return Planes{8, 64, {0, 1, 16, 17, 32, 33, 48, 49}, {2, 2, 2, 2, 2, 2, 2, 2}};
-    case TileLayout::Cbb: return Planes{8, 32, {0, 1, 16, 17, 8192, 8193, 8208, 8209}, {2, 2, 2, 2, 2, 2, 2, 2}};
-    case TileLayout::FourBitLowFirst:
-    case TileLayout::FourBitHighFirst:
-    case TileLayout::EightBit: break;
-    }
-    return std::nullopt;
-}
-
 using bitmatrix::LoadLittle64;
 using bitmatrix::PixelsToPlanes;
 using bitmatrix::PlanesToPixels;
@@ -85,6 +62,17 @@ std::uint32_t GatherBytes(std::uint64_t x)
     return static_cast<std::uint32_t>(x | x >> 16);
 }
 
+// A plane byte's eight bits as eight pixels of value 0 or 1: pixel c (byte
+// c) is bit 7 - c. A row of a bit-plane layout is one look-up a plane.
+constexpr std::array<std::uint64_t, 256> MakeSpread()
+{
+    std::array<std::uint64_t, 256> spread{};
+    for (int b = 0; b < 256; ++b)
+        for (int c = 0; c < 8; ++c) spread[static_cast<std::size_t>(b)] |= std::uint64_t((b >> (7 - c)) & 1) << (8 * c);
+    return spread;
+}
+constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
+
 std::uint8_t* TileRow(std::uint8_t* pixels, std::ptrdiff_t stride, int tile, int row)
 {
     return pixels + (8 * (tile / 16) + row) * stride + 8 * (tile % 16);
@@ -103,10 +91,10 @@ std::uint64_t DecodeRow(const std::uint8_t* in, int n, int r)
     constexpr std::optional<Planes> planes = PlanesOf(layout);
     if constexpr (planes.has_value()) {
         const std::uint8_t* tile = in + planes->tileStride * static_cast<std::size_t>(n);
-        std::uint64_t bits = 0;
+        std::uint64_t pixels = 0;
         for (int k = 0; k < planes->count; ++k)
-            bits |= std::uint64_t{tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)]} << (8 * k);
-        return PlanesToPixels(bits);
+            pixels |= kSpread[tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)]] << k;
+        return pixels;
     } else {
     const std::size_t n64 = static_cast<std::size_t>(n) * 64;
     switch (layout) {
@@ -165,24 +153,6 @@ void EncodeAll(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, int 
 {
     for (int n = from; n < to; ++n)
         for (int r = 0; r < 8; ++r) EncodeRow<layout>(LoadLittle64(TileRow(pixels, stride, n, r)), out, n, r);
-}
-
-// Calls `run` with the layout as a compile-time constant.
-template <typename Run>
-void WithLayout(TileLayout layout, Run run)
-{
-    switch (layout) {
-    case TileLayout::OneBit: return run(std::integral_constant<TileLayout, TileLayout::OneBit>{});
-    case TileLayout::TwoBitPlanes: return run(std::integral_constant<TileLayout, TileLayout::TwoBitPlanes>{});
-    case TileLayout::TwoBitRows: return run(std::integral_constant<TileLayout, TileLayout::TwoBitRows>{});
-    case TileLayout::ThreeBitRows: return run(std::integral_constant<TileLayout, TileLayout::ThreeBitRows>{});
-    case TileLayout::FourBitRows: return run(std::integral_constant<TileLayout, TileLayout::FourBitRows>{});
-    case TileLayout::EightBitRows: return run(std::integral_constant<TileLayout, TileLayout::EightBitRows>{});
-    case TileLayout::FourBitLowFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitLowFirst>{});
-    case TileLayout::FourBitHighFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitHighFirst>{});
-    case TileLayout::EightBit: return run(std::integral_constant<TileLayout, TileLayout::EightBit>{});
-    case TileLayout::Cbb: return run(std::integral_constant<TileLayout, TileLayout::Cbb>{});
-    }
 }
 
 void ClearTiles(int from, std::uint8_t* pixels, std::ptrdiff_t stride)
@@ -524,35 +494,165 @@ void EncodeFrom(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t st
 
 }  // namespace
 
-void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
-                         std::ptrdiff_t stride)
+// ---- Codec paths.
+
+namespace {
+
+struct PathInfo {
+    CodecPath path;
+    const char* name;
+};
+
+constexpr PathInfo kPaths[] = {
+    {CodecPath::Avx512, "avx512"}, {CodecPath::Avx2Gfni, "avx2-gfni"}, {CodecPath::Avx2, "avx2"},
+    {CodecPath::Ssse3, "ssse3"},   {CodecPath::Portable, "portable"},
+};
+
+CodecPath BestCodecPath()
 {
-    DecodeFrom(layout, bytes.data(), 0, tiles, pixels, stride);
+    for (const PathInfo& info : kPaths)
+        if (CodecPathRuns(info.path)) return info.path;
+    return CodecPath::Portable;
 }
 
-void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
-                         std::span<std::uint8_t> bytes)
+// The active path, decided once: the environment's choice when this
+// processor runs it.
+CodecPath ChooseCodecPath()
 {
-    EncodeFrom(layout, pixels, stride, 0, tiles, bytes.data());
+    const CodecPath best = BestCodecPath();
+    const char* asked = std::getenv("PIXORIA_CODEC_PATH");
+    if (!asked || !*asked) return best;
+    const std::optional<CodecPath> path = CodecPathFromName(asked);
+    if (path && CodecPathRuns(*path)) return *path;
+    std::fprintf(stderr, "PIXORIA_CODEC_PATH=%s: %s; the %s path runs\n", asked,
+                 path ? "this processor cannot run that path" : "no such path (avx512, avx2-gfni, avx2, ssse3, portable)",
+                 CodecPathName(best));
+    return best;
 }
 
-// Whole steps of tiles the fast way, the few after them in the portable form.
+// What the range of tiles asked for needs, or a clear refusal: a caller's
+// mistake must not become a read or a write past the bytes.
+void CheckTiles(const char* what, TileLayout layout, std::size_t bytes, int tiles, std::ptrdiff_t stride)
+{
+    if (tiles < 1 || tiles > kBankTiles)
+        throw std::invalid_argument(std::string(what) + ": " + std::to_string(tiles) + " tiles; 1 to 256 are possible");
+    if (stride < 128)
+        throw std::invalid_argument(std::string(what) + ": rows " + std::to_string(stride) +
+                                    " bytes apart, less than the bank's 128 pixels");
+    const std::size_t needed = TileRangeBytes(layout, tiles);
+    if (bytes < needed)
+        throw std::invalid_argument(std::string(what) + ": " + std::to_string(tiles) + " tiles of " +
+                                    LayoutInfo(layout).name + " take " + std::to_string(needed) + " bytes, but " +
+                                    std::to_string(bytes) + " are given");
+}
+
+}  // namespace
+
+const char* CodecPathName(CodecPath path)
+{
+    for (const PathInfo& info : kPaths)
+        if (info.path == path) return info.name;
+    return "portable";
+}
+
+std::optional<CodecPath> CodecPathFromName(std::string_view name)
+{
+    for (const PathInfo& info : kPaths)
+        if (name == info.name) return info.path;
+    return std::nullopt;
+}
+
+bool CodecPathRuns(CodecPath path)
+{
+#if defined(__x86_64__)
+    switch (path) {
+    case CodecPath::Avx512: return HasFastTiles();
+    case CodecPath::Avx2Gfni: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("gfni");
+    case CodecPath::Avx2: return __builtin_cpu_supports("avx2");
+    case CodecPath::Ssse3: return __builtin_cpu_supports("ssse3");
+    case CodecPath::Portable: return true;
+    }
+    return false;
+#else
+    return path == CodecPath::Portable;
+#endif
+}
+
+std::vector<CodecPath> CodecPathsHere()
+{
+    std::vector<CodecPath> paths;
+    for (const PathInfo& info : kPaths)
+        if (CodecPathRuns(info.path)) paths.push_back(info.path);
+    return paths;
+}
+
+CodecPath ActiveCodecPath()
+{
+    static const CodecPath path = ChooseCodecPath();
+    return path;
+}
+
+// Whole steps of tiles on the path, the few after them in the portable form.
+void DecodeTilesOn(CodecPath path, TileLayout layout, std::span<const std::uint8_t> bytes, int tiles,
+                   std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    CheckTiles("DecodeTiles", layout, bytes.size(), tiles, stride);
+    if (!CodecPathRuns(path)) path = BestCodecPath();
+    const std::uint8_t* in = bytes.data();
+    int done = 0;
+    switch (path) {
+    case CodecPath::Avx512:
+        WithLayout(layout, [&](auto constant) { done = DecodeFast<decltype(constant)::value>(in, tiles, pixels, stride); });
+        break;
+    case CodecPath::Avx2Gfni: done = kernels::DecodeAvx2Gfni(layout, in, tiles, pixels, stride); break;
+    case CodecPath::Avx2: done = kernels::DecodeAvx2(layout, in, tiles, pixels, stride); break;
+    case CodecPath::Ssse3: done = kernels::DecodeSsse3(layout, in, tiles, pixels, stride); break;
+    case CodecPath::Portable: break;
+    }
+    DecodeFrom(layout, in, done, tiles, pixels, stride);
+}
+
+void EncodeTilesOn(CodecPath path, TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                   std::span<std::uint8_t> bytes)
+{
+    CheckTiles("EncodeTiles", layout, bytes.size(), tiles, stride);
+    if (!CodecPathRuns(path)) path = BestCodecPath();
+    std::uint8_t* out = bytes.data();
+    int done = 0;
+    switch (path) {
+    case CodecPath::Avx512:
+        WithLayout(layout, [&](auto constant) { done = EncodeFast<decltype(constant)::value>(pixels, stride, tiles, out); });
+        break;
+    case CodecPath::Avx2Gfni: done = kernels::EncodeAvx2Gfni(layout, pixels, stride, tiles, out); break;
+    case CodecPath::Avx2: done = kernels::EncodeAvx2(layout, pixels, stride, tiles, out); break;
+    case CodecPath::Ssse3: done = kernels::EncodeSsse3(layout, pixels, stride, tiles, out); break;
+    case CodecPath::Portable: break;
+    }
+    EncodeFrom(layout, pixels, stride, done, tiles, out);
+}
+
 void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
                  std::ptrdiff_t stride)
 {
-    int done = 0;
-    if (HasFastTiles())
-        WithLayout(layout, [&](auto constant) { done = DecodeFast<decltype(constant)::value>(bytes.data(), tiles, pixels, stride); });
-    DecodeFrom(layout, bytes.data(), done, tiles, pixels, stride);
+    DecodeTilesOn(ActiveCodecPath(), layout, bytes, tiles, pixels, stride);
 }
 
 void EncodeTiles(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
                  std::span<std::uint8_t> bytes)
 {
-    int done = 0;
-    if (HasFastTiles())
-        WithLayout(layout, [&](auto constant) { done = EncodeFast<decltype(constant)::value>(pixels, stride, tiles, bytes.data()); });
-    EncodeFrom(layout, pixels, stride, done, tiles, bytes.data());
+    EncodeTilesOn(ActiveCodecPath(), layout, pixels, stride, tiles, bytes);
+}
+
+void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
+                         std::ptrdiff_t stride)
+{
+    DecodeTilesOn(CodecPath::Portable, layout, bytes, tiles, pixels, stride);
+}
+
+void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                         std::span<std::uint8_t> bytes)
+{
+    EncodeTilesOn(CodecPath::Portable, layout, pixels, stride, tiles, bytes);
 }
 
 std::optional<WidePixel> FirstWidePixel(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles)
