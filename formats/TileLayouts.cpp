@@ -148,11 +148,90 @@ void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, s
         for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
 }
 
+// Two 64-bit words as one vector, and BitMatrix.h's TransposeBits on both.
+using Words2 = std::uint64_t __attribute__((vector_size(16)));
+
+Words2 TransposeBits2(Words2 x)
+{
+    Words2 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+// Plane k lies right after plane k - 1 in every row: the two go out together.
+template <TileLayout layout>
+constexpr std::array<bool, 8> kPairedWithPrevious = [] {
+    constexpr Planes planes = *PlanesOf(layout);
+    std::array<bool, 8> paired{};
+    for (int k = 1; k < planes.count; ++k)
+        paired[static_cast<std::size_t>(k)] = !paired[static_cast<std::size_t>(k - 1)] &&
+                                              planes.first[static_cast<std::size_t>(k)] == planes.first[static_cast<std::size_t>(k - 1)] + 1 &&
+                                              planes.step[static_cast<std::size_t>(k)] == planes.step[static_cast<std::size_t>(k - 1)];
+    return paired;
+}();
+
+// Bit planes: with fewer than eight planes, the pixels of several rows share
+// one transposition, each row's low bits in its own bits of every byte (four
+// rows of one or two planes, two of three or four); two transpositions run
+// side by side in a vector; plane pairs that lie side by side go out in one
+// 16-bit store.
+template <TileLayout layout>
+void EncodePlanes(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, int to, std::uint8_t* out)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+    // Bits a row takes in each byte, and rows in one transposition: the two
+    // transpositions of a vector take a tile's eight rows or fewer.
+    constexpr int width = planes.count <= 2 ? 2 : planes.count <= 4 ? 4 : 8;
+    constexpr int rowsTogether = 8 / width;
+    constexpr std::uint64_t low = 0x0101010101010101ull * ((1u << planes.count) - 1);
+    for (int n = from; n < to; ++n) {
+        std::uint8_t* tile = out + planes.tileStride * static_cast<std::size_t>(n);
+#pragma GCC unroll 8
+        for (int r = 0; r < 8; r += 2 * rowsTogether) {
+            // Two transpositions side by side in one vector (SSE2, NEON).
+            Words2 joined = {0, 0};
+#pragma GCC unroll 8
+            for (int g = 0; g < rowsTogether; ++g) {
+                joined[0] |= (__builtin_bswap64(LoadLittle64(TileRow(pixels, stride, n, r + g))) & low) << (width * g);
+                joined[1] |= (__builtin_bswap64(LoadLittle64(TileRow(pixels, stride, n, r + rowsTogether + g))) & low)
+                             << (width * g);
+            }
+            const Words2 both = TransposeBits2(joined);
+#pragma GCC unroll 2
+            for (int half = 0; half < 2; ++half) {
+            const std::uint64_t bits = both[half];
+            const int r0 = r + half * rowsTogether;
+#pragma GCC unroll 8
+            for (int g = 0; g < rowsTogether; ++g) {
+                const std::uint64_t row = bits >> (8 * width * g);
+                const std::size_t rr = static_cast<std::size_t>(r0 + g);
+#pragma GCC unroll 8
+                for (int k = 0; k < planes.count; ++k) {
+                    if (kPairedWithPrevious<layout>[k]) continue;
+                    const std::size_t at = planes.first[k] + planes.step[k] * rr;
+                    tile[at] = static_cast<std::uint8_t>(row >> (8 * k));
+                    if (k + 1 < planes.count && kPairedWithPrevious<layout>[k + 1])
+                        tile[at + 1] = static_cast<std::uint8_t>(row >> (8 * k + 8));
+                }
+            }
+            }
+        }
+    }
+}
+
 template <TileLayout layout>
 void EncodeAll(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, int to, std::uint8_t* out)
 {
-    for (int n = from; n < to; ++n)
-        for (int r = 0; r < 8; ++r) EncodeRow<layout>(LoadLittle64(TileRow(pixels, stride, n, r)), out, n, r);
+    if constexpr (PlanesOf(layout).has_value()) {
+        EncodePlanes<layout>(pixels, stride, from, to, out);
+    } else {
+        for (int n = from; n < to; ++n)
+            for (int r = 0; r < 8; ++r) EncodeRow<layout>(LoadLittle64(TileRow(pixels, stride, n, r)), out, n, r);
+    }
 }
 
 void ClearTiles(int from, std::uint8_t* pixels, std::ptrdiff_t stride)
