@@ -19,7 +19,8 @@ namespace {
 //
 //   Transpose  bit planes: plane k in byte k of a row's lane, and the 8x8 bit
 //              matrix transposed in three rounds of shifts (or with GFNI one
-//              GF2P8AFFINEQB, plane k then in byte 7 - k);
+//              GF2P8AFFINEQB, plane k then in byte 7 - k); four planes share
+//              a lane between rows r and r + 4, one transposition for both;
 //   Test       up to three planes without GFNI: one register a plane with
 //              the row's plane byte in all eight bytes of its lane; a
 //              compare with each pixel's bit gives the plane's bit, cheaper
@@ -37,6 +38,10 @@ struct Tables {
     Kind encodeKind = Kind::Bytes;
     int planes = 0;
     int groups = 1;  // registers filled for each row register (Test: one a plane)
+    // Four planes without GFNI: one transposition for two row registers,
+    // rows r and r + 4 in the low and high half of each lane.
+    bool merged = false;
+    int registers = 4;
     int chunks = 0;
     std::size_t tileStride = 0;
     std::size_t chunkAt[4] = {};  // from the tile's first byte
@@ -86,6 +91,8 @@ constexpr Tables MakeTables(TileLayout layout, bool gfni)
         t.decodeKind = gfni ? Kind::Transpose : planes->count <= 3 ? Kind::Test : Kind::Transpose;
         t.encodeKind = gfni ? Kind::Transpose : planes->count <= 3 ? Kind::Test : Kind::Transpose;
         t.groups = t.decodeKind == Kind::Test ? planes->count : 1;
+        t.merged = !gfni && planes->count == 4;
+        t.registers = t.merged ? 2 : 4;
     } else {
         t.decodeKind = t.encodeKind = layout == TileLayout::EightBit ? Kind::Bytes : Kind::Nibbles;
     }
@@ -99,7 +106,11 @@ constexpr Tables MakeTables(TileLayout layout, bool gfni)
 
     // The tile's byte for byte b of row register j (group g), if any.
     const auto decodeSource = [&](int g, int j, int b) -> long {
-        const int r = 2 * j + b / 8, c = b % 8;
+        int r = 2 * j + b / 8, c = b % 8;
+        if (t.merged && c >= 4) {
+            r += 4;
+            c -= 4;
+        }
         if (planes) {
             const int k = t.decodeKind == Kind::Test ? g : gfni ? 7 - c : c;
             if (k < 0 || k >= planes->count) return -1;
@@ -110,7 +121,7 @@ constexpr Tables MakeTables(TileLayout layout, bool gfni)
         return 4 * r + c / 2;
     };
     for (int g = 0; g < t.groups; ++g)
-        for (int j = 0; j < 4; ++j)
+        for (int j = 0; j < t.registers; ++j)
             for (int b = 0; b < 16; ++b) {
                 const long at = decodeSource(g, j, b);
                 if (at < 0) continue;
@@ -128,7 +139,7 @@ constexpr Tables MakeTables(TileLayout layout, bool gfni)
         t.encodeUses[chunk][j] = true;
     };
     for (int r = 0; r < 8; ++r) {
-        const int j = r / 2, lane = 8 * (r % 2);
+        const int j = t.merged ? (r % 4) / 2 : r / 2, lane = 8 * (r % 2) + (t.merged && r >= 4 ? 4 : 0);
         if (planes) {
             for (int k = 0; k < planes->count; ++k)
                 place(planes->first[static_cast<std::size_t>(k)] +
