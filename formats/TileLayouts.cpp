@@ -140,14 +140,6 @@ void EncodeRow(std::uint64_t pixels, std::uint8_t* out, int n, int r)
     }
 }
 
-// Tiles from..to-1, a row at a time.
-template <TileLayout layout>
-void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, std::ptrdiff_t stride)
-{
-    for (int n = from; n < to; ++n)
-        for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
-}
-
 // Two 64-bit words as one vector, and BitMatrix.h's TransposeBits on both.
 using Words2 = std::uint64_t __attribute__((vector_size(16)));
 
@@ -160,6 +152,38 @@ Words2 TransposeBits2(Words2 x)
     t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
     x ^= t ^ (t << 28);
     return x;
+}
+
+// Row r of tile n of a bit-plane layout as its planes, plane k in byte k.
+template <TileLayout layout>
+std::uint64_t GatherPlanes(const std::uint8_t* in, int n, int r)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+    const std::uint8_t* tile = in + planes.tileStride * static_cast<std::size_t>(n);
+    std::uint64_t bits = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < planes.count; ++k)
+        bits |= std::uint64_t{tile[planes.first[k] + planes.step[k] * static_cast<std::size_t>(r)]} << (8 * k);
+    return bits;
+}
+
+// Tiles from..to-1, a row at a time; eight planes two rows at a time by
+// transposition (cheaper than eight look-ups a row).
+template <TileLayout layout>
+void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    if constexpr (PlanesOf(layout).has_value() && PlanesOf(layout)->count == 8) {
+        for (int n = from; n < to; ++n)
+#pragma GCC unroll 4
+            for (int r = 0; r < 8; r += 2) {
+                const Words2 rows = TransposeBits2(Words2{GatherPlanes<layout>(in, n, r), GatherPlanes<layout>(in, n, r + 1)});
+                StoreLittle64(TileRow(pixels, stride, n, r), __builtin_bswap64(rows[0]));
+                StoreLittle64(TileRow(pixels, stride, n, r + 1), __builtin_bswap64(rows[1]));
+            }
+    } else {
+        for (int n = from; n < to; ++n)
+            for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
+    }
 }
 
 // Plane k lies right after plane k - 1 in every row: the two go out together.
