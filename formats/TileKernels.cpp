@@ -8,6 +8,8 @@
 
 namespace formats::kernels {
 
+#if defined(__x86_64__)
+
 namespace {
 
 // A step works on a tile (two in 256-bit registers, one in each half) as
@@ -168,8 +170,6 @@ constexpr Tables kTables = MakeTables(layout, gfni);
 constexpr long long kPixelBits = 0x0102040810204080LL;
 
 }  // namespace
-
-#if defined(__x86_64__)
 
 namespace ssse3 {
 #define PIXORIA_KERNEL_TARGET __attribute__((target("ssse3")))

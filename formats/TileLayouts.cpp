@@ -37,8 +37,6 @@ const TileLayoutInfo kLayouts[] = {
     {TileLayout::Cbb, "cbb", 8, kCbbFileBytes, "a whole bank as a CBB file holds it"},
 };
 
-// Where a cbb bank's high half begins.
-constexpr std::size_t kHighHalfBytes = kCbbFileBytes / 2;
 
 using bitmatrix::LoadLittle64;
 using bitmatrix::PixelsToPlanes;
@@ -283,6 +281,11 @@ void ClearTiles(int from, std::uint8_t* pixels, std::ptrdiff_t stride)
 // VPMADDUBSW joining two nibbles, then one permutation from two registers
 // to each 64 bytes of the window.
 
+#if defined(__x86_64__)
+
+// Where a cbb bank's high half begins.
+constexpr std::size_t kHighHalfBytes = kCbbFileBytes / 2;
+
 enum class FastKind { Planes, Nibbles, Bytes };
 
 struct FastKernel {
@@ -396,8 +399,6 @@ constexpr FastKernel MakeFastKernel(TileLayout layout)
 
 template <TileLayout layout>
 constexpr FastKernel kFastKernel = MakeFastKernel(layout);
-
-#if defined(__x86_64__)
 
 #define PIXORIA_FAST_TILES __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni")))
 
@@ -547,7 +548,6 @@ bool HasFastTiles()
 
 #else
 
-bool HasFastTiles() { return false; }
 template <TileLayout>
 int DecodeFast(const std::uint8_t*, int, std::uint8_t*, std::ptrdiff_t) { return 0; }
 template <TileLayout>
