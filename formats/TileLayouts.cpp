@@ -225,21 +225,21 @@ void EncodePlanes(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, i
             const Words2 both = TransposeBits2(joined);
 #pragma GCC unroll 2
             for (int half = 0; half < 2; ++half) {
-            const std::uint64_t bits = both[half];
-            const int r0 = r + half * rowsTogether;
+                const std::uint64_t bits = both[half];
+                const int r0 = r + half * rowsTogether;
 #pragma GCC unroll 8
-            for (int g = 0; g < rowsTogether; ++g) {
-                const std::uint64_t row = bits >> (8 * width * g);
-                const std::size_t rr = static_cast<std::size_t>(r0 + g);
+                for (int g = 0; g < rowsTogether; ++g) {
+                    const std::uint64_t row = bits >> (8 * width * g);
+                    const std::size_t rr = static_cast<std::size_t>(r0 + g);
 #pragma GCC unroll 8
-                for (int k = 0; k < planes.count; ++k) {
-                    if (kPairedWithPrevious<layout>[k]) continue;
-                    const std::size_t at = planes.first[k] + planes.step[k] * rr;
-                    tile[at] = static_cast<std::uint8_t>(row >> (8 * k));
-                    if (k + 1 < planes.count && kPairedWithPrevious<layout>[k + 1])
-                        tile[at + 1] = static_cast<std::uint8_t>(row >> (8 * k + 8));
+                    for (int k = 0; k < planes.count; ++k) {
+                        if (kPairedWithPrevious<layout>[k]) continue;
+                        const std::size_t at = planes.first[k] + planes.step[k] * rr;
+                        tile[at] = static_cast<std::uint8_t>(row >> (8 * k));
+                        if (k + 1 < planes.count && kPairedWithPrevious<layout>[k + 1])
+                            tile[at + 1] = static_cast<std::uint8_t>(row >> (8 * k + 8));
+                    }
                 }
-            }
             }
         }
     }
