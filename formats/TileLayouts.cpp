@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,55 @@ constexpr std::array<bool, 8> kPairedWithPrevious = [] {
     return paired;
 }();
 
+// Eight planes as four pairs, each pair's rows two bytes apart (8bpp-rows,
+// cbb): pair i of four rows is eight bytes in a row.
+template <TileLayout layout>
+constexpr bool kFourPairs = [] {
+    constexpr Planes planes = *PlanesOf(layout);
+    bool four = planes.count == 8;
+    for (std::size_t k = 0; k < 8; ++k)
+        four = four && planes.step[k] == 2 && kPairedWithPrevious<layout>[k] == (k % 2 == 1);
+    return four;
+}();
+
+using Halves = std::uint16_t __attribute__((vector_size(16)));
+
+// The 16-bit halves of a and b taken in turn, from their low or high 64
+// bits (PUNPCKLWD, PUNPCKHWD; ZIP1, ZIP2).
+Halves LowHalvesInTurn(Halves a, Halves b)
+{
+    return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+}
+
+Halves HighHalvesInTurn(Halves a, Halves b)
+{
+    return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+}
+
+// Tile n of a four-pair layout (little-endian processors): four rows at a
+// time, their planes by two transpositions of two rows, then the 4x4 matrix
+// of 16-bit pairs transposed by two rounds of interleaving, so that pair i
+// of the four rows goes out in one 64-bit store.
+template <TileLayout layout>
+void EncodeFourPairs(const std::uint8_t* pixels, std::ptrdiff_t stride, int n, std::uint8_t* tile)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+#pragma GCC unroll 2
+    for (int r = 0; r < 8; r += 4) {
+        const auto row = [&](int i) { return __builtin_bswap64(LoadLittle64(TileRow(pixels, stride, n, r + i))); };
+        const Halves rows01 = (Halves)TransposeBits2(Words2{row(0), row(1)});
+        const Halves rows23 = (Halves)TransposeBits2(Words2{row(2), row(3)});
+        const Halves rows02 = LowHalvesInTurn(rows01, rows23), rows13 = HighHalvesInTurn(rows01, rows23);
+        const Words2 pairs01 = (Words2)LowHalvesInTurn(rows02, rows13);
+        const Words2 pairs23 = (Words2)HighHalvesInTurn(rows02, rows13);
+        const std::size_t at = 2 * static_cast<std::size_t>(r);
+        StoreLittle64(tile + planes.first[0] + at, pairs01[0]);
+        StoreLittle64(tile + planes.first[2] + at, pairs01[1]);
+        StoreLittle64(tile + planes.first[4] + at, pairs23[0]);
+        StoreLittle64(tile + planes.first[6] + at, pairs23[1]);
+    }
+}
+
 // Bit planes: with fewer than eight planes, the pixels of several rows share
 // one transposition, each row's low bits in its own bits of every byte (four
 // rows of one or two planes, two of three or four); two transpositions run
@@ -212,6 +262,10 @@ void EncodePlanes(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, i
     constexpr std::uint64_t low = 0x0101010101010101ull * ((1u << planes.count) - 1);
     for (int n = from; n < to; ++n) {
         std::uint8_t* tile = out + planes.tileStride * static_cast<std::size_t>(n);
+        if constexpr (kFourPairs<layout> && std::endian::native == std::endian::little) {
+            EncodeFourPairs<layout>(pixels, stride, n, tile);
+            continue;
+        }
 #pragma GCC unroll 8
         for (int r = 0; r < 8; r += 2 * rowsTogether) {
             // Two transpositions side by side in one vector (SSE2, NEON).
