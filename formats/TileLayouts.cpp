@@ -153,42 +153,10 @@ Words2 TransposeBits2(Words2 x)
     return x;
 }
 
-// Row r of tile n of a bit-plane layout as its planes, plane k in byte k.
-template <TileLayout layout>
-std::uint64_t GatherPlanes(const std::uint8_t* in, int n, int r)
-{
-    constexpr Planes planes = *PlanesOf(layout);
-    const std::uint8_t* tile = in + planes.tileStride * static_cast<std::size_t>(n);
-    std::uint64_t bits = 0;
-#pragma GCC unroll 8
-    for (int k = 0; k < planes.count; ++k)
-        bits |= std::uint64_t{tile[planes.first[k] + planes.step[k] * static_cast<std::size_t>(r)]} << (8 * k);
-    return bits;
-}
-
-// Tiles from..to-1, a row at a time; eight planes two rows at a time by
-// transposition (cheaper than eight look-ups a row).
-template <TileLayout layout>
-void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, std::ptrdiff_t stride)
-{
-    if constexpr (PlanesOf(layout).has_value() && PlanesOf(layout)->count == 8) {
-        for (int n = from; n < to; ++n)
-#pragma GCC unroll 4
-            for (int r = 0; r < 8; r += 2) {
-                const Words2 rows = TransposeBits2(Words2{GatherPlanes<layout>(in, n, r), GatherPlanes<layout>(in, n, r + 1)});
-                StoreLittle64(TileRow(pixels, stride, n, r), __builtin_bswap64(rows[0]));
-                StoreLittle64(TileRow(pixels, stride, n, r + 1), __builtin_bswap64(rows[1]));
-            }
-    } else {
-        for (int n = from; n < to; ++n)
-            for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
-    }
-}
-
 // Plane k lies right after plane k - 1 in every row: the two go out together.
 template <TileLayout layout>
 constexpr std::array<bool, 8> kPairedWithPrevious = [] {
-    constexpr Planes planes = *PlanesOf(layout);
+    constexpr Planes planes = PlanesOf(layout).value_or(Planes{});
     std::array<bool, 8> paired{};
     for (int k = 1; k < planes.count; ++k)
         paired[static_cast<std::size_t>(k)] = !paired[static_cast<std::size_t>(k - 1)] &&
@@ -201,7 +169,8 @@ constexpr std::array<bool, 8> kPairedWithPrevious = [] {
 // cbb): pair i of four rows is eight bytes in a row.
 template <TileLayout layout>
 constexpr bool kFourPairs = [] {
-    constexpr Planes planes = *PlanesOf(layout);
+    if (!PlanesOf(layout)) return false;
+    constexpr Planes planes = PlanesOf(layout).value_or(Planes{});
     bool four = planes.count == 8;
     for (std::size_t k = 0; k < 8; ++k)
         four = four && planes.step[k] == 2 && kPairedWithPrevious<layout>[k] == (k % 2 == 1);
@@ -243,6 +212,62 @@ void EncodeFourPairs(const std::uint8_t* pixels, std::ptrdiff_t stride, int n, s
         StoreLittle64(tile + planes.first[2] + at, pairs01[1]);
         StoreLittle64(tile + planes.first[4] + at, pairs23[0]);
         StoreLittle64(tile + planes.first[6] + at, pairs23[1]);
+    }
+}
+
+// The same the other way: pair i of four rows in one 64-bit load, the 16-bit
+// pairs transposed back into each row's planes, two rows a transposition.
+template <TileLayout layout>
+void DecodeFourPairs(const std::uint8_t* in, int n, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+    const std::uint8_t* tile = in + planes.tileStride * static_cast<std::size_t>(n);
+#pragma GCC unroll 2
+    for (int r = 0; r < 8; r += 4) {
+        const std::size_t at = 2 * static_cast<std::size_t>(r);
+        const Halves pairs01 = (Halves)Words2{LoadLittle64(tile + planes.first[0] + at), LoadLittle64(tile + planes.first[2] + at)};
+        const Halves pairs23 = (Halves)Words2{LoadLittle64(tile + planes.first[4] + at), LoadLittle64(tile + planes.first[6] + at)};
+        const Halves pairs02 = LowHalvesInTurn(pairs01, pairs23), pairs13 = HighHalvesInTurn(pairs01, pairs23);
+        const Words2 rows01 = TransposeBits2((Words2)LowHalvesInTurn(pairs02, pairs13));
+        const Words2 rows23 = TransposeBits2((Words2)HighHalvesInTurn(pairs02, pairs13));
+        StoreLittle64(TileRow(pixels, stride, n, r), __builtin_bswap64(rows01[0]));
+        StoreLittle64(TileRow(pixels, stride, n, r + 1), __builtin_bswap64(rows01[1]));
+        StoreLittle64(TileRow(pixels, stride, n, r + 2), __builtin_bswap64(rows23[0]));
+        StoreLittle64(TileRow(pixels, stride, n, r + 3), __builtin_bswap64(rows23[1]));
+    }
+}
+
+// Row r of tile n of a bit-plane layout as its planes, plane k in byte k.
+template <TileLayout layout>
+std::uint64_t GatherPlanes(const std::uint8_t* in, int n, int r)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+    const std::uint8_t* tile = in + planes.tileStride * static_cast<std::size_t>(n);
+    std::uint64_t bits = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < planes.count; ++k)
+        bits |= std::uint64_t{tile[planes.first[k] + planes.step[k] * static_cast<std::size_t>(r)]} << (8 * k);
+    return bits;
+}
+
+// Tiles from..to-1, a row at a time; eight planes two rows at a time by
+// transposition (cheaper than eight look-ups a row).
+template <TileLayout layout>
+void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    if constexpr (kFourPairs<layout> && std::endian::native == std::endian::little) {
+        for (int n = from; n < to; ++n) DecodeFourPairs<layout>(in, n, pixels, stride);
+    } else if constexpr (PlanesOf(layout).has_value() && PlanesOf(layout)->count == 8) {
+        for (int n = from; n < to; ++n)
+#pragma GCC unroll 4
+            for (int r = 0; r < 8; r += 2) {
+                const Words2 rows = TransposeBits2(Words2{GatherPlanes<layout>(in, n, r), GatherPlanes<layout>(in, n, r + 1)});
+                StoreLittle64(TileRow(pixels, stride, n, r), __builtin_bswap64(rows[0]));
+                StoreLittle64(TileRow(pixels, stride, n, r + 1), __builtin_bswap64(rows[1]));
+            }
+    } else {
+        for (int n = from; n < to; ++n)
+            for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
     }
 }
 
