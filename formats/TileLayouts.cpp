@@ -181,12 +181,12 @@ using Halves = std::uint16_t __attribute__((vector_size(16)));
 
 // The 16-bit halves of a and b taken in turn, from their low or high 64
 // bits (PUNPCKLWD, PUNPCKHWD; ZIP1, ZIP2).
-Halves LowHalvesInTurn(Halves a, Halves b)
+[[maybe_unused]] Halves LowHalvesInTurn(Halves a, Halves b)
 {
     return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
 }
 
-Halves HighHalvesInTurn(Halves a, Halves b)
+[[maybe_unused]] Halves HighHalvesInTurn(Halves a, Halves b)
 {
     return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
 }
