@@ -1,7 +1,8 @@
 #pragma once
 // A tile row's eight plane bytes and its eight pixels are one 8x8 bit matrix
 // seen from two sides: plane k holds bit k of every pixel, pixel c (from the
-// left) sits at bit 7 - c. The CBB codec and the tile layouts share these.
+// left) sits at bit 7 - c. The tile codecs (TileLayouts.cpp, TileKernel.inc)
+// transpose it in vectors, as TransposeBits does for one row.
 
 #include <bit>
 #include <cstdint>
@@ -20,17 +21,6 @@ inline std::uint64_t TransposeBits(std::uint64_t x)
     t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
     x ^= t ^ (t << 28);
     return x;
-}
-
-// Plane k in byte k to pixel c in byte c, and back.
-inline std::uint64_t PlanesToPixels(std::uint64_t planes)
-{
-    return __builtin_bswap64(TransposeBits(planes));
-}
-
-inline std::uint64_t PixelsToPlanes(std::uint64_t pixels)
-{
-    return TransposeBits(__builtin_bswap64(pixels));
 }
 
 // Eight bytes, byte i as bits 8i..8i+7. One unaligned load (and a byte swap

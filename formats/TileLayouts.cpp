@@ -40,10 +40,7 @@ const TileLayoutInfo kLayouts[] = {
 
 
 using bitmatrix::LoadLittle64;
-using bitmatrix::PixelsToPlanes;
-using bitmatrix::PlanesToPixels;
 using bitmatrix::StoreLittle64;
-using bitmatrix::TransposeBits;
 
 // Byte i of a packed 4-bit row to bytes 2i and 2i + 1, and back.
 constexpr std::uint64_t kLowNibbles = 0x000F000F000F000Full;
@@ -111,16 +108,11 @@ std::uint64_t DecodeRow(const std::uint8_t* in, int n, int r)
     }
 }
 
+// One row of tile n of the byte and nibble layouts (bit planes go through
+// EncodePlanes, several rows at a time).
 template <TileLayout layout>
 void EncodeRow(std::uint64_t pixels, std::uint8_t* out, int n, int r)
 {
-    constexpr std::optional<Planes> planes = PlanesOf(layout);
-    if constexpr (planes.has_value()) {
-        const std::uint64_t bits = PixelsToPlanes(pixels);
-        std::uint8_t* tile = out + planes->tileStride * static_cast<std::size_t>(n);
-        for (int k = 0; k < planes->count; ++k)
-            tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(bits >> (8 * k));
-    } else {
     const std::size_t n64 = static_cast<std::size_t>(n) * 64;
     switch (layout) {
     case TileLayout::EightBit: StoreLittle64(out + n64 + 8 * static_cast<std::size_t>(r), pixels); return;
@@ -135,7 +127,6 @@ void EncodeRow(std::uint64_t pixels, std::uint8_t* out, int n, int r)
         return;
     }
     default: return;
-    }
     }
 }
 
@@ -250,8 +241,9 @@ std::uint64_t GatherPlanes(const std::uint8_t* in, int n, int r)
     return bits;
 }
 
-// Tiles from..to-1, a row at a time; eight planes two rows at a time by
-// transposition (cheaper than eight look-ups a row).
+// Tiles from..to-1, a row at a time; eight planes by transposition, cheaper
+// than eight look-ups a row (four rows at a time for the four-pair layouts,
+// two on big-endian processors).
 template <TileLayout layout>
 void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, std::ptrdiff_t stride)
 {
