@@ -1,9 +1,12 @@
 #pragma once
 // A tile row's eight plane bytes and its eight pixels are one 8x8 bit matrix
 // seen from two sides: plane k holds bit k of every pixel, pixel c (from the
-// left) sits at bit 7 - c. The CBB codec and the tile layouts share these.
+// left) sits at bit 7 - c. The tile codecs (TileLayouts.cpp, TileKernel.inc)
+// transpose it in vectors, as TransposeBits does for one row.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace bitmatrix {
 
@@ -20,27 +23,21 @@ inline std::uint64_t TransposeBits(std::uint64_t x)
     return x;
 }
 
-// Plane k in byte k to pixel c in byte c, and back.
-inline std::uint64_t PlanesToPixels(std::uint64_t planes)
-{
-    return __builtin_bswap64(TransposeBits(planes));
-}
-
-inline std::uint64_t PixelsToPlanes(std::uint64_t pixels)
-{
-    return TransposeBits(__builtin_bswap64(pixels));
-}
-
+// Eight bytes, byte i as bits 8i..8i+7. One unaligned load (and a byte swap
+// on big-endian processors): byte loops here cost some compilers 80
+// instructions a row.
 inline std::uint64_t LoadLittle64(const std::uint8_t* p)
 {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     return v;
 }
 
 inline void StoreLittle64(std::uint8_t* p, std::uint64_t v)
 {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, sizeof v);
 }
 
 }  // namespace bitmatrix

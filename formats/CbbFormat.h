@@ -18,9 +18,8 @@ void DecodeCbbPixels(std::span<const std::uint8_t, kCbbFileBytes> bytes, std::ui
 // Fills all 16384 bytes of `bytes` from the 128x128 pixels at `pixels`.
 void EncodeCbbPixels(const std::uint8_t* pixels, std::ptrdiff_t stride, std::span<std::uint8_t, kCbbFileBytes> bytes);
 
-// The conversions written for any processor. The two above use a faster form
-// where the processor has the instructions for it; both forms give the same
-// result.
+// The conversions on the portable codec path. The two above run the path the
+// processor has (formats::ActiveCodecPath); all paths give the same result.
 void DecodeCbbPixelsPortable(std::span<const std::uint8_t, kCbbFileBytes> bytes, std::uint8_t* pixels,
                              std::ptrdiff_t stride);
 void EncodeCbbPixelsPortable(const std::uint8_t* pixels, std::ptrdiff_t stride,

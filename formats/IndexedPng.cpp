@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -166,7 +167,32 @@ struct Chunks {
     std::span<const std::uint8_t> trns;
     bool hasTrns = false;
     std::vector<std::span<const std::uint8_t>> idat;
+    // From the first IDAT on, nothing libpng would have a word about: the
+    // IDATs in one run, then ancillary chunks and IEND, every chunk whole,
+    // well named and with its checksum. Only then are the rows ours to
+    // decode; anything else goes through libpng, which reports it.
+    bool plainEnd = false;
 };
+
+bool IsLetter(std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The chunk at `at` (length, type, data) carries the checksum of its type and
+// data. The fuzzing build takes damaged checksums, as libpng does there.
+bool ChecksumHolds(std::span<const std::uint8_t> file, std::size_t at, std::size_t length)
+{
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    (void)file;
+    (void)at;
+    (void)length;
+    return true;
+#else
+    const uLong crc = crc32(0, file.data() + at + 4, static_cast<uInt>(length + 4));
+    return crc == Big32(file.data() + at + 8 + length);
+#endif
+}
 
 // Walks the chunks up to IEND or the first that does not fit the file;
 // whatever is wrong with them is libpng's to report.
@@ -174,12 +200,29 @@ Chunks WalkChunks(std::span<const std::uint8_t> file)
 {
     Chunks chunks;
     bool plte = false;
+    bool plain = true;         // so far, from the first IDAT on
+    bool idatRunOver = false;  // a chunk other than IDAT came after one
     for (std::size_t at = 8; file.size() - at >= 12;) {
         const std::size_t length = Big32(file.data() + at);
         if (length > file.size() - at - 12) break;
         const std::string_view type(reinterpret_cast<const char*>(file.data() + at + 4), 4);
         const std::span<const std::uint8_t> data = file.subspan(at + 8, length);
-        if (type == "IEND") break;
+        if (!chunks.idat.empty() || type == "IDAT") {
+            const std::uint8_t* name = file.data() + at + 4;
+            plain = plain && IsLetter(name[0]) && IsLetter(name[1]) && IsLetter(name[2]) && IsLetter(name[3]) &&
+                    length <= 0x7FFFFFFFu && ChecksumHolds(file, at, length);
+            if (type == "IDAT") {
+                plain = plain && !idatRunOver;
+            } else {
+                idatRunOver = true;
+                // Critical chunks after the image data: libpng's to judge.
+                plain = plain && (type == "IEND" ? length == 0 : (name[0] & 0x20) != 0);
+            }
+        }
+        if (type == "IEND") {
+            chunks.plainEnd = plain && !chunks.idat.empty();
+            break;
+        }
         if (type == "PLTE" && !plte) {
             chunks.plte = data;
             plte = true;
@@ -211,46 +254,143 @@ std::size_t ImageDataBytes(std::size_t width, std::size_t height, std::size_t bi
     return total;
 }
 
+// The image data decompressed once, into `rows` (ImageDataBytes of them).
+struct Inflated {
+    std::optional<std::string> finding;  // data after the rows: refused
+    bool whole = false;                  // the rows, exactly, and the stream's end with them
+};
+
 // Decompresses the image data only as far as the rows need and one byte
 // more: a stream that goes on past the rows (gigabytes, at a thousand to one)
-// or chunks with bytes after its end are refused before libpng would
-// decompress it all. A damaged stream is left to libpng to report.
-std::optional<std::string> DataAfterTheRows(const std::vector<std::span<const std::uint8_t>>& idat, std::size_t needed)
+// or chunks with bytes after its end are refused before anything would
+// decompress it all. A damaged or short stream is left to libpng to report.
+Inflated InflateRows(const std::vector<std::span<const std::uint8_t>>& idat, std::vector<std::uint8_t>& rows)
 {
+    Inflated result;
+    const std::size_t needed = rows.size();
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return std::nullopt;
-    std::uint8_t scratch[16384];
+    if (inflateInit(&z) != Z_OK) return result;
+    std::uint8_t past = 0;  // where the byte after the rows would go
     std::size_t produced = 0;
-    std::optional<std::string> finding;
-    bool ended = false;
-    for (std::size_t chunk = 0; chunk < idat.size() && !finding; ++chunk) {
+    bool ended = false, damaged = false;
+    for (std::size_t chunk = 0; chunk < idat.size() && !result.finding && !damaged; ++chunk) {
         if (ended) {
-            if (!idat[chunk].empty()) finding = "data after the end of the compressed image";
+            if (!idat[chunk].empty()) result.finding = "data after the end of the compressed image";
             continue;
         }
         z.next_in = const_cast<Bytef*>(idat[chunk].data());
         z.avail_in = static_cast<uInt>(idat[chunk].size());
         while (z.avail_in > 0 && !ended) {
-            const std::size_t room = produced < needed ? std::min(sizeof scratch, needed - produced) : 1;
-            z.next_out = scratch;
+            const std::size_t room = produced < needed ? std::min<std::size_t>(needed - produced, 1u << 30) : 1;
+            z.next_out = produced < needed ? rows.data() + produced : &past;
             z.avail_out = static_cast<uInt>(room);
-            const int result = inflate(&z, Z_NO_FLUSH);
+            const int status = inflate(&z, Z_NO_FLUSH);
             produced += room - z.avail_out;
             if (produced > needed) {
-                finding = "compressed data goes on after the image's " + std::to_string(needed) + " bytes";
+                result.finding = "compressed data goes on after the image's " + std::to_string(needed) + " bytes";
                 break;
             }
-            if (result == Z_STREAM_END) {
+            if (status == Z_STREAM_END) {
                 ended = true;
-                if (z.avail_in > 0) finding = "data after the end of the compressed image";
-            } else if (result != Z_OK) {
-                inflateEnd(&z);
-                return std::nullopt;
+                if (z.avail_in > 0) result.finding = "data after the end of the compressed image";
+            } else if (status != Z_OK) {
+                damaged = true;
+                break;
             }
         }
     }
     inflateEnd(&z);
-    return finding;
+    result.whole = !result.finding && !damaged && ended && produced == needed;
+    return result;
+}
+
+// ---- The rows as libpng would hand them out, from the decompressed data.
+
+std::uint8_t Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes the filter of each row of a `width` x `height` pass, in place; the
+// rows' filter bytes stay. Every pixel takes at most a byte, so the filters'
+// left neighbour is the byte before. False on a filter type PNG lacks.
+bool Unfilter(std::uint8_t* data, std::size_t width, std::size_t height, std::size_t bits)
+{
+    const std::size_t rowBytes = (width * bits + 7) / 8;
+    const std::uint8_t* prior = nullptr;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t filter = data[0];
+        std::uint8_t* row = data + 1;
+        switch (filter) {
+        case 0: break;
+        case 1:
+            for (std::size_t i = 1; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - 1]);
+            break;
+        case 2:
+            if (prior)
+                for (std::size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < rowBytes; ++i) {
+                const int left = i > 0 ? row[i - 1] : 0, up = prior ? prior[i] : 0;
+                row[i] = static_cast<std::uint8_t>(row[i] + (left + up) / 2);
+            }
+            break;
+        case 4:
+            for (std::size_t i = 0; i < rowBytes; ++i) {
+                const int left = i > 0 ? row[i - 1] : 0, up = prior ? prior[i] : 0;
+                const int corner = prior && i > 0 ? prior[i - 1] : 0;
+                row[i] = static_cast<std::uint8_t>(row[i] + Paeth(left, up, corner));
+            }
+            break;
+        default: return false;
+        }
+        prior = row;
+        data += 1 + rowBytes;
+    }
+    return true;
+}
+
+// The decompressed rows to one byte a pixel: each pass (one, or Adam7's
+// seven) unfiltered, its pixels unpacked and put in their places. False when
+// a row has a filter type PNG lacks.
+bool DecodeRows(std::vector<std::uint8_t>& data, std::size_t width, std::size_t height, std::size_t bits,
+                bool interlaced, std::uint8_t* pixels)
+{
+    struct Pass {
+        std::size_t x0, y0, dx, dy;
+    };
+    constexpr Pass whole[] = {{0, 0, 1, 1}};
+    constexpr Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const std::span<const Pass> passes = interlaced ? std::span<const Pass>(adam7) : std::span<const Pass>(whole);
+    const unsigned mask = (1u << bits) - 1;
+    std::uint8_t* at = data.data();
+    for (const Pass& pass : passes) {
+        const std::size_t w = width > pass.x0 ? (width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+        const std::size_t h = height > pass.y0 ? (height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        if (w == 0 || h == 0) continue;
+        if (!Unfilter(at, w, h, bits)) return false;
+        const std::size_t rowBytes = (w * bits + 7) / 8;
+        for (std::size_t j = 0; j < h; ++j) {
+            const std::uint8_t* row = at + 1 + j * (1 + rowBytes);
+            std::uint8_t* out = pixels + (pass.y0 + j * pass.dy) * width + pass.x0;
+            if (bits == 8 && pass.dx == 1) {
+                std::memcpy(out, row, w);
+            } else if (bits == 8) {
+                for (std::size_t i = 0; i < w; ++i) out[i * pass.dx] = row[i];
+            } else {
+                for (std::size_t i = 0; i < w; ++i) {
+                    const std::size_t bit = i * bits;
+                    out[i * pass.dx] = static_cast<std::uint8_t>((row[bit / 8] >> (8 - bits - bit % 8)) & mask);
+                }
+            }
+        }
+        at += h * (1 + rowBytes);
+    }
+    return true;
 }
 
 class ReadSession {
@@ -321,18 +461,25 @@ IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int h
         alphaSize = static_cast<int>(chunks.trns.size());
         std::memcpy(alpha, chunks.trns.data(), chunks.trns.size());
     }
-    if (const auto finding =
-            DataAfterTheRows(chunks.idat, ImageDataBytes(static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-                                                         static_cast<std::size_t>(s.bitDepth), s.interlaced)))
-        throw InputError("IDAT", *finding);
+    // The image data decompressed once, here: libpng would decompress a
+    // stream that goes on after the rows to its end before it tells.
+    std::vector<std::uint8_t> data(ImageDataBytes(static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+                                                  static_cast<std::size_t>(s.bitDepth), s.interlaced));
+    const Inflated inflated = InflateRows(chunks.idat, data);
+    if (inflated.finding) throw InputError("IDAT", *inflated.finding);
 
     IndexedImage image;
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &image.pixels[static_cast<std::size_t>(y) * width];
-    if (!ReadRows(s, rows.data())) throw InputError("byte " + std::to_string(s.offset), s.message);
+    if (!inflated.whole || !chunks.plainEnd ||
+        !DecodeRows(data, static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+                    static_cast<std::size_t>(s.bitDepth), s.interlaced, image.pixels.data())) {
+        // A damaged or unusual file: libpng reads it again and says what is wrong.
+        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &image.pixels[static_cast<std::size_t>(y) * width];
+        if (!ReadRows(s, rows.data())) throw InputError("byte " + std::to_string(s.offset), s.message);
+    }
 
     for (int i = 0; i < paletteSize; ++i)
         image.palette.push_back(palette[i].red | std::uint32_t{palette[i].green} << 8 |

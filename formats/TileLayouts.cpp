@@ -1,15 +1,19 @@
 #include "TileLayouts.h"
 
 #include "BitMatrix.h"
-
 #include "CbbFormat.h"
 #include "GcbFormat.h"
+#include "TileKernels.h"
+#include "TilePlanes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -35,40 +39,9 @@ const TileLayoutInfo kLayouts[] = {
     {TileLayout::Cbb, "cbb", 8, kCbbFileBytes, "a whole bank as a CBB file holds it"},
 };
 
-// Where a cbb bank's high half begins.
-constexpr std::size_t kHighHalfBytes = kCbbFileBytes / 2;
-
-// Where a bit-plane layout keeps its bytes: plane k of row r of tile n is
-// byte tileStride * n + first[k] + step[k] * r.
-struct Planes {
-    int count;
-    std::size_t tileStride;
-    std::array<std::size_t, 8> first;
-    std::array<std::size_t, 8> step;
-};
-
-constexpr std::optional<Planes> PlanesOf(TileLayout layout)
-{
-    switch (layout) {
-    case TileLayout::OneBit: return Planes{1, 8, {0}, {1}};
-    case TileLayout::TwoBitPlanes: return Planes{2, 16, {0, 8}, {1, 1}};
-    case TileLayout::TwoBitRows: return Planes{2, 16, {0, 1}, {2, 2}};
-    case TileLayout::ThreeBitRows: return Planes{3, 24, {0, 1, 16}, {2, 2, 1}};
-    case TileLayout::FourBitRows: return Planes{4, 32, {0, 1, 16, 17}, {2, 2, 2, 2}};
-    case TileLayout::EightBitRows: return Planes{8, 64, {0, 1, 16, 17, 32, 33, 48, 49}, {2, 2, 2, 2, 2, 2, 2, 2}};
-    case TileLayout::Cbb: return Planes{8, 32, {0, 1, 16, 17, 8192, 8193, 8208, 8209}, {2, 2, 2, 2, 2, 2, 2, 2}};
-    case TileLayout::FourBitLowFirst:
-    case TileLayout::FourBitHighFirst:
-    case TileLayout::EightBit: break;
-    }
-    return std::nullopt;
-}
 
 using bitmatrix::LoadLittle64;
-using bitmatrix::PixelsToPlanes;
-using bitmatrix::PlanesToPixels;
 using bitmatrix::StoreLittle64;
-using bitmatrix::TransposeBits;
 
 // Byte i of a packed 4-bit row to bytes 2i and 2i + 1, and back.
 constexpr std::uint64_t kLowNibbles = 0x000F000F000F000Full;
@@ -85,6 +58,17 @@ std::uint32_t GatherBytes(std::uint64_t x)
     x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
     return static_cast<std::uint32_t>(x | x >> 16);
 }
+
+// A plane byte's eight bits as eight pixels of value 0 or 1: pixel c (byte
+// c) is bit 7 - c. A row of a bit-plane layout is one look-up a plane.
+constexpr std::array<std::uint64_t, 256> MakeSpread()
+{
+    std::array<std::uint64_t, 256> spread{};
+    for (int b = 0; b < 256; ++b)
+        for (int c = 0; c < 8; ++c) spread[static_cast<std::size_t>(b)] |= std::uint64_t((b >> (7 - c)) & 1) << (8 * c);
+    return spread;
+}
+constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
 
 std::uint8_t* TileRow(std::uint8_t* pixels, std::ptrdiff_t stride, int tile, int row)
 {
@@ -104,10 +88,10 @@ std::uint64_t DecodeRow(const std::uint8_t* in, int n, int r)
     constexpr std::optional<Planes> planes = PlanesOf(layout);
     if constexpr (planes.has_value()) {
         const std::uint8_t* tile = in + planes->tileStride * static_cast<std::size_t>(n);
-        std::uint64_t bits = 0;
+        std::uint64_t pixels = 0;
         for (int k = 0; k < planes->count; ++k)
-            bits |= std::uint64_t{tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)]} << (8 * k);
-        return PlanesToPixels(bits);
+            pixels |= kSpread[tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)]] << k;
+        return pixels;
     } else {
     const std::size_t n64 = static_cast<std::size_t>(n) * 64;
     switch (layout) {
@@ -125,16 +109,11 @@ std::uint64_t DecodeRow(const std::uint8_t* in, int n, int r)
     }
 }
 
+// One row of tile n of the byte and nibble layouts (bit planes go through
+// EncodePlanes, several rows at a time).
 template <TileLayout layout>
 void EncodeRow(std::uint64_t pixels, std::uint8_t* out, int n, int r)
 {
-    constexpr std::optional<Planes> planes = PlanesOf(layout);
-    if constexpr (planes.has_value()) {
-        const std::uint64_t bits = PixelsToPlanes(pixels);
-        std::uint8_t* tile = out + planes->tileStride * static_cast<std::size_t>(n);
-        for (int k = 0; k < planes->count; ++k)
-            tile[planes->first[k] + planes->step[k] * static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(bits >> (8 * k));
-    } else {
     const std::size_t n64 = static_cast<std::size_t>(n) * 64;
     switch (layout) {
     case TileLayout::EightBit: StoreLittle64(out + n64 + 8 * static_cast<std::size_t>(r), pixels); return;
@@ -150,39 +129,202 @@ void EncodeRow(std::uint64_t pixels, std::uint8_t* out, int n, int r)
     }
     default: return;
     }
+}
+
+// Two 64-bit words as one vector, and BitMatrix.h's TransposeBits on both.
+using Words2 = std::uint64_t __attribute__((vector_size(16)));
+
+Words2 TransposeBits2(Words2 x)
+{
+    Words2 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+// Plane k lies right after plane k - 1 in every row: the two go out together.
+template <TileLayout layout>
+constexpr std::array<bool, 8> kPairedWithPrevious = [] {
+    constexpr Planes planes = PlanesOf(layout).value_or(Planes{});
+    std::array<bool, 8> paired{};
+    for (int k = 1; k < planes.count; ++k)
+        paired[static_cast<std::size_t>(k)] = !paired[static_cast<std::size_t>(k - 1)] &&
+                                              planes.first[static_cast<std::size_t>(k)] == planes.first[static_cast<std::size_t>(k - 1)] + 1 &&
+                                              planes.step[static_cast<std::size_t>(k)] == planes.step[static_cast<std::size_t>(k - 1)];
+    return paired;
+}();
+
+// Eight planes as four pairs, each pair's rows two bytes apart (8bpp-rows,
+// cbb): pair i of four rows is eight bytes in a row.
+template <TileLayout layout>
+constexpr bool kFourPairs = [] {
+    if (!PlanesOf(layout)) return false;
+    constexpr Planes planes = PlanesOf(layout).value_or(Planes{});
+    bool four = planes.count == 8;
+    for (std::size_t k = 0; k < 8; ++k)
+        four = four && planes.step[k] == 2 && kPairedWithPrevious<layout>[k] == (k % 2 == 1);
+    return four;
+}();
+
+using Halves = std::uint16_t __attribute__((vector_size(16)));
+
+// The 16-bit halves of a and b taken in turn, from their low or high 64
+// bits (PUNPCKLWD, PUNPCKHWD; ZIP1, ZIP2).
+[[maybe_unused]] Halves LowHalvesInTurn(Halves a, Halves b)
+{
+    return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+}
+
+[[maybe_unused]] Halves HighHalvesInTurn(Halves a, Halves b)
+{
+    return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+}
+
+// Tile n of a four-pair layout (little-endian processors): four rows at a
+// time, their planes by two transpositions of two rows, then the 4x4 matrix
+// of 16-bit pairs transposed by two rounds of interleaving, so that pair i
+// of the four rows goes out in one 64-bit store.
+template <TileLayout layout>
+void EncodeFourPairs(const std::uint8_t* pixels, std::ptrdiff_t stride, int n, std::uint8_t* tile)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+#pragma GCC unroll 2
+    for (int r = 0; r < 8; r += 4) {
+        const auto row = [&](int i) { return __builtin_bswap64(LoadLittle64(TileRow(pixels, stride, n, r + i))); };
+        const Halves rows01 = (Halves)TransposeBits2(Words2{row(0), row(1)});
+        const Halves rows23 = (Halves)TransposeBits2(Words2{row(2), row(3)});
+        const Halves rows02 = LowHalvesInTurn(rows01, rows23), rows13 = HighHalvesInTurn(rows01, rows23);
+        const Words2 pairs01 = (Words2)LowHalvesInTurn(rows02, rows13);
+        const Words2 pairs23 = (Words2)HighHalvesInTurn(rows02, rows13);
+        const std::size_t at = 2 * static_cast<std::size_t>(r);
+        StoreLittle64(tile + planes.first[0] + at, pairs01[0]);
+        StoreLittle64(tile + planes.first[2] + at, pairs01[1]);
+        StoreLittle64(tile + planes.first[4] + at, pairs23[0]);
+        StoreLittle64(tile + planes.first[6] + at, pairs23[1]);
     }
 }
 
-// Tiles from..to-1, a row at a time.
+// The same the other way: pair i of four rows in one 64-bit load, the 16-bit
+// pairs transposed back into each row's planes, two rows a transposition.
+template <TileLayout layout>
+void DecodeFourPairs(const std::uint8_t* in, int n, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+    const std::uint8_t* tile = in + planes.tileStride * static_cast<std::size_t>(n);
+#pragma GCC unroll 2
+    for (int r = 0; r < 8; r += 4) {
+        const std::size_t at = 2 * static_cast<std::size_t>(r);
+        const Halves pairs01 = (Halves)Words2{LoadLittle64(tile + planes.first[0] + at), LoadLittle64(tile + planes.first[2] + at)};
+        const Halves pairs23 = (Halves)Words2{LoadLittle64(tile + planes.first[4] + at), LoadLittle64(tile + planes.first[6] + at)};
+        const Halves pairs02 = LowHalvesInTurn(pairs01, pairs23), pairs13 = HighHalvesInTurn(pairs01, pairs23);
+        const Words2 rows01 = TransposeBits2((Words2)LowHalvesInTurn(pairs02, pairs13));
+        const Words2 rows23 = TransposeBits2((Words2)HighHalvesInTurn(pairs02, pairs13));
+        StoreLittle64(TileRow(pixels, stride, n, r), __builtin_bswap64(rows01[0]));
+        StoreLittle64(TileRow(pixels, stride, n, r + 1), __builtin_bswap64(rows01[1]));
+        StoreLittle64(TileRow(pixels, stride, n, r + 2), __builtin_bswap64(rows23[0]));
+        StoreLittle64(TileRow(pixels, stride, n, r + 3), __builtin_bswap64(rows23[1]));
+    }
+}
+
+// Row r of tile n of a bit-plane layout as its planes, plane k in byte k.
+template <TileLayout layout>
+std::uint64_t GatherPlanes(const std::uint8_t* in, int n, int r)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+    const std::uint8_t* tile = in + planes.tileStride * static_cast<std::size_t>(n);
+    std::uint64_t bits = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < planes.count; ++k)
+        bits |= std::uint64_t{tile[planes.first[k] + planes.step[k] * static_cast<std::size_t>(r)]} << (8 * k);
+    return bits;
+}
+
+// Tiles from..to-1, a row at a time; eight planes by transposition, cheaper
+// than eight look-ups a row (four rows at a time for the four-pair layouts,
+// two on big-endian processors).
 template <TileLayout layout>
 void DecodeAll(const std::uint8_t* in, int from, int to, std::uint8_t* pixels, std::ptrdiff_t stride)
 {
-    for (int n = from; n < to; ++n)
-        for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
+    if constexpr (kFourPairs<layout> && std::endian::native == std::endian::little) {
+        for (int n = from; n < to; ++n) DecodeFourPairs<layout>(in, n, pixels, stride);
+    } else if constexpr (PlanesOf(layout).has_value() && PlanesOf(layout)->count == 8) {
+        for (int n = from; n < to; ++n)
+#pragma GCC unroll 4
+            for (int r = 0; r < 8; r += 2) {
+                const Words2 rows = TransposeBits2(Words2{GatherPlanes<layout>(in, n, r), GatherPlanes<layout>(in, n, r + 1)});
+                StoreLittle64(TileRow(pixels, stride, n, r), __builtin_bswap64(rows[0]));
+                StoreLittle64(TileRow(pixels, stride, n, r + 1), __builtin_bswap64(rows[1]));
+            }
+    } else {
+        for (int n = from; n < to; ++n)
+            for (int r = 0; r < 8; ++r) StoreLittle64(TileRow(pixels, stride, n, r), DecodeRow<layout>(in, n, r));
+    }
+}
+
+// Bit planes: with fewer than eight planes, the pixels of several rows share
+// one transposition, each row's low bits in its own bits of every byte (four
+// rows of one or two planes, two of three or four); two transpositions run
+// side by side in a vector; plane pairs that lie side by side go out in one
+// 16-bit store.
+template <TileLayout layout>
+void EncodePlanes(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, int to, std::uint8_t* out)
+{
+    constexpr Planes planes = *PlanesOf(layout);
+    // Bits a row takes in each byte, and rows in one transposition: the two
+    // transpositions of a vector take a tile's eight rows or fewer.
+    constexpr int width = planes.count <= 2 ? 2 : planes.count <= 4 ? 4 : 8;
+    constexpr int rowsTogether = 8 / width;
+    constexpr std::uint64_t low = 0x0101010101010101ull * ((1u << planes.count) - 1);
+    for (int n = from; n < to; ++n) {
+        std::uint8_t* tile = out + planes.tileStride * static_cast<std::size_t>(n);
+        if constexpr (kFourPairs<layout> && std::endian::native == std::endian::little) {
+            EncodeFourPairs<layout>(pixels, stride, n, tile);
+            continue;
+        }
+#pragma GCC unroll 8
+        for (int r = 0; r < 8; r += 2 * rowsTogether) {
+            // Two transpositions side by side in one vector (SSE2, NEON).
+            Words2 joined = {0, 0};
+#pragma GCC unroll 8
+            for (int g = 0; g < rowsTogether; ++g) {
+                joined[0] |= (__builtin_bswap64(LoadLittle64(TileRow(pixels, stride, n, r + g))) & low) << (width * g);
+                joined[1] |= (__builtin_bswap64(LoadLittle64(TileRow(pixels, stride, n, r + rowsTogether + g))) & low)
+                             << (width * g);
+            }
+            const Words2 both = TransposeBits2(joined);
+#pragma GCC unroll 2
+            for (int half = 0; half < 2; ++half) {
+                const std::uint64_t bits = both[half];
+                const int r0 = r + half * rowsTogether;
+#pragma GCC unroll 8
+                for (int g = 0; g < rowsTogether; ++g) {
+                    const std::uint64_t row = bits >> (8 * width * g);
+                    const std::size_t rr = static_cast<std::size_t>(r0 + g);
+#pragma GCC unroll 8
+                    for (int k = 0; k < planes.count; ++k) {
+                        if (kPairedWithPrevious<layout>[k]) continue;
+                        const std::size_t at = planes.first[k] + planes.step[k] * rr;
+                        tile[at] = static_cast<std::uint8_t>(row >> (8 * k));
+                        if (k + 1 < planes.count && kPairedWithPrevious<layout>[k + 1])
+                            tile[at + 1] = static_cast<std::uint8_t>(row >> (8 * k + 8));
+                    }
+                }
+            }
+        }
+    }
 }
 
 template <TileLayout layout>
 void EncodeAll(const std::uint8_t* pixels, std::ptrdiff_t stride, int from, int to, std::uint8_t* out)
 {
-    for (int n = from; n < to; ++n)
-        for (int r = 0; r < 8; ++r) EncodeRow<layout>(LoadLittle64(TileRow(pixels, stride, n, r)), out, n, r);
-}
-
-// Calls `run` with the layout as a compile-time constant.
-template <typename Run>
-void WithLayout(TileLayout layout, Run run)
-{
-    switch (layout) {
-    case TileLayout::OneBit: return run(std::integral_constant<TileLayout, TileLayout::OneBit>{});
-    case TileLayout::TwoBitPlanes: return run(std::integral_constant<TileLayout, TileLayout::TwoBitPlanes>{});
-    case TileLayout::TwoBitRows: return run(std::integral_constant<TileLayout, TileLayout::TwoBitRows>{});
-    case TileLayout::ThreeBitRows: return run(std::integral_constant<TileLayout, TileLayout::ThreeBitRows>{});
-    case TileLayout::FourBitRows: return run(std::integral_constant<TileLayout, TileLayout::FourBitRows>{});
-    case TileLayout::EightBitRows: return run(std::integral_constant<TileLayout, TileLayout::EightBitRows>{});
-    case TileLayout::FourBitLowFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitLowFirst>{});
-    case TileLayout::FourBitHighFirst: return run(std::integral_constant<TileLayout, TileLayout::FourBitHighFirst>{});
-    case TileLayout::EightBit: return run(std::integral_constant<TileLayout, TileLayout::EightBit>{});
-    case TileLayout::Cbb: return run(std::integral_constant<TileLayout, TileLayout::Cbb>{});
+    if constexpr (PlanesOf(layout).has_value()) {
+        EncodePlanes<layout>(pixels, stride, from, to, out);
+    } else {
+        for (int n = from; n < to; ++n)
+            for (int r = 0; r < 8; ++r) EncodeRow<layout>(LoadLittle64(TileRow(pixels, stride, n, r)), out, n, r);
     }
 }
 
@@ -210,6 +352,11 @@ void ClearTiles(int from, std::uint8_t* pixels, std::ptrdiff_t stride)
 // merging as many tile rows into a lane as there are planes to spare, or
 // VPMADDUBSW joining two nibbles, then one permutation from two registers
 // to each 64 bytes of the window.
+
+#if defined(__x86_64__)
+
+// Where a cbb bank's high half begins.
+constexpr std::size_t kHighHalfBytes = kCbbFileBytes / 2;
 
 enum class FastKind { Planes, Nibbles, Bytes };
 
@@ -324,8 +471,6 @@ constexpr FastKernel MakeFastKernel(TileLayout layout)
 
 template <TileLayout layout>
 constexpr FastKernel kFastKernel = MakeFastKernel(layout);
-
-#if defined(__x86_64__)
 
 #define PIXORIA_FAST_TILES __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni")))
 
@@ -475,7 +620,6 @@ bool HasFastTiles()
 
 #else
 
-bool HasFastTiles() { return false; }
 template <TileLayout>
 int DecodeFast(const std::uint8_t*, int, std::uint8_t*, std::ptrdiff_t) { return 0; }
 template <TileLayout>
@@ -564,35 +708,165 @@ void EncodeFrom(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t st
 
 }  // namespace
 
-void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
-                         std::ptrdiff_t stride)
+// ---- Codec paths.
+
+namespace {
+
+struct PathInfo {
+    CodecPath path;
+    const char* name;
+};
+
+constexpr PathInfo kPaths[] = {
+    {CodecPath::Avx512, "avx512"}, {CodecPath::Avx2Gfni, "avx2-gfni"}, {CodecPath::Avx2, "avx2"},
+    {CodecPath::Ssse3, "ssse3"},   {CodecPath::Portable, "portable"},
+};
+
+CodecPath BestCodecPath()
 {
-    DecodeFrom(layout, bytes.data(), 0, tiles, pixels, stride);
+    for (const PathInfo& info : kPaths)
+        if (CodecPathRuns(info.path)) return info.path;
+    return CodecPath::Portable;
 }
 
-void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
-                         std::span<std::uint8_t> bytes)
+// The active path, decided once: the environment's choice when this
+// processor runs it.
+CodecPath ChooseCodecPath()
 {
-    EncodeFrom(layout, pixels, stride, 0, tiles, bytes.data());
+    const CodecPath best = BestCodecPath();
+    const char* asked = std::getenv("PIXORIA_CODEC_PATH");
+    if (!asked || !*asked) return best;
+    const std::optional<CodecPath> path = CodecPathFromName(asked);
+    if (path && CodecPathRuns(*path)) return *path;
+    std::fprintf(stderr, "PIXORIA_CODEC_PATH=%s: %s; the %s path runs\n", asked,
+                 path ? "this processor cannot run that path" : "no such path (avx512, avx2-gfni, avx2, ssse3, portable)",
+                 CodecPathName(best));
+    return best;
 }
 
-// Whole steps of tiles the fast way, the few after them in the portable form.
+// What the range of tiles asked for needs, or a clear refusal: a caller's
+// mistake must not become a read or a write past the bytes.
+void CheckTiles(const char* what, TileLayout layout, std::size_t bytes, int tiles, std::ptrdiff_t stride)
+{
+    if (tiles < 1 || tiles > kBankTiles)
+        throw std::invalid_argument(std::string(what) + ": " + std::to_string(tiles) + " tiles; 1 to 256 are possible");
+    if (stride < 128)
+        throw std::invalid_argument(std::string(what) + ": rows " + std::to_string(stride) +
+                                    " bytes apart, less than the bank's 128 pixels");
+    const std::size_t needed = TileRangeBytes(layout, tiles);
+    if (bytes < needed)
+        throw std::invalid_argument(std::string(what) + ": " + std::to_string(tiles) + " tiles of " +
+                                    LayoutInfo(layout).name + " take " + std::to_string(needed) + " bytes, but " +
+                                    std::to_string(bytes) + " are given");
+}
+
+}  // namespace
+
+const char* CodecPathName(CodecPath path)
+{
+    for (const PathInfo& info : kPaths)
+        if (info.path == path) return info.name;
+    return "portable";
+}
+
+std::optional<CodecPath> CodecPathFromName(std::string_view name)
+{
+    for (const PathInfo& info : kPaths)
+        if (name == info.name) return info.path;
+    return std::nullopt;
+}
+
+bool CodecPathRuns(CodecPath path)
+{
+#if defined(__x86_64__)
+    switch (path) {
+    case CodecPath::Avx512: return HasFastTiles();
+    case CodecPath::Avx2Gfni: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("gfni");
+    case CodecPath::Avx2: return __builtin_cpu_supports("avx2");
+    case CodecPath::Ssse3: return __builtin_cpu_supports("ssse3");
+    case CodecPath::Portable: return true;
+    }
+    return false;
+#else
+    return path == CodecPath::Portable;
+#endif
+}
+
+std::vector<CodecPath> CodecPathsHere()
+{
+    std::vector<CodecPath> paths;
+    for (const PathInfo& info : kPaths)
+        if (CodecPathRuns(info.path)) paths.push_back(info.path);
+    return paths;
+}
+
+CodecPath ActiveCodecPath()
+{
+    static const CodecPath path = ChooseCodecPath();
+    return path;
+}
+
+// Whole steps of tiles on the path, the few after them in the portable form.
+void DecodeTilesOn(CodecPath path, TileLayout layout, std::span<const std::uint8_t> bytes, int tiles,
+                   std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    CheckTiles("DecodeTiles", layout, bytes.size(), tiles, stride);
+    if (!CodecPathRuns(path)) path = BestCodecPath();
+    const std::uint8_t* in = bytes.data();
+    int done = 0;
+    switch (path) {
+    case CodecPath::Avx512:
+        WithLayout(layout, [&](auto constant) { done = DecodeFast<decltype(constant)::value>(in, tiles, pixels, stride); });
+        break;
+    case CodecPath::Avx2Gfni: done = kernels::DecodeAvx2Gfni(layout, in, tiles, pixels, stride); break;
+    case CodecPath::Avx2: done = kernels::DecodeAvx2(layout, in, tiles, pixels, stride); break;
+    case CodecPath::Ssse3: done = kernels::DecodeSsse3(layout, in, tiles, pixels, stride); break;
+    case CodecPath::Portable: break;
+    }
+    DecodeFrom(layout, in, done, tiles, pixels, stride);
+}
+
+void EncodeTilesOn(CodecPath path, TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                   std::span<std::uint8_t> bytes)
+{
+    CheckTiles("EncodeTiles", layout, bytes.size(), tiles, stride);
+    if (!CodecPathRuns(path)) path = BestCodecPath();
+    std::uint8_t* out = bytes.data();
+    int done = 0;
+    switch (path) {
+    case CodecPath::Avx512:
+        WithLayout(layout, [&](auto constant) { done = EncodeFast<decltype(constant)::value>(pixels, stride, tiles, out); });
+        break;
+    case CodecPath::Avx2Gfni: done = kernels::EncodeAvx2Gfni(layout, pixels, stride, tiles, out); break;
+    case CodecPath::Avx2: done = kernels::EncodeAvx2(layout, pixels, stride, tiles, out); break;
+    case CodecPath::Ssse3: done = kernels::EncodeSsse3(layout, pixels, stride, tiles, out); break;
+    case CodecPath::Portable: break;
+    }
+    EncodeFrom(layout, pixels, stride, done, tiles, out);
+}
+
 void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
                  std::ptrdiff_t stride)
 {
-    int done = 0;
-    if (HasFastTiles())
-        WithLayout(layout, [&](auto constant) { done = DecodeFast<decltype(constant)::value>(bytes.data(), tiles, pixels, stride); });
-    DecodeFrom(layout, bytes.data(), done, tiles, pixels, stride);
+    DecodeTilesOn(ActiveCodecPath(), layout, bytes, tiles, pixels, stride);
 }
 
 void EncodeTiles(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
                  std::span<std::uint8_t> bytes)
 {
-    int done = 0;
-    if (HasFastTiles())
-        WithLayout(layout, [&](auto constant) { done = EncodeFast<decltype(constant)::value>(pixels, stride, tiles, bytes.data()); });
-    EncodeFrom(layout, pixels, stride, done, tiles, bytes.data());
+    EncodeTilesOn(ActiveCodecPath(), layout, pixels, stride, tiles, bytes);
+}
+
+void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
+                         std::ptrdiff_t stride)
+{
+    DecodeTilesOn(CodecPath::Portable, layout, bytes, tiles, pixels, stride);
+}
+
+void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                         std::span<std::uint8_t> bytes)
+{
+    EncodeTilesOn(CodecPath::Portable, layout, pixels, stride, tiles, bytes);
 }
 
 std::optional<WidePixel> FirstWidePixel(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles)

@@ -69,20 +69,49 @@ std::string LayoutAliases(TileLayout layout);
 std::size_t TileRangeBytes(TileLayout layout, int tiles);
 
 // Tiles 0..tiles-1 (1..256) from `bytes`, which holds TileRangeBytes, to the
-// 128x128 pixels at `pixels` (rows `stride` bytes apart); the pixels of the
-// other tiles become 0.
+// 128x128 pixels at `pixels` (rows `stride` >= 128 bytes apart); the pixels
+// of the other tiles become 0. A count outside 1..256, fewer bytes than the
+// tiles take or a narrower stride throw std::invalid_argument.
 void DecodeTiles(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
                  std::ptrdiff_t stride);
 
 // Tiles 0..tiles-1 of the 128x128 pixels into `bytes` (TileRangeBytes),
 // each pixel's low `bits` bits. Only those tiles' bytes are written: for cbb
-// with fewer than 256 tiles the other records keep what they held.
+// with fewer than 256 tiles the other records keep what they held. Checks
+// its arguments as DecodeTiles does.
 void EncodeTiles(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
                  std::span<std::uint8_t> bytes);
 
-// The forms written for any processor. The two above run a faster form on
-// processors with AVX-512 VBMI and GFNI and these elsewhere; both give the
-// same result (the tests and the fuzz target compare the two).
+// ---- Codec paths: the same conversion in forms for different processors,
+// each giving the same bytes. The two above (and the CBB codec) run the
+// active path: the best this processor has, or the one the environment
+// variable PIXORIA_CODEC_PATH names (avx512, avx2-gfni, avx2, ssse3,
+// portable); a name the processor cannot run, or no path's name, is said
+// once on standard error and the best path runs.
+
+enum class CodecPath {
+    Avx512,    // AVX-512 VBMI and GFNI
+    Avx2Gfni,  // AVX2 and GFNI
+    Avx2,
+    Ssse3,
+    Portable,  // any processor
+};
+
+const char* CodecPathName(CodecPath path);
+std::optional<CodecPath> CodecPathFromName(std::string_view name);
+bool CodecPathRuns(CodecPath path);
+// The paths this processor runs, best first; the portable one is always there.
+std::vector<CodecPath> CodecPathsHere();
+CodecPath ActiveCodecPath();
+
+// DecodeTiles and EncodeTiles on a given path (one this processor runs;
+// another is replaced by the best it has).
+void DecodeTilesOn(CodecPath path, TileLayout layout, std::span<const std::uint8_t> bytes, int tiles,
+                   std::uint8_t* pixels, std::ptrdiff_t stride);
+void EncodeTilesOn(CodecPath path, TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
+                   std::span<std::uint8_t> bytes);
+
+// The portable path.
 void DecodeTilesPortable(TileLayout layout, std::span<const std::uint8_t> bytes, int tiles, std::uint8_t* pixels,
                          std::ptrdiff_t stride);
 void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,

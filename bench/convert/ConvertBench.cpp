@@ -155,7 +155,7 @@ void BM_ConvertPngToBank(benchmark::State& state)
 BENCHMARK(BM_ConvertPngToBank);
 
 PIXORIA_RATIO("BM_ConvertBankToPng", "BM_LibpngEncodeBank", 5.0);
-PIXORIA_RATIO("BM_ConvertPngToBank", "BM_LibpngDecodeBank", 5.0);
+PIXORIA_RATIO("BM_ConvertPngToBank", "BM_LibpngDecodeBank", 1.2);
 
 // A folder of its own with a bank and a palette that each write replaces.
 struct OutputFolder {

@@ -1,5 +1,10 @@
 // Tiles in other hardware layouts: encoding and decoding a bank in every
-// layout against a memcpy of the bank's 16384 pixel bytes, and extract from a
+// layout, on the active codec path (PIXORIA_CODEC_PATH forces one; the path
+// is named in the context), against glibc's memcpy of the bank's 16384 pixel
+// bytes (BM_MemcpyBank, whichever copy routine glibc picks for this
+// processor), with the limits of that path; a fixed copy loop of our own
+// (BM_CopyLoopBank, eight bytes a step) is reported beside it so figures
+// from machines whose memcpy differs can be compared. And extract from a
 // 64 MiB file against extract from a file that holds only the range, with
 // the bytes the extract read counted by the kernel (/proc/self/io).
 
@@ -40,6 +45,45 @@ void BM_MemcpyBank(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyBank);
 
+// The same bytes copied eight at a time by a loop the compiler may not turn
+// back into a memcpy call: the same code on every machine.
+void BM_CopyLoopBank(benchmark::State& state)
+{
+    std::vector<std::uint8_t> from(kBankPixels, 1);
+    std::vector<std::uint8_t> to(kBankPixels);
+    std::uint8_t* source = from.data();
+    std::uint8_t* target = to.data();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source);
+        benchmark::DoNotOptimize(target);
+        for (std::size_t i = 0; i < kBankPixels; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, source + i, 8);
+            benchmark::DoNotOptimize(word);
+            std::memcpy(target + i, &word, 8);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyLoopBank);
+
+// The limits of each path against the memcpy: the table, by the
+// bits a pixel (1-2 planes and 8bpp, 3-4 bits, 8 planes).
+double LayoutLimit(formats::CodecPath path, const formats::TileLayoutInfo& info)
+{
+    const double avx2 = info.bits <= 2 || info.layout == formats::TileLayout::EightBit ? 4.0
+                        : info.bits <= 4                                           ? 8.0
+                                                                                   : 12.0;
+    switch (path) {
+    case formats::CodecPath::Avx512:
+    case formats::CodecPath::Avx2Gfni: return 3.0;
+    case formats::CodecPath::Avx2: return avx2;
+    case formats::CodecPath::Ssse3: return 2 * avx2;
+    case formats::CodecPath::Portable: return 30.0;
+    }
+    return 0.0;
+}
+
 struct LayoutData {
     explicit LayoutData(formats::TileLayout layout) : bytes(formats::TileRangeBytes(layout, formats::kBankTiles))
     {
@@ -72,13 +116,17 @@ void Encode(benchmark::State& state, formats::TileLayout layout)
 
 // One benchmark each way for every layout, and its ratio to the memcpy.
 const int kRegistered = [] {
+    const formats::CodecPath path = formats::ActiveCodecPath();
+    benchmark::AddCustomContext("codec_path", formats::CodecPathName(path));
+    benchmark::AddCustomContext("layout_ratio_floor", "BM_MemcpyBank: glibc memcpy of 16384 bytes");
+    bench::RegisterRatio("BM_CopyLoopBank", "BM_MemcpyBank", 0.0);
     for (const formats::TileLayoutInfo& info : formats::TileLayouts()) {
         const std::string decode = std::string("BM_DecodeLayout/") + info.name;
         const std::string encode = std::string("BM_EncodeLayout/") + info.name;
         benchmark::RegisterBenchmark(decode.c_str(), Decode, info.layout);
         benchmark::RegisterBenchmark(encode.c_str(), Encode, info.layout);
-        bench::RegisterRatio(decode.c_str(), "BM_MemcpyBank", 3.0);
-        bench::RegisterRatio(encode.c_str(), "BM_MemcpyBank", 3.0);
+        bench::RegisterRatio(decode.c_str(), "BM_MemcpyBank", LayoutLimit(path, info));
+        bench::RegisterRatio(encode.c_str(), "BM_MemcpyBank", LayoutLimit(path, info));
     }
     return 0;
 }();

@@ -1,9 +1,12 @@
-// CBB decoding and encoding of one bank against a memcpy of the same bytes.
+// CBB decoding and encoding of one bank on the active codec path (named in
+// the context; PIXORIA_CODEC_PATH forces one) against glibc's memcpy of the
+// same bytes, with that path's limit for eight planes.
 
 #include "CbbCodec.h"
 #include "EditorState.h"
 #include "PictureCanvas.h"
 #include "Ratios.h"
+#include "TileLayouts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +64,25 @@ void BM_EncodeCbbBank(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeCbbBank);
 
-PIXORIA_RATIO("BM_DecodeCbbBank", "BM_Memcpy16K", 10.0);
-PIXORIA_RATIO("BM_EncodeCbbBank", "BM_Memcpy16K", 10.0);
+double CbbLimit(formats::CodecPath path)
+{
+    switch (path) {
+    case formats::CodecPath::Avx512:
+    case formats::CodecPath::Avx2Gfni: return 3.0;
+    case formats::CodecPath::Avx2: return 12.0;
+    case formats::CodecPath::Ssse3: return 24.0;
+    case formats::CodecPath::Portable: return 30.0;
+    }
+    return 0.0;
+}
+
+const int kRegistered = [] {
+    const formats::CodecPath path = formats::ActiveCodecPath();
+    benchmark::AddCustomContext("codec_path", formats::CodecPathName(path));
+    benchmark::AddCustomContext("cbb_ratio_floor", "BM_Memcpy16K: glibc memcpy of 16384 bytes");
+    bench::RegisterRatio("BM_DecodeCbbBank", "BM_Memcpy16K", CbbLimit(path));
+    bench::RegisterRatio("BM_EncodeCbbBank", "BM_Memcpy16K", CbbLimit(path));
+    return 0;
+}();
 
 }  // namespace

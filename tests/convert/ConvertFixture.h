@@ -39,6 +39,7 @@ struct PngSpec {
     std::vector<std::uint32_t> palette;  // 0x00BBGGRR
     Bytes alpha;                         // a tRNS chunk when not empty
     Bytes samples;
+    int filters = 0;                     // PNG_FILTER_* for the rows; 0: libpng's choice
 };
 
 inline void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
@@ -68,6 +69,7 @@ inline Bytes MakePng(const PngSpec& spec)
     if (!entries.empty()) png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
     if (!spec.alpha.empty())
         png_set_tRNS(png, info, const_cast<png_bytep>(spec.alpha.data()), static_cast<int>(spec.alpha.size()), nullptr);
+    if (spec.filters) png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
     png_write_info(png, info);
     if (spec.bitDepth < 8) png_set_packing(png);
     const int passes = png_set_interlace_handling(png);

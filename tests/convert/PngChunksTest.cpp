@@ -1,8 +1,12 @@
 // PNGs built chunk by chunk, as libpng's writer would not make them: image
 // data that goes on after the rows (up to gigabytes of it), a PLTE longer
-// than the bit depth can index, and the transparency that comes with it.
+// than the bit depth can index, and the transparency that comes with it; the
+// rows as the reader decodes them itself, against what libpng wrote, and the
+// files it leaves to libpng, refused as libpng refuses them.
 
 #include "ConvertFixture.h"
+#include "IndexedPng.h"
+#include "InputError.h"
 
 #include <sys/resource.h>
 #include <zlib.h>
@@ -183,6 +187,85 @@ TEST_F(PngChunks, PaletteLongerThanTheBitDepthIsReadWhole)
     ASSERT_EQ(Convert({"to-png", "out.cbb", "out.gcb", "back.png"}).status, 0);
     ASSERT_EQ(Convert({"from-png", "back.png", "back.cbb"}).status, 0);
     EXPECT_EQ(Read("back.cbb"), Read("out.cbb"));
+}
+
+// Every filter, bit depth and interlacing, at sizes that end inside a byte
+// and inside an Adam7 step: the pixels libpng wrote come back.
+TEST(PngRows, DecodeAsLibpngWroteThem)
+{
+    std::mt19937 random(12);
+    const std::pair<int, int> sizes[] = {{128, 128}, {13, 7}, {1, 1}, {9, 17}, {3, 2}};
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    for (const int bitDepth : {1, 2, 4, 8})
+        for (const bool interlaced : {false, true})
+            for (const int filter : filters)
+                for (const auto& [width, height] : sizes) {
+                    SCOPED_TRACE(testing::Message() << bitDepth << " bits, filters " << filter << ", " << width << "x"
+                                                    << height << (interlaced ? ", interlaced" : ""));
+                    PngSpec spec;
+                    spec.width = width;
+                    spec.height = height;
+                    spec.bitDepth = bitDepth;
+                    spec.interlaced = interlaced;
+                    spec.filters = filter;
+                    spec.palette.assign(std::size_t{1} << bitDepth, 0x123456);
+                    spec.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+                    // Runs and noise, so that every filter has something to do.
+                    for (std::size_t i = 0; i < spec.samples.size(); ++i)
+                        spec.samples[i] = static_cast<std::uint8_t>((random() % 3 ? i / 5 : random()) % (1u << bitDepth));
+                    const Bytes png = MakePng(spec);
+                    const formats::IndexedImage image = formats::ReadIndexedPng(png, width, height);
+                    ASSERT_EQ(image.pixels, spec.samples);
+                }
+}
+
+// What the reader does not decode itself goes through libpng, which says
+// what is wrong (or reads it: an empty message), as it did when it read
+// every file.
+TEST(PngRows, DamagedFilesAreRefusedAsLibpngRefusesThem)
+{
+    const Bytes rows = Rows(8, 1);
+    const auto withRow = [&](std::uint8_t filter) {
+        Bytes raw = rows;
+        raw[129 * 5] = filter;
+        return raw;
+    };
+    const Bytes compressed = Compressed(rows);
+    const Bytes plain = ChunkedPng(8, Greys(2), {}, {compressed});
+    const std::size_t idatAt = plain.size() - 12 - 12 - compressed.size();
+    const struct {
+        const char* what;
+        Bytes png;
+        std::string message;
+    } cases[] = {
+        {"a filter type PNG lacks", ChunkedPng(8, Greys(2), {}, {Compressed(withRow(5))}), "bad adaptive filter value"},
+        {"an image data checksum that does not hold", [&] {
+             Bytes png = plain;
+             png[idatAt + 8 + compressed.size()] ^= 1;
+             return png;
+         }(), "IDAT: CRC error"},
+        {"an unknown critical chunk after the image data", [&] {
+             Bytes png(plain.begin(), plain.end() - 12);
+             AppendChunk(png, "ABCD", {1, 2});
+             AppendChunk(png, "IEND", {});
+             return png;
+         }(), ""},
+        {"no IEND", Bytes(plain.begin(), plain.end() - 12), "the file ends early (truncated)"},
+        {"a stream cut short", ChunkedPng(8, Greys(2), {}, {Bytes(compressed.begin(), compressed.end() - 30)}),
+         "Not enough image data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const formats::IndexedImage image = formats::ReadIndexedPng(c.png, 128, 128);
+            EXPECT_EQ(c.message, "");
+            EXPECT_EQ(image.pixels, Bytes(128 * 128, 1));
+        } catch (const formats::InputError& e) {
+            EXPECT_NE(c.message, "");
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(formats::ReadIndexedPng(plain, 128, 128).pixels, Bytes(128 * 128, 1));
 }
 
 }  // namespace

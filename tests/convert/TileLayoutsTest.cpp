@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <tuple>
 
 using formats::TileLayout;
 
@@ -116,6 +120,144 @@ TEST_P(Layout, FastAndPortableFormsAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, Layout, ::testing::ValuesIn(AllLayouts()), LayoutName);
+
+// Every layout on every codec path this processor runs, against the
+// per-pixel reference: random tiles, tile counts that end inside a row of
+// tiles and inside a step of every path (first tile alone, last tile
+// included), decoded into a picture wider than the bank whose other columns
+// must keep what they held, and encoded over bytes whose other records (cbb)
+// and whose bytes past the range must stay as they were.
+class LayoutOnPath : public ::testing::TestWithParam<std::tuple<TileLayout, formats::CodecPath>> {};
+
+TEST_P(LayoutOnPath, MatchesThePerPixelReference)
+{
+    const auto [layout, path] = GetParam();
+    constexpr std::ptrdiff_t kWide = 168;
+    std::mt19937 random(static_cast<unsigned>(layout) * 10 + static_cast<unsigned>(path));
+    for (const int tiles : {1, 2, 3, 5, 15, 16, 17, 31, 37, 128, 254, 255, 256}) {
+        SCOPED_TRACE(tiles);
+        const std::size_t range = formats::TileRangeBytes(layout, tiles);
+        const Bytes bytes = RandomBytes(random, range);
+        const Pixels expected = ReferenceDecode(layout, bytes, tiles);
+        const Bytes canvas = RandomBytes(random, static_cast<std::size_t>(kWide) * kSide);
+        Bytes decoded = canvas;
+        formats::DecodeTilesOn(path, layout, bytes, tiles, decoded.data(), kWide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kWide; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y * kWide + x);
+                const int want = x < kSide ? expected[static_cast<std::size_t>(y * kSide + x)] : canvas[at];
+                ASSERT_EQ(decoded[at], want) << "x " << x << " y " << y;
+            }
+
+        // Any pixel values: only their low bits go in.
+        const Bytes before = RandomBytes(random, range + 64);
+        Bytes encoded = before, reference = before;
+        formats::EncodeTilesOn(path, layout, canvas.data(), kWide, tiles, std::span(encoded).first(range));
+        Pixels drawn;
+        for (int y = 0; y < kSide; ++y)
+            std::copy_n(canvas.begin() + y * kWide, kSide, drawn.begin() + y * kSide);
+        ReferenceEncode(layout, drawn, tiles, reference);
+        ASSERT_EQ(encoded, reference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, LayoutOnPath,
+                         ::testing::Combine(::testing::ValuesIn(AllLayouts()),
+                                            ::testing::ValuesIn(formats::CodecPathsHere())),
+                         [](const ::testing::TestParamInfo<std::tuple<TileLayout, formats::CodecPath>>& info) {
+                             std::string name = std::string(formats::LayoutInfo(std::get<0>(info.param)).name) + "_" +
+                                                formats::CodecPathName(std::get<1>(info.param));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// A range the bytes do not cover, a count outside 1..256 or rows closer than
+// the bank's width: a clear refusal, never a read or write past the bytes.
+TEST(TileRange, IsCheckedBeforeAnyByteIsTouched)
+{
+    struct Case {
+        TileLayout layout;
+        std::size_t bytes;
+        int tiles;
+        std::ptrdiff_t stride;
+        const char* message;
+    };
+    const Case cases[] = {
+        {TileLayout::FourBitRows, 37 * 32 - 1, 37, 128, "37 tiles of 4bpp-rows take 1184 bytes, but 1183 are given"},
+        {TileLayout::OneBit, 0, 1, 128, "1 tiles of 1bpp take 8 bytes, but 0 are given"},
+        {TileLayout::Cbb, kCbbFileBytes - 1, 3, 128, "3 tiles of cbb take 16384 bytes, but 16383 are given"},
+        {TileLayout::EightBit, 64 * 256, 0, 128, "0 tiles; 1 to 256 are possible"},
+        {TileLayout::EightBit, 64 * 300, 257, 128, "257 tiles; 1 to 256 are possible"},
+        {TileLayout::TwoBitRows, 16 * 256, 256, 127, "rows 127 bytes apart, less than the bank's 128 pixels"},
+    };
+    Bytes pixels(160 * kSide, 0x33);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Bytes bytes(c.bytes, 0x44);
+        for (const formats::CodecPath path : formats::CodecPathsHere()) {
+            try {
+                formats::DecodeTilesOn(path, c.layout, bytes, c.tiles, pixels.data(), c.stride);
+                ADD_FAILURE() << "decoded";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(e.what(), std::string("DecodeTiles: ") + c.message);
+            }
+            try {
+                formats::EncodeTilesOn(path, c.layout, pixels.data(), c.stride, c.tiles, bytes);
+                ADD_FAILURE() << "encoded";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(e.what(), std::string("EncodeTiles: ") + c.message);
+            }
+        }
+        EXPECT_EQ(pixels, Bytes(160 * kSide, 0x33));
+        EXPECT_EQ(bytes, Bytes(c.bytes, 0x44));
+    }
+}
+
+// PIXORIA_CODEC_PATH picks the path; a name this processor cannot run, or
+// none at all, is said once and the best path runs. Each case starts a fresh
+// process, where the choice is made.
+TEST(CodecPathChoice, FollowsTheEnvironment)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<formats::CodecPath> here = formats::CodecPathsHere();
+    const std::string best = formats::CodecPathName(here.front());
+    for (const formats::CodecPath path : here) {
+        const std::string name = formats::CodecPathName(path);
+        EXPECT_EXIT(
+            {
+                ::setenv("PIXORIA_CODEC_PATH", name.c_str(), 1);
+                std::fprintf(stderr, "[%s]", formats::CodecPathName(formats::ActiveCodecPath()));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "^\\[" + name + "\\]$");
+    }
+    EXPECT_EXIT(
+        {
+            ::setenv("PIXORIA_CODEC_PATH", "neon", 1);
+            formats::ActiveCodecPath();
+            std::fprintf(stderr, "[%s]", formats::CodecPathName(formats::ActiveCodecPath()));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^PIXORIA_CODEC_PATH=neon: no such path \\(avx512, avx2-gfni, avx2, ssse3, portable\\); the " + best +
+            " path runs\n\\[" + best + "\\]$");
+    for (const formats::CodecPath path :
+         {formats::CodecPath::Avx512, formats::CodecPath::Avx2Gfni, formats::CodecPath::Avx2, formats::CodecPath::Ssse3}) {
+        if (formats::CodecPathRuns(path)) continue;
+        const std::string name = formats::CodecPathName(path);
+        EXPECT_EXIT(
+            {
+                ::setenv("PIXORIA_CODEC_PATH", name.c_str(), 1);
+                formats::ActiveCodecPath();
+                std::fprintf(stderr, "[%s]", formats::CodecPathName(formats::ActiveCodecPath()));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            "^PIXORIA_CODEC_PATH=" + name + ": this processor cannot run that path; the " + best + " path runs\n\\[" +
+                best + "\\]$");
+    }
+}
 
 TEST(CbbLayout, IsTheCbbFile)
 {

@@ -1,7 +1,8 @@
 // extract on arbitrary bytes: any layout, any offset, any count of tiles or
 // colours. Planning the range either refuses (InputError) or gives a range
 // inside the file; decoding it gives pixels the layout's bits hold, zero
-// beyond the tiles, and encoding them gives the range back byte for byte.
+// beyond the tiles, the same on every codec path, and encoding them gives
+// the range back byte for byte.
 
 #include "FuzzCheck.h"
 #include "InputError.h"
@@ -38,6 +39,16 @@ void CheckTiles(TileLayout layout, std::span<const std::uint8_t> file, std::uint
     DecodeTiles(layout, bytes, range.count, pixels.data(), 128);
     DecodeTilesPortable(layout, bytes, range.count, portable.data(), 128);
     FUZZ_CHECK(pixels == portable);
+    // Every codec path this processor runs gives the same pixels and bytes.
+    for (const CodecPath path : CodecPathsHere()) {
+        std::array<std::uint8_t, 128 * 128> onPath;
+        DecodeTilesOn(path, layout, bytes, range.count, onPath.data(), 128);
+        FUZZ_CHECK(onPath == portable);
+        std::vector<std::uint8_t> encoded(bytes.begin(), bytes.end()), encodedPortable(bytes.begin(), bytes.end());
+        EncodeTilesOn(path, layout, portable.data(), 128, range.count, encoded);
+        EncodeTilesPortable(layout, portable.data(), 128, range.count, encodedPortable);
+        FUZZ_CHECK(encoded == encodedPortable);
+    }
     FUZZ_CHECK(!FirstWidePixel(layout, pixels.data(), 128, kBankTiles));
     for (int n = range.count; n < kBankTiles; ++n)
         for (int y = 0; y < 8; ++y)
