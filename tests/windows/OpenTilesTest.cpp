@@ -7,7 +7,7 @@
 #include "MainWindowFixture.h"
 #include "OpenTilesWindow.h"
 #include "RecoveryFormat.h"
-#include "ReferenceLayouts.h"
+#include "TileReference.h"
 #include "TileSources.h"
 
 #include <QComboBox>
@@ -23,6 +23,27 @@ namespace {
 using formats::TileArrangement;
 using formats::TileLayout;
 using Bytes = std::vector<std::uint8_t>;
+
+// Pixel (x, y) of tile n of `bytes` from `offset`, read a bit at a time.
+int LayoutPixel(TileLayout layout, const Bytes& bytes, std::size_t offset, int n, int x, int y)
+{
+    int value = 0;
+    for (int k = 0; k < formats::LayoutInfo(layout).bits; ++k) {
+        const auto [byte, bit] = tilereference::BitPlace(layout, n, x, y, k);
+        value |= ((bytes.at(offset + byte) >> bit) & 1) << k;
+    }
+    return value;
+}
+
+// Writes `value` as pixel (x, y) of tile n, every other bit kept.
+void SetLayoutPixel(TileLayout layout, Bytes& bytes, std::size_t offset, int n, int x, int y, int value)
+{
+    for (int k = 0; k < formats::LayoutInfo(layout).bits; ++k) {
+        const auto [byte, bit] = tilereference::BitPlace(layout, n, x, y, k);
+        std::uint8_t& b = bytes.at(offset + byte);
+        b = static_cast<std::uint8_t>((b & ~(1 << bit)) | (((value >> k) & 1) << bit));
+    }
+}
 
 // Bank tile (column, row) of file tile n, from the sprites' own order: each
 // sprite's tiles in turn, sprites left to right, then down.
@@ -109,7 +130,7 @@ TEST_F(OpenTiles, ThePreviewAndTheBankHoldWhatTheFileHoldsInEveryLayoutAndArrang
                     for (int x = 0; x < 8; ++x) {
                         const auto [column, row] = places[static_cast<std::size_t>(n)];
                         ASSERT_EQ(shown[static_cast<std::size_t>((8 * row + y) * 128 + 8 * column + x)],
-                                  reference::LayoutPixel(layout.layout, game, offset, n, x, y))
+                                  LayoutPixel(layout.layout, game, offset, n, x, y))
                             << "tile " << n << " x " << x << " y " << y;
                     }
         }
@@ -189,7 +210,7 @@ TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
     ASSERT_TRUE(BankUnsaved(2));
     EXPECT_EQ(WriteBackTileSources(), 1);
     Bytes expected = game;
-    reference::SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 5, 4, 1, drawn);
+    SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 5, 4, 1, drawn);
     EXPECT_EQ(ReadBack(path), expected);
     EXPECT_FALSE(BankUnsaved(2));
 
@@ -205,7 +226,7 @@ TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
     // Keeping the low bits writes 6 & 3.
     dialogs.choice = 0;
     EXPECT_EQ(WriteBackTileSources(), 1);
-    reference::SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 0, 0, 2);
+    SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 0, 0, 2);
     EXPECT_EQ(ReadBack(path), expected);
     EXPECT_FALSE(BankUnsaved(2));
 
@@ -233,7 +254,7 @@ TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
     dialogs.answer = platform::Answer::Yes;  // replacing the unsaved bank, asked by the route
     EXPECT_EQ(WriteBackTileSources(), 0);
     EXPECT_FALSE(BankUnsaved(2));
-    EXPECT_EQ(BankPixel(2, 1, 1), reference::LayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 1, 1));
+    EXPECT_EQ(BankPixel(2, 1, 1), LayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 1, 1));
     EXPECT_EQ(ReadBack(path), expected);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Tiles worked out bit by bit from the table of layouts (TileLayouts.h),
-// not from the codec: the reference that the converter's tests compare
-// extract and insert with.
+// not from the codec: the reference that the converter's and the editor's
+// tests compare extract, insert and the open-tiles window with.
 
-#include "ConvertFixture.h"
 #include "TileLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
 
 #include <array>
 #include <cctype>
@@ -15,6 +19,7 @@
 namespace tilereference {
 
 using formats::TileLayout;
+using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr int kSide = 128;
 using Pixels = std::array<std::uint8_t, kSide * kSide>;
