@@ -11,10 +11,12 @@
 namespace bitmatrix {
 
 // Transposes an 8x8 bit matrix held with row i in byte i and column j in bit j
-// (Hacker's Delight, transpose8rS64): three rounds of swapping blocks.
-inline std::uint64_t TransposeBits(std::uint64_t x)
+// (Hacker's Delight, transpose8rS64): three rounds of swapping blocks. `Word`
+// is a 64-bit word, or a vector of them (each transposed on its own).
+template <typename Word>
+inline Word TransposeBits(Word x)
 {
-    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    Word t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
     x ^= t ^ (t << 7);
     t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
     x ^= t ^ (t << 14);

@@ -136,13 +136,7 @@ using Words2 = std::uint64_t __attribute__((vector_size(16)));
 
 Words2 TransposeBits2(Words2 x)
 {
-    Words2 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x ^= t ^ (t << 28);
-    return x;
+    return bitmatrix::TransposeBits(x);
 }
 
 // Plane k lies right after plane k - 1 in every row: the two go out together.
