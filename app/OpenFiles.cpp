@@ -1,5 +1,6 @@
 #include "OpenFiles.h"
 
+#include "BankSheet.h"
 #include "EditorState.h"
 #include "IncomingFiles.h"
 #include "Messages.h"
@@ -10,7 +11,7 @@
 int OpenFiles(const QStringList& paths, int firstBank)
 {
     if (paths.isEmpty() || !editor.canvas) return 0;
-    constexpr int kBanks = 8;
+    constexpr int kBanks = formats::kBankCount;
     int bank = std::clamp(firstBank, 0, kBanks);
     std::vector<IncomingFile> files;
     for (const QString& path : paths) {

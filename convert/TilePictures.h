@@ -3,6 +3,7 @@
 // --png, and the grey ramp that shows a layout's values when no palette is
 // given. No Qt.
 
+#include "BankSheet.h"
 #include "PaletteFormats.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 
 namespace convert {
 
-constexpr int kBankSide = 128;
+using formats::kBankSide;
 using BankPixels = std::array<std::uint8_t, kBankSide * kBankSide>;
 
 // 2^bits greys from black to white, evenly spaced (1 bit: black, white;

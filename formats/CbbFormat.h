@@ -4,12 +4,14 @@
 // record per tile; within a plane byte bit 7 is the leftmost pixel. Every
 // 16384-byte image is a valid bank and every bank has exactly one image.
 
+#include "BankSheet.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 constexpr std::size_t kCbbFileBytes = 16384;
-constexpr int kCbbSide = 128;
+constexpr int kCbbSide = formats::kBankSide;  // a CBB file holds one bank
 
 // Writes the 128x128 pixels of the file image to `pixels`, whose rows lie
 // `stride` bytes apart (stride >= 128).

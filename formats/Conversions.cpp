@@ -29,7 +29,8 @@ IndexedImage WithPalette(int width, int height, const GcbImage& palette, std::op
 // Where bank b of the editor's layout starts in the sheet's pixels.
 std::size_t BankOffset(std::size_t b)
 {
-    return (b / 4) * kCbbSide * kSheetWidth + (b % 4) * kCbbSide;
+    const SheetPlace place = SheetPlaceOf(static_cast<int>(b));
+    return static_cast<std::size_t>(place.y) * kSheetWidth + static_cast<std::size_t>(place.x);
 }
 
 // The PNG's palette as a GCB image; entries it lacks are black. Checked here

@@ -2,6 +2,7 @@
 // The converter's work on memory: CBB and GCB file images to indexed PNG and
 // back, through the editor's own codecs.
 
+#include "BankSheet.h"
 #include "CbbFormat.h"
 #include "GcbFormat.h"
 
@@ -24,8 +25,6 @@ GcbImage GcbFromFile(std::span<const std::uint8_t> file);
 
 // The editor's layout of the eight banks: 0-3 side by side on top, 4-7 below.
 constexpr int kMaxSheetBanks = 8;
-constexpr int kSheetWidth = 512;
-constexpr int kSheetHeight = 256;
 
 // A 128x128 8-bit indexed PNG with the bank's indices and the 256 colours of
 // the palette in order, each channel widened from 5 to 8 bits. With

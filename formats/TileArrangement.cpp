@@ -18,7 +18,7 @@ const TileArrangementInfo kArrangements[] = {
      "tiles 4s..4s+3 make sprite s (top left, top right, bottom left, bottom right); 8 sprites a row"},
 };
 
-constexpr int kSide = 128;
+constexpr int kSide = kBankSide;
 
 // Copies the 8x8 tile at bank tile `from` of `source` to bank tile `to` of `target`.
 void CopyTile(const std::uint8_t* source, std::ptrdiff_t sourceStride, int from, std::uint8_t* target,

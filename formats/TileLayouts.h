@@ -19,6 +19,7 @@
 // pattern of a layout is a valid tile and encoding gives it back; a pixel
 // value wider than the layout's bits keeps its low bits.
 
+#include "BankSheet.h"
 #include "InputError.h"
 #include "PaletteFormats.h"
 
@@ -53,7 +54,6 @@ struct TileLayoutInfo {
     const char* summary;    // one line on the order of the bytes
 };
 
-constexpr int kBankTiles = 256;
 
 // Every layout, in the order of the table above.
 std::span<const TileLayoutInfo> TileLayouts();

@@ -11,6 +11,8 @@
 // saved. A step holds old XOR new of what changed, so one record serves both
 // directions. No Qt.
 
+#include "BankSheet.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +21,7 @@
 #include "TileSources.h"
 
 constexpr int kHistoryDepth = 100;
-constexpr int kBankCount = 8;
+using formats::kBankCount;
 constexpr std::size_t kBankPixels = 128 * 128;
 constexpr std::size_t kAllBankPixels = kBankCount * kBankPixels;
 

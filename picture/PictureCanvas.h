@@ -2,15 +2,17 @@
 // The 1024x1024 canvas of palette indices that holds all eight banks, and the
 // 257-entry colour table (256 palette colours plus the blink override).
 
+#include "BankSheet.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 constexpr int kCanvasSide = 1024;
 constexpr std::size_t kCanvasBytes = std::size_t{kCanvasSide} * kCanvasSide;
-constexpr int kBankSide = 128;
-constexpr int kBankAreaWidth = 512;
-constexpr int kBankAreaHeight = 256;
+using formats::kBankSide;
+constexpr int kBankAreaWidth = formats::kSheetWidth;
+constexpr int kBankAreaHeight = formats::kSheetHeight;
 
 // Colours 0x00BBGGRR; entry 256 is the blink override (-1 none).
 constexpr int kBlinkOverrideEntry = 256;

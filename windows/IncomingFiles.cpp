@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kBanks = 8;
-constexpr int kBankSide = 128;
+constexpr int kBanks = formats::kBankCount;
+using formats::kBankSide;
 constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1A\n", 8};
 
 QString Text(const char* text)
