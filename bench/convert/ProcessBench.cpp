@@ -35,6 +35,7 @@ constexpr double kTimeRatioLimit = 1.5;
 constexpr double kMemoryAboveLimitKiB = 1024.0;
 constexpr std::size_t kDecodedImageBytes = 128 * 128;
 constexpr std::size_t kPrivateChunkBytes = 8u << 20;
+constexpr off_t kInsertTargetBytes = off_t{256} << 20;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -197,10 +198,17 @@ int main(int argc, char** argv)
     const long floorKiB = peak({program, "--version"});
     const long smallKiB = peak({program, "from-png", path("bank.png"), path("out.cbb"), path("out.gcb")});
     const long largeKiB = peak({program, "from-png", path("large.png"), path("out.cbb"), path("out.gcb")});
-    for (const char* name : {"bank.cbb", "bank.gcb", "bank.png", "large.png", "out.png", "out.cbb", "out.gcb"})
+    // insert into a 256 MiB game image: the patch routine holds the range
+    // alone in memory and copies the rest around it in the kernel.
+    long insertKiB = -1;
+    if (WriteFile(path("game.bin"), Bytes{})) {
+        if (::truncate(path("game.bin").c_str(), kInsertTargetBytes) == 0)
+            insertKiB = peak({program, "insert", "--layout", "8bpp", "--offset", "100000000", path("bank.cbb"), path("game.bin")});
+    }
+    for (const char* name : {"bank.cbb", "bank.gcb", "bank.png", "large.png", "out.png", "out.cbb", "out.gcb", "game.bin"})
         std::remove(path(name).c_str());
     ::rmdir(folder.c_str());
-    if (floorKiB < 0 || smallKiB < 0 || largeKiB < 0) {
+    if (floorKiB < 0 || smallKiB < 0 || largeKiB < 0 || insertKiB < 0) {
         std::fprintf(stderr, "a memory run failed\n");
         return 1;
     }
@@ -234,5 +242,10 @@ int main(int argc, char** argv)
         std::printf("  %-40s +%7.0f KiB for a file of %7zu bytes  (limit file + image + 1 MiB = %.0f KiB) %s\n", r.what,
                     above, r.fileBytes, allowed, holds ? "holds" : "EXCEEDED");
     }
-    return timeHolds && memoryHolds ? 0 : 1;
+    const double insertAbove = static_cast<double>(insertKiB - floorKiB);
+    const bool insertHolds = insertAbove <= kMemoryAboveLimitKiB;
+    std::printf("  %-40s +%7.0f KiB for a target of %lld bytes  (limit 1 MiB: the range alone) %s\n",
+                "insert into a 256 MiB target", insertAbove, static_cast<long long>(kInsertTargetBytes),
+                insertHolds ? "holds" : "EXCEEDED");
+    return timeHolds && memoryHolds && insertHolds ? 0 : 1;
 }
