@@ -9,7 +9,7 @@
     </message>
 </context>
 <context>
-    <name>OpenFiles</name>
+    <name>IncomingFiles</name>
     <message>
         <source>PNGとして短すぎます。</source>
         <translation>too short for a PNG.</translation>

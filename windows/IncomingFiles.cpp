@@ -30,7 +30,7 @@ constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1A\n", 8};
 
 QString Text(const char* text)
 {
-    return QCoreApplication::translate("OpenFiles", text);
+    return QCoreApplication::translate("IncomingFiles", text);
 }
 
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
@@ -54,20 +54,20 @@ IncomingFile Refused(const QString& path, TriedKind tried, const QString& reason
 
 QString NoBankLeft()
 {
-    return Text(QT_TRANSLATE_NOOP("OpenFiles", "空いているバンクがありません。"));
+    return Text(QT_TRANSLATE_NOOP("IncomingFiles", "空いているバンクがありません。"));
 }
 
 QString Unreadable()
 {
-    return Text(QT_TRANSLATE_NOOP("OpenFiles", "読み込めません。"));
+    return Text(QT_TRANSLATE_NOOP("IncomingFiles", "読み込めません。"));
 }
 
 // Why `info` names no file to read (missing, a folder, a FIFO, a device), or
 // nothing when it names a regular file.
 QString NotARegularFile(const QFileInfo& info)
 {
-    if (!info.exists()) return Text(QT_TRANSLATE_NOOP("OpenFiles", "ファイルがありません。"));
-    if (!info.isFile()) return Text(QT_TRANSLATE_NOOP("OpenFiles", "通常のファイルではありません。"));
+    if (!info.exists()) return Text(QT_TRANSLATE_NOOP("IncomingFiles", "ファイルがありません。"));
+    if (!info.isFile()) return Text(QT_TRANSLATE_NOOP("IncomingFiles", "通常のファイルではありません。"));
     return {};
 }
 
@@ -78,11 +78,11 @@ QString PlainlySomethingElse(const QByteArray& bytes)
     const formats::PlainKindFound found = formats::RecognisePlainKind(Bytes(bytes));
     switch (found.kind) {
     case formats::PlainKind::Text:
-        return Text(QT_TRANSLATE_NOOP("OpenFiles", "テキストファイルです。"));
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "テキストファイルです。"));
     case formats::PlainKind::Picture:
-        return Text(QT_TRANSLATE_NOOP("OpenFiles", "画像ファイル（%1）です。")).arg(QLatin1String(found.name));
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "画像ファイル（%1）です。")).arg(QLatin1String(found.name));
     case formats::PlainKind::Archive:
-        return Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 のファイルです。")).arg(QLatin1String(found.name));
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "%1 のファイルです。")).arg(QLatin1String(found.name));
     case formats::PlainKind::Unknown:
         break;
     }
@@ -122,16 +122,16 @@ IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int ba
 {
     const auto png = Bytes(bytes);
     // The header chunk says the size and the colour type before anything is decoded.
-    if (png.size() < 33) return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして短すぎます。")));
+    if (png.size() < 33) return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして短すぎます。")));
     const std::uint32_t width = BigEndian32(png.subspan(16));
     const std::uint32_t height = BigEndian32(png.subspan(20));
     if (png[25] != 3)
         return Refused(path, TriedKind::Picture,
-                       Text(QT_TRANSLATE_NOOP("OpenFiles", "インデックスカラー（パレット）のPNGではありません。")));
+                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "インデックスカラー（パレット）のPNGではありません。")));
     const bool sheet = width == formats::kSheetWidth && height == formats::kSheetHeight;
     if (!sheet && !(width == kBankSide && height == kBankSide))
         return Refused(path, TriedKind::Picture,
-                       Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGの大きさが 128x128 でも 512x256 でもありません（%1x%2）。"))
+                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGの大きさが 128x128 でも 512x256 でもありません（%1x%2）。"))
                            .arg(width)
                            .arg(height));
     if (!sheet && (bank < 0 || bank >= kBanks)) return Refused(path, TriedKind::Picture, NoBankLeft());
@@ -163,7 +163,7 @@ IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int ba
         return file;
     } catch (const formats::InputError& error) {
         return Refused(path, TriedKind::Picture,
-                       Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして読めません（%1）。"))
+                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして読めません（%1）。"))
                            .arg(QString::fromStdString(formats::Printable(
                                error.place.empty() ? error.what() : error.place + ": " + error.what()))));
     }
@@ -176,7 +176,7 @@ IncomingFile RecoveryFromFile(const QString& path, const QFileInfo& info)
     std::optional<WorkSnapshot> work = DecodeRecovery(Bytes(*bytes));
     if (!work)
         return Refused(path, TriedKind::Recovery,
-                       Text(QT_TRANSLATE_NOOP("OpenFiles", "途中で切れているか壊れています（%1 バイト）。")).arg(bytes->size()));
+                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "途中で切れているか壊れています（%1 バイト）。")).arg(bytes->size()));
     IncomingFile file;
     file.path = path;
     file.tried = TriedKind::Recovery;
@@ -202,7 +202,7 @@ IncomingFile ReadAnyFile(const QString& path, int bank)
         const auto file = platform::ReadFileBounded(path, formats::kPngInputLimit + 1);
         if (!file) return Refused(path, TriedKind::Picture, Unreadable());
         if (static_cast<std::size_t>(file->size()) > formats::kPngInputLimit)
-            return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("OpenFiles", "PNGとして大きすぎます。")));
+            return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして大きすぎます。")));
         return PictureFromPng(path, *file, bank);
     }
     if (!namedPalette && !namedBank && (start == kRecoveryMagic || HasSuffix(info, "recovery")))
@@ -218,12 +218,12 @@ IncomingFile ReadAnyFile(const QString& path, int bank)
             const formats::PlainKindFound found = formats::RecognisePlainKind(Bytes(*bytes));
             if (found.kind == formats::PlainKind::Picture && std::string_view(found.name) == "BMP")
                 return Refused(path, TriedKind::Unknown,
-                               Text(QT_TRANSLATE_NOOP("OpenFiles", "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。")));
+                               Text(QT_TRANSLATE_NOOP("IncomingFiles", "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。")));
         }
         if (namedPalette || namedBank)
-            return Refused(path, named, Text(QT_TRANSLATE_NOOP("OpenFiles", "短すぎます（%1 バイト）。")).arg(size));
+            return Refused(path, named, Text(QT_TRANSLATE_NOOP("IncomingFiles", "短すぎます（%1 バイト）。")).arg(size));
         return Refused(path, TriedKind::Unknown,
-                       Text(QT_TRANSLATE_NOOP("OpenFiles", "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（%1 バイト）。"))
+                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（%1 バイト）。"))
                            .arg(size));
     }
     const TriedKind tried = palette ? TriedKind::Palette : TriedKind::Bank;
@@ -249,7 +249,7 @@ QString BankNames(const std::bitset<kBanks>& banks)
 
 // Asks before unsaved work is replaced; true when nothing unsaved is at stake
 // or the answer is Yes.
-bool MayReplace(const std::bitset<kBanks>& banks, const std::bitset<256>& colours)
+bool MayReplaceUnsavedWork(const std::bitset<kBanks>& banks, const std::bitset<256>& colours)
 {
     std::bitset<kBanks> unsavedBanks;
     for (int bank = 0; bank < kBanks; ++bank)
@@ -260,11 +260,11 @@ bool MayReplace(const std::bitset<kBanks>& banks, const std::bitset<256>& colour
     if (unsavedBanks.none() && !unsavedPalette) return true;
     QString question;
     if (unsavedBanks.none())
-        question = Text(QT_TRANSLATE_NOOP("OpenFiles", "パレットが保存されていません。置き換えますか？"));
+        question = Text(QT_TRANSLATE_NOOP("IncomingFiles", "パレットが保存されていません。置き換えますか？"));
     else if (!unsavedPalette)
-        question = Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 が保存されていません。置き換えますか？")).arg(BankNames(unsavedBanks));
+        question = Text(QT_TRANSLATE_NOOP("IncomingFiles", "%1 が保存されていません。置き換えますか？")).arg(BankNames(unsavedBanks));
     else
-        question = Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 とパレットが保存されていません。置き換えますか？")).arg(BankNames(unsavedBanks));
+        question = Text(QT_TRANSLATE_NOOP("IncomingFiles", "%1 とパレットが保存されていません。置き換えますか？")).arg(BankNames(unsavedBanks));
     return platform::Dialogs().AskYesNo(question);
 }
 
@@ -297,7 +297,7 @@ IncomingFile IncomingFromBytes(const QByteArray& bytes, IncomingKind kind, int b
     const std::size_t needed = palette ? kGcbFileBytes : kCbbFileBytes;
     if (static_cast<std::size_t>(bytes.size()) < needed)
         return Refused({}, palette ? TriedKind::Palette : TriedKind::Bank,
-                       Text(QT_TRANSLATE_NOOP("OpenFiles", "短すぎます（%1 バイト）。")).arg(bytes.size()));
+                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "短すぎます（%1 バイト）。")).arg(bytes.size()));
     return palette ? PaletteFromBytes({}, bytes) : BankFromBytes({}, bytes, bank);
 }
 
@@ -340,7 +340,7 @@ bool TakeIncomingFiles(std::span<const IncomingFile> files, TakeMode mode)
         taken.push_back(&file);
     }
     if (taken.empty()) return false;
-    if (mode == TakeMode::Replace && !MayReplace(banks, colours)) return false;
+    if (mode == TakeMode::Replace && !MayReplaceUnsavedWork(banks, colours)) return false;
 
     // A change still pending is a step of its own, apart from the load's.
     if (mode == TakeMode::Replace) RecordHistoryStep();
@@ -382,13 +382,13 @@ QString RefusalHeadline(TriedKind kind)
     case TriedKind::Palette:
         return QCoreApplication::translate("TForm2", "ＧＣＢファイルの読込に失敗しました。");
     case TriedKind::Picture:
-        return Text(QT_TRANSLATE_NOOP("OpenFiles", "ＰＮＧファイルの読込に失敗しました。"));
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "ＰＮＧファイルの読込に失敗しました。"));
     case TriedKind::Recovery:
-        return Text(QT_TRANSLATE_NOOP("OpenFiles", "復元用のファイルの読込に失敗しました。"));
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "復元用のファイルの読込に失敗しました。"));
     case TriedKind::Unknown:
         break;
     }
-    return Text(QT_TRANSLATE_NOOP("OpenFiles", "ファイルの読込に失敗しました。"));
+    return Text(QT_TRANSLATE_NOOP("IncomingFiles", "ファイルの読込に失敗しました。"));
 }
 
 QString IncomingReport(std::span<const IncomingFile> files)
@@ -408,7 +408,7 @@ QString IncomingReport(std::span<const IncomingFile> files)
     for (const IncomingFile& file : files)
         if (file.ok() && file.roundedColours > 0)
             parts.append(QDir::toNativeSeparators(file.path) + QStringLiteral(": ") +
-                         Text(QT_TRANSLATE_NOOP("OpenFiles", "%1 色を、15 ビットで表せる最も近い色にしました。"))
+                         Text(QT_TRANSLATE_NOOP("IncomingFiles", "%1 色を、15 ビットで表せる最も近い色にしました。"))
                              .arg(file.roundedColours));
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -79,7 +79,7 @@ namespace {
 // did not ask about them (hero typed, hero.CBB written; hero.CBB typed,
 // hero.cbb written). One question names them all; false when the user keeps
 // them.
-bool MayReplace(const QStringList& targets, const QString& chosen)
+bool MayReplaceUnaskedFiles(const QStringList& targets, const QString& chosen)
 {
     QStringList unasked;
     for (const QString& target : targets)
@@ -119,7 +119,7 @@ void TForm4::saveCbbAndGcb(int kind, int bank)
     QStringList targets;
     if (tiles) targets.append(cbbName);
     if (palette) targets.append(gcbName);
-    const bool replace = MayReplace(targets, chosen);
+    const bool replace = MayReplaceUnaskedFiles(targets, chosen);
     auto skipped = [&](const QString& name) {
         return !replace && !platform::SameFile(name, chosen) && QFileInfo::exists(name);
     };
@@ -147,7 +147,7 @@ void TForm4::exportBitmap()
     const QString chosen = platform::Dialogs().AskSavePictureFileName(PictureFilters(), 1);
     if (chosen.isEmpty()) return;
     const QString name = SaveTargetName(ReplaceExtension(chosen, QStringLiteral(".BMP")));
-    if (!MayReplace({name}, chosen)) return;
+    if (!MayReplaceUnaskedFiles({name}, chosen)) return;
 
     // The preview is painted afresh so that a blink step caught by an earlier
     // paint does not end up in the file. Whatever entry was picked, the file
