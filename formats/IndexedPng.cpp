@@ -433,6 +433,25 @@ private:
 
 }  // namespace
 
+bool HasPngSignature(std::span<const std::uint8_t> bytes)
+{
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
+}
+
+std::optional<PngHeader> ReadPngHeader(std::span<const std::uint8_t> file)
+{
+    // The signature, then IHDR's length (13) and type, then its fields.
+    if (file.size() < 8 + 8 + 13 || !HasPngSignature(file)) return std::nullopt;
+    const auto big32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(file[at]) << 24 | static_cast<std::uint32_t>(file[at + 1]) << 16 |
+               static_cast<std::uint32_t>(file[at + 2]) << 8 | static_cast<std::uint32_t>(file[at + 3]);
+    };
+    if (big32(8) != 13 || file[12] != 'I' || file[13] != 'H' || file[14] != 'D' || file[15] != 'R') return std::nullopt;
+    return PngHeader{big32(16), big32(20), file[24], file[25]};
+}
+
+
 IndexedImage ReadIndexedPng(std::span<const std::uint8_t> file, int width, int height)
 {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) throw InputError("byte 0", "not a PNG file");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,21 @@ struct IndexedImage {
 // A PNG file the converter reads is at most this large; a 128x128 indexed
 // image with any ordinary metadata is far smaller.
 constexpr std::size_t kPngInputLimit = 16u << 20;
+
+// Whether `bytes` start with the PNG signature.
+bool HasPngSignature(std::span<const std::uint8_t> bytes);
+
+// What a PNG's header chunk (IHDR) says, read before anything is decoded.
+struct PngHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bitDepth = 0;
+    int colourType = 0;  // 3: indexed (palette)
+    bool indexed() const { return colourType == 3; }
+};
+// The header of a PNG file; nothing when the file is too short to hold one
+// or does not start with the signature and IHDR.
+std::optional<PngHeader> ReadPngHeader(std::span<const std::uint8_t> file);
 
 // Reads an indexed PNG of 1, 2, 4 or 8 bits a pixel that must be exactly
 // width x height; the size is checked before any pixel is decoded. Throws

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kBanks = formats::kBankCount;
 using formats::kBankSide;
-constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1A\n", 8};
 
 QString Text(const char* text)
 {
@@ -110,22 +109,21 @@ IncomingFile PaletteFromBytes(const QString& path, const QByteArray& bytes)
     return file;
 }
 
-std::uint32_t BigEndian32(std::span<const std::uint8_t> at)
-{
-    return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
-           static_cast<std::uint32_t>(at[2]) << 8 | static_cast<std::uint32_t>(at[3]);
-}
-
 // An indexed PNG of 128x128 (bank `bank`) or of 512x256 in the editor's
 // layout (all eight banks), with the palette entries its PLTE holds.
 IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int bank)
 {
     const auto png = Bytes(bytes);
     // The header chunk says the size and the colour type before anything is decoded.
-    if (png.size() < 33) return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして短すぎます。")));
-    const std::uint32_t width = BigEndian32(png.subspan(16));
-    const std::uint32_t height = BigEndian32(png.subspan(20));
-    if (png[25] != 3)
+    const std::optional<formats::PngHeader> header = formats::ReadPngHeader(png);
+    if (!header && png.size() < 33)
+        return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして短すぎます。")));
+    if (!header)
+        return Refused(path, TriedKind::Picture,
+                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして読めません（%1）。")).arg(QStringLiteral("IHDR")));
+    const std::uint32_t width = header->width;
+    const std::uint32_t height = header->height;
+    if (!header->indexed())
         return Refused(path, TriedKind::Picture,
                        Text(QT_TRANSLATE_NOOP("IncomingFiles", "インデックスカラー（パレット）のPNGではありません。")));
     const bool sheet = width == formats::kSheetWidth && height == formats::kSheetHeight;
@@ -143,8 +141,8 @@ IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int ba
         file.path = path;
         file.tried = TriedKind::Picture;
         for (int b = sheet ? 0 : bank; b < (sheet ? kBanks : bank + 1); ++b) {
-            const int left = sheet ? (b % 4) * kBankSide : 0;
-            const int top = sheet ? (b / 4) * kBankSide : 0;
+            const int left = sheet ? formats::SheetPlaceOf(b).x : 0;
+            const int top = sheet ? formats::SheetPlaceOf(b).y : 0;
             IncomingBank incoming{b, {}, std::vector<std::uint8_t>(kBankSide * kBankSide), std::nullopt};
             for (int y = 0; y < kBankSide; ++y)
                 std::memcpy(&incoming.pixels[static_cast<std::size_t>(y) * kBankSide],
@@ -198,7 +196,7 @@ IncomingFile ReadAnyFile(const QString& path, int bank)
     const auto head = platform::ReadFileBounded(path, kRecoveryMagic.size());
     if (!head) return Refused(path, named, Unreadable());
     const std::string_view start(head->constData(), static_cast<std::size_t>(head->size()));
-    if (start.starts_with(kPngSignature)) {
+    if (formats::HasPngSignature(Bytes(*head))) {
         const auto file = platform::ReadFileBounded(path, formats::kPngInputLimit + 1);
         if (!file) return Refused(path, TriedKind::Picture, Unreadable());
         if (static_cast<std::size_t>(file->size()) > formats::kPngInputLimit)
