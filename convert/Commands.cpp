@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "FileIdentity.h"
+#include "FileNames.h"
 #include "IndexedPng.h"
 #include "InputError.h"
 #include "PaletteFormats.h"
@@ -272,17 +273,6 @@ struct Target {
     PaletteFormat format = PaletteFormat::Gcb;  // for a palette
 };
 
-std::string LowerExtension(const std::string& name)
-{
-    const std::size_t slash = name.find_last_of('/');
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == name.size()) return {};
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 // What a file named with `extension` holds ("a JASC-PAL or RIFF palette"),
 // and whether `target` fits it; nothing for an extension of no kind.
 struct Extension {
@@ -380,12 +370,12 @@ void CheckPlan(const CommandLine& line, const Context& context, const std::vecto
 
     for (const Target& target : outputs) {
         if (target.name == kStandardStream) continue;
-        const std::string extension = LowerExtension(target.name);
+        const std::string extension = files::LowerExtension(target.name);
         if (const std::optional<Extension> known = ExtensionKind(extension, target); known && !known->fits) {
             std::string reason = Printable(target.name) + ": " + WhatGoes(target) + " would go into a file named as " +
                                  known->holds + " (." + extension + "); give it the extension ." +
                                  ExtensionFor(target) + " or a name without a known one";
-            if (line.command == "sheet" && LowerExtension(line.files.front()) == "png")
+            if (line.command == "sheet" && files::LowerExtension(line.files.front()) == "png")
                 reason += "; sheet takes its output last: sheet PALETTE.gcb BANK0.cbb [...] OUT.png";
             throw UsageError{reason};
         }
@@ -571,7 +561,7 @@ void ConvertPalette(const CommandLine& line, const Context& context)
     if (line.from) FormatNamed(*line.from);  // a usage error before anything is read
     std::optional<PaletteFormat> outFormat = line.format ? FormatNamed(*line.format) : PaletteFormatFromExtension(out);
     if (!outFormat) {
-        const std::string extension = LowerExtension(out);
+        const std::string extension = files::LowerExtension(out);
         if (extension == "png" || extension == "cbb")
             outFormat = PaletteFormat::Gcb;  // refused below as a name of another kind, with its hint
         else
@@ -831,7 +821,7 @@ void ExtractPalette(const CommandLine& line, const Context& context)
     const std::string& out = line.files[1];
     std::optional<PaletteFormat> format = line.format ? FormatNamed(*line.format) : PaletteFormatFromExtension(out);
     if (!format) {
-        const std::string extension = LowerExtension(out);
+        const std::string extension = files::LowerExtension(out);
         if (extension == "png" || extension == "cbb")
             format = PaletteFormat::Gcb;  // refused as a name of another kind, with its hint
         else

@@ -1,6 +1,7 @@
 #include "PaletteFormats.h"
 
 #include "FileKinds.h"
+#include "FileNames.h"
 #include "GcbFormat.h"
 #include "InputError.h"
 
@@ -817,11 +818,8 @@ bool IsTextPaletteFormat(PaletteFormat format)
 
 std::optional<PaletteFormat> PaletteFormatFromExtension(std::string_view path)
 {
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return std::nullopt;
-    std::string extension(path.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = files::LowerExtension(path);
+    if (extension.empty()) return std::nullopt;
     for (const PaletteFormatInfo& info : kPaletteFormats)
         if (info.byExtension && extension == info.extension) return info.format;
     return std::nullopt;

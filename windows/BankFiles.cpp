@@ -3,8 +3,11 @@
 #include "CbbCodec.h"
 #include "EditorState.h"
 #include "FileIo.h"
+#include "FileNames.h"
 #include "GcbCodec.h"
 #include "History.h"
+
+#include <QFile>
 
 #include <array>
 #include <vector>
@@ -20,10 +23,8 @@ QByteArray Bytes(const std::uint8_t* data, std::size_t size)
 
 QString ReplaceExtension(const QString& name, const QString& extension)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    // A dot in a folder's name (my.dir/hero) is no extension.
-    if (dot < 0 || name.indexOf(QLatin1Char('/'), dot) >= 0) return name + extension;
-    return name.left(dot) + extension;
+    return QFile::decodeName(
+        QByteArray::fromStdString(files::WithExtension(QFile::encodeName(name).toStdString(), extension.toStdString())));
 }
 
 QString SaveTargetName(const QString& name)

@@ -7,6 +7,7 @@
 #include "FileIo.h"
 #include "FileKinds.h"
 #include "GcbCodec.h"
+#include "FileNames.h"
 #include "IndexedPng.h"
 #include "InputError.h"
 #include "Messages.h"
@@ -37,9 +38,10 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
-bool HasSuffix(const QFileInfo& info, const char* suffix)
+// Whether the file's name ends in the extension, in any case.
+bool HasExtension(const QFileInfo& info, const char* extension)
 {
-    return info.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+    return files::LowerExtension(QFile::encodeName(info.fileName()).toStdString()) == extension;
 }
 
 IncomingFile Refused(const QString& path, TriedKind tried, const QString& reason)
@@ -187,8 +189,8 @@ IncomingFile RecoveryFromFile(const QString& path, const QFileInfo& info)
 IncomingFile ReadAnyFile(const QString& path, int bank)
 {
     const QFileInfo info(path);
-    const bool namedPalette = HasSuffix(info, "gcb");
-    const bool namedBank = HasSuffix(info, "cbb");
+    const bool namedPalette = HasExtension(info, "gcb");
+    const bool namedBank = HasExtension(info, "cbb");
     const TriedKind named = namedPalette ? TriedKind::Palette : namedBank ? TriedKind::Bank : TriedKind::Unknown;
     if (const QString refusal = NotARegularFile(info); !refusal.isEmpty()) return Refused(path, named, refusal);
     const qint64 size = info.size();
@@ -203,7 +205,7 @@ IncomingFile ReadAnyFile(const QString& path, int bank)
             return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして大きすぎます。")));
         return PictureFromPng(path, *file, bank);
     }
-    if (!namedPalette && !namedBank && (start == kRecoveryMagic || HasSuffix(info, "recovery")))
+    if (!namedPalette && !namedBank && (start == kRecoveryMagic || HasExtension(info, "recovery")))
         return RecoveryFromFile(path, info);
 
     const qint64 paletteBytes = static_cast<qint64>(kGcbFileBytes);
@@ -283,8 +285,8 @@ void WriteIncomingBank(const IncomingBank& incoming)
 bool LooksLikeRecoveryCopy(const QString& path)
 {
     const QFileInfo info(path);
-    if (HasSuffix(info, "gcb") || HasSuffix(info, "cbb")) return false;
-    if (HasSuffix(info, "recovery")) return true;
+    if (HasExtension(info, "gcb") || HasExtension(info, "cbb")) return false;
+    if (HasExtension(info, "recovery")) return true;
     const auto head = platform::ReadFileBounded(path, kRecoveryMagic.size());
     return head && std::string_view(head->constData(), static_cast<std::size_t>(head->size())) == kRecoveryMagic;
 }
