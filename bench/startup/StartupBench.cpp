@@ -27,7 +27,7 @@ struct Limits {
     double paintRatio;
     double memoryAboveMb;
 };
-constexpr Limits kEmpty{"empty folder", 1.10, 6.0};
+constexpr Limits kEmpty{"empty folder", 1.05, 6.0};
 constexpr Limits kSamples{"with the samples", 1.05, 6.0};
 
 struct Run {
