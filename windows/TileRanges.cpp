@@ -146,6 +146,16 @@ std::optional<files::FileStamp> Patch(const std::string& path, const files::File
     return std::nullopt;
 }
 
+// Our own write changed the file: every other range of it that was read
+// from the same file as it stood takes its new stamp, so that writing back a
+// second bank of one game image is not taken for a change made by another.
+void CarryStamp(const files::FileStamp& before, const files::FileStamp& after)
+{
+    for (std::optional<BankSource>& source : tileSources.banks)
+        if (source && source->stamp == before) source->stamp = after;
+    if (tileSources.palette && tileSources.palette->stamp == before) tileSources.palette->stamp = after;
+}
+
 bool WriteBackBank(int bank, BankSource source)
 {
     const BankImage pixels = BankPixels(bank);
@@ -166,6 +176,7 @@ bool WriteBackBank(int bank, BankSource source)
         return false;
     }
     if (!after) return false;
+    CarryStamp(source.stamp, *after);
     source.stamp = *after;
     tileSources.banks[static_cast<std::size_t>(bank)] = source;
     MarkBankSaved(bank);
@@ -191,6 +202,7 @@ bool WriteBackPalette(PaletteSource source)
         return false;
     }
     if (!after) return false;
+    CarryStamp(source.stamp, *after);
     source.stamp = *after;
     tileSources.palette = source;
     for (int i = 0; i < source.count; ++i) MarkPaletteEntrySaved(source.first + i);

@@ -258,6 +258,32 @@ TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
     EXPECT_EQ(ReadBack(path), expected);
 }
 
+// Two banks and the colours of one game image, all drawn on, are written
+// back in one go: each write is the program's own, not a change on disk.
+TEST_F(OpenTiles, SeveralRangesOfOneFileAreWrittenBackTogether)
+{
+    Bytes game(100000, 0);
+    const QString path = MakeFile(QStringLiteral("game.bin"), game);
+    ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, 0, 256, 0}));
+    ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, 4096, 256, 1}));
+    ASSERT_TRUE(TakeColourWords({path, 9000, 0, 4}));
+    const Rect& first = editor.bankRects[0];
+    const Rect& second = editor.bankRects[1];
+    Pixel(first.left, first.top) = 1;
+    Pixel(second.left + 7, second.top) = 1;
+    ColorTable[2] = 0x0000F8;  // red, which 15 bits hold
+    RecordHistoryStep();
+    const int questions = static_cast<int>(dialogs.questions.size());
+    EXPECT_EQ(WriteBackTileSources(), 3);
+    EXPECT_EQ(dialogs.questions.size(), questions);
+    Bytes expected = game;
+    expected[0] = 0x80;     // bank 0, tile 0, row 0, x 0
+    expected[4096] = 0x01;  // bank 1, tile 0, row 0, x 7
+    expected[9004] = 0x1F;  // colour 2's word: red 31
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_FALSE(AnythingUnsaved());
+}
+
 // Where banks and colours came from goes into the recovery copy and comes
 // back with it; a copy without any (an older one) still restores.
 TEST_F(OpenTiles, SourcesLiveThroughARecoveryCopy)
