@@ -457,7 +457,7 @@ void TForm1::Label40MouseDown(QObject* sender)
     // Recentre on the old centre with the new size, inside the bank.
     const int cx = (editor.view.left + editor.view.right) / 2;
     const int cy = (editor.view.top + editor.view.bottom) / 2;
-    const int size = kPaneSide / editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    const int size = ZoomViewSide();
     const int half = size / 2;
     editor.view = {cx - half, cy - half, cx - half + size, cy - half + size};
     FitRectIntoBank(editor.view);

@@ -48,11 +48,6 @@ struct ZoomPoint {
     int cx, cy;
 };
 
-int ZoomScale()
-{
-    return editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
-}
-
 const Rect& CurrentBank()
 {
     return editor.bankRects[static_cast<std::size_t>(editor.bank)];
@@ -87,7 +82,7 @@ QString Readout(bool inside, int value)
 // Centres the view on overview pixel (qx, qy) as far as the bank's edges allow.
 void CentreViewOn(int qx, int qy)
 {
-    const int size = kPaneSide / ZoomScale();
+    const int size = ZoomViewSide();
     Rect& view = editor.view;
     view.left = qx - size / 2;
     view.top = qy - size / 2;

@@ -27,7 +27,7 @@ void FillOnWindow(const QRect& rect, const QColor& color)
 // Window rectangle of the view cells from (left, top) up to (right, bottom).
 QRect ZoomCellsOnWindow(int left, int top, int right, int bottom)
 {
-    const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    const int s = ZoomScale();
     const QPoint pane = mainWindowParts.Image1->pos();
     return QRect(QPoint(pane.x() + s * left, pane.y() + s * top),
                  QPoint(pane.x() + s * right - 1, pane.y() + s * bottom - 1));

@@ -71,3 +71,9 @@ struct EditorState {
 };
 
 extern EditorState editor;
+
+// The zoom pane's magnification now: 2, 4 or 8 screen pixels a bank pixel.
+inline int ZoomScale()
+{
+    return editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+}

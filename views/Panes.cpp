@@ -87,7 +87,7 @@ void DrawZoomGrid()
 {
     if (editor.zoomGrid == 0) return;
     QImage& image = mainWindowParts.tempRight->picture();
-    const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    const int s = ZoomScale();
     const Rect& view = editor.view;
     // The first tile boundary at or right of (below) the view's edge.
     for (int x = s * ((8 - view.left % 8) % 8), i = (view.left + 7) / 8; x < kPaneSide; x += 8 * s, ++i)

@@ -2,11 +2,19 @@
 // The overview and zoom panes of the main window, their grids and the label
 // rows that mark the current bank, zoom, tool and command.
 
+#include "EditorState.h"
 #include "Rect.h"
 
 class QImage;
 
 constexpr int kPaneSide = 256;
+
+// The side of the square of bank pixels the zoom pane shows now (kPaneSide
+// at its magnification): the view's size wherever it is set.
+inline int ZoomViewSide()
+{
+    return kPaneSide / ZoomScale();
+}
 
 void RepaintPanes();
 void RenderOverviewPane();
