@@ -43,11 +43,6 @@ QString Text(const char* text)
 
 constexpr int kScale = 2;
 
-std::size_t TileBytes(formats::TileLayout layout)
-{
-    return layout == formats::TileLayout::Cbb ? formats::TileRangeBytes(layout, 256) : formats::LayoutInfo(layout).tileBytes;
-}
-
 }  // namespace
 
 std::optional<std::uint64_t> ParseOffset(const QString& text)
@@ -270,7 +265,7 @@ OpenTilesWindow::OpenTilesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(greyButton, &QRadioButton::toggled, this, Reported([this] { refresh(); }));
     connect(preview, &TilePreview::stepBytes, this, Reported([this](int bytes) { StepOffset(bytes); }));
     connect(preview, &TilePreview::stepTiles, this, Reported([this](int tiles) {
-                StepOffset(static_cast<std::int64_t>(tiles) * static_cast<std::int64_t>(TileBytes(Request().layout)));
+                StepOffset(static_cast<std::int64_t>(tiles) * static_cast<std::int64_t>(formats::TileRangeBytes(Request().layout, 1)));
             }));
     connect(preview, &TilePreview::toEnd, this, Reported([this](bool last) {
                 setOffset(last && file_ ? LastTileOffset(Request().layout, file_->size()) : 0);

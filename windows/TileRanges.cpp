@@ -34,14 +34,14 @@ QString Shown(const std::string& path)
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
-// The bytes `tiles` tiles take from the request's offset, clipped to the file.
+// The tiles of `tiles` that the file holds whole from `offset`; cbb keeps
+// every tile in one bank-sized block, so it holds all of them or none.
 int TilesHeld(formats::TileLayout layout, std::uint64_t size, std::uint64_t offset, int tiles)
 {
-    if (offset >= size) return 0;
-    const std::uint64_t left = size - offset;
-    if (layout == formats::TileLayout::Cbb) return left >= formats::TileRangeBytes(layout, 256) ? tiles : 0;
-    const std::uint64_t whole = left / formats::LayoutInfo(layout).tileBytes;
-    return static_cast<int>(std::min<std::uint64_t>(whole, static_cast<std::uint64_t>(tiles)));
+    const std::uint64_t one = formats::TileRangeBytes(layout, 1);
+    if (offset >= size || size - offset < one) return 0;
+    if (layout == formats::TileLayout::Cbb) return tiles;
+    return static_cast<int>(std::min<std::uint64_t>((size - offset) / one, static_cast<std::uint64_t>(tiles)));
 }
 
 QString FailureText(const files::PatchFailure& failure)
@@ -256,17 +256,12 @@ std::vector<std::uint32_t> TileRangeFile::ReadColours(std::uint64_t offset, int 
     std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(held));
     if (held == 0 || !reader_->ReadAt(offset, words.data(), words.size())) return {};
     bytesRead_ += words.size();
-    std::vector<std::uint32_t> colours;
-    for (int i = 0; i < held; ++i)
-        colours.push_back(GcbWordToColour(static_cast<std::uint16_t>(words[2 * static_cast<std::size_t>(i)] |
-                                                                     (words[2 * static_cast<std::size_t>(i) + 1] & 0x7F) << 8)));
-    return colours;
+    return formats::ColoursFromWords(words, offset).colours;
 }
 
 std::uint64_t LastTileOffset(formats::TileLayout layout, std::uint64_t fileSize)
 {
-    const std::size_t one = layout == formats::TileLayout::Cbb ? formats::TileRangeBytes(layout, 256)
-                                                               : formats::LayoutInfo(layout).tileBytes;
+    const std::size_t one = formats::TileRangeBytes(layout, 1);  // a whole bank for cbb
     return fileSize >= one ? fileSize - one : 0;
 }
 

@@ -84,7 +84,7 @@ void OffsetStep(benchmark::State& state, formats::TileLayout layout, formats::Ti
     OpenTilesWindow window;
     window.Open({Game().path, layout, arrangement, 1000, 256, 0});
     QImage target(window.preview->size(), QImage::Format_RGB32);
-    const std::int64_t tile = layout == formats::TileLayout::Cbb ? 16384 : static_cast<std::int64_t>(formats::LayoutInfo(layout).tileBytes);
+    const auto tile = static_cast<std::int64_t>(formats::TileRangeBytes(layout, 1));  // a whole bank for cbb
     std::int64_t direction = 1;
     for (auto _ : state) {
         window.StepOffset(direction * tile);
