@@ -452,7 +452,7 @@ void TForm1::bank0MouseDown(QObject* sender)
 void TForm1::Label40MouseDown(QObject* sender)
 {
     const int index = IndexOf(mainWindowParts.zoomLabels, sender);
-    if (index >= 0) editor.zoom = index;
+    if (index >= 0) editor.zoom = static_cast<Zoom>(index);
     HighlightZoom();
     // Recentre on the old centre with the new size, inside the bank.
     const int cx = (editor.view.left + editor.view.right) / 2;

@@ -15,23 +15,18 @@
 #include <QSlider>
 #include <QWidget>
 
-namespace {
-constexpr int kFlip = 7;
-constexpr int kShift = 8;
-}
-
 void ChooseTool(int index)
 {
     // Every press on a tool label empties the log and remembers the tool
     // before it, also on PAINT and PALETTE, which choose nothing.
     editor.undoCount = 0;
     editor.previousTool = editor.tool;
-    if (index >= 0 && index <= kShift) editor.tool = index;
+    if (index >= 0 && index <= static_cast<int>(Tool::Shift)) editor.tool = static_cast<Tool>(index);
     HighlightTool();
     // The panels lie over the tool labels, so no other tool can be chosen
     // until END.
-    if (editor.tool == kShift) mainWindowParts.Panel1->show();
-    if (editor.tool == kFlip) mainWindowParts.Panel2->show();
+    if (editor.tool == Tool::Shift) mainWindowParts.Panel1->show();
+    if (editor.tool == Tool::Flip) mainWindowParts.Panel2->show();
 }
 
 void EndToolPanel()

@@ -28,13 +28,6 @@ constexpr int kLeftHeld = 1;
 constexpr int kRightHeld = 2;
 constexpr int kNoAnchor = -6000;
 constexpr int kAnchorUnsetBelow = -5000;
-// Tools, and the operations they start in the zoom pane.
-constexpr int kDot = 0;
-constexpr int kLine = 1;
-constexpr int kBox = 2;
-constexpr int kCircle = 3;
-constexpr int kCopy = 4;
-constexpr int kRegionSelection = 100;
 constexpr std::uint32_t kFrameWhite = 0x00FFFFFF;
 
 // A window position mapped through the zoom pane: view cell, bank and canvas
@@ -155,21 +148,21 @@ void PointerDown(MouseButton button, int x, int y)
     if (button == MouseButton::Left) editor.buttons |= kLeftHeld;
     if (button == MouseButton::Right) editor.buttons |= kRightHeld;
     const ZoomPoint p = MapZoomPane(x, y);
-    if (button == MouseButton::Right && editor.operation < 0 && p.inside) {
+    if (button == MouseButton::Right && editor.operation == Operation::None && p.inside) {
         editor.pickPixel = &CanvasPixel(editor.canvas, p.cx, p.cy);
-        if (editor.tool == kCopy) editor.operation = kCopy;
+        if (editor.tool == Tool::Copy) editor.operation = Operation::Copy;
     }
     if (button == MouseButton::Left && p.inside) {
         editor.anchorViewX = p.vx;
         editor.anchorViewY = p.vy;
         editor.anchorX = p.cx;
         editor.anchorY = p.cy;
-        if (editor.tool <= kCopy) {
+        if (editor.tool <= Tool::Copy) {
             // DOT, LINE, BOX, CIRCLE and COPY start a new undoable operation.
-            editor.operation = editor.tool;
+            editor.operation = static_cast<Operation>(editor.tool);
             editor.undoCount = 0;
         } else {
-            editor.operation = kRegionSelection;
+            editor.operation = Operation::RegionSelection;
         }
     }
     PointerMove(x, y);
@@ -187,12 +180,12 @@ void PointerMove(int x, int y)
 
     const int overviewX = x - mainWindowParts.Image2->x();
     const int overviewY = y - mainWindowParts.Image2->y();
-    if (editor.operation < 0 && LeftHeld() && PointInRect({0, 0, kPaneSide, kPaneSide}, overviewX, overviewY))
+    if (editor.operation == Operation::None && LeftHeld() && PointInRect({0, 0, kPaneSide, kPaneSide}, overviewX, overviewY))
         CentreViewOn(overviewX / 2, overviewY / 2);
 
     if (!LeftHeld()) return;
     switch (editor.operation) {
-    case kDot:
+    case Operation::Dot:
         // DOT commits a segment from the last point to this one on every move.
         if (editor.anchorX < kAnchorUnsetBelow) editor.anchorX = p.cx;
         if (editor.anchorY < kAnchorUnsetBelow) editor.anchorY = p.cy;
@@ -200,24 +193,24 @@ void PointerMove(int x, int y)
         editor.anchorX = p.cx;
         editor.anchorY = p.cy;
         return;
-    case kLine:
+    case Operation::Line:
         RestoreZoomPane();
         DrawLine(p.cx, p.cy, nullptr);
         return;
-    case kBox:
+    case Operation::Box:
         RestoreZoomPane();
         DrawBox(p.cx, p.cy, nullptr);
         return;
-    case kCircle:
+    case Operation::Circle:
         RestoreZoomPane();
         DrawCircle(p.cx, p.cy, nullptr);
         return;
-    case kCopy:
+    case Operation::Copy:
         // A COPY started by a right click shows no frame until there is a grab.
         if ((editor.buttons & kRightHeld) != 0 && !editor.grabBuffer) return;
         DrawSelectionFrame(p);
         return;
-    case kRegionSelection:
+    case Operation::RegionSelection:
         DrawSelectionFrame(p);
         return;
     default:
@@ -234,23 +227,23 @@ void PointerUp(MouseButton button, int x, int y)
 
     if (button == MouseButton::Left) {
         if (p.inside) RepaintPanes();
-        if (editor.operation >= 0) {
+        if (editor.operation != Operation::None) {
             switch (editor.operation) {
-            case kLine: DrawLine(p.cx, p.cy, editor.canvas); break;
-            case kBox: DrawBox(p.cx, p.cy, editor.canvas); break;
-            case kCircle: DrawCircle(p.cx, p.cy, editor.canvas); break;
-            case kCopy:
+            case Operation::Line: DrawLine(p.cx, p.cy, editor.canvas); break;
+            case Operation::Box: DrawBox(p.cx, p.cy, editor.canvas); break;
+            case Operation::Circle: DrawCircle(p.cx, p.cy, editor.canvas); break;
+            case Operation::Copy:
                 SelectRegion(p);
                 FinishCopy(p);
                 break;
-            case kRegionSelection: SelectRegion(p); break;
+            case Operation::RegionSelection: SelectRegion(p); break;
             default: break;  // DOT is committed already
             }
             RepaintPanes();
         }
         editor.anchorX = kNoAnchor;
         editor.anchorY = kNoAnchor;
-        editor.operation = -1;
+        editor.operation = Operation::None;
         // A drawing operation ends with the release: one step of the history.
         RecordHistoryStep();
     }
@@ -258,7 +251,7 @@ void PointerUp(MouseButton button, int x, int y)
     if (button == MouseButton::Right) {
         if (p.inside) {
             // A right click with COPY picks no colour.
-            if (editor.operation == kCopy) editor.pickPixel = nullptr;
+            if (editor.operation == Operation::Copy) editor.pickPixel = nullptr;
             // Press and release on the same canvas pixel pick its value.
             if (&CanvasPixel(editor.canvas, p.cx, p.cy) == editor.pickPixel) PickColour(*editor.pickPixel);
         }

@@ -94,7 +94,7 @@ void DrawZoomGrid()
         DrawVerticalLine(image, x, 0, kPaneSide, GridStyleForTile(i));
     for (int y = s * ((8 - view.top % 8) % 8), j = (view.top + 7) / 8; y < kPaneSide; y += 8 * s, ++j)
         DrawHorizontalLine(image, y, 0, kPaneSide, GridStyleForTile(j));
-    if (editor.zoom != 2) return;
+    if (editor.zoom != Zoom::X4) return;
     // At the highest zoom a white dot marks the top-left corner of every pixel
     // that no grid line passes.
     for (int y = 8; y < kPaneSide; y += 8) {
@@ -129,12 +129,12 @@ void FitRectIntoBank(Rect& rect)
 void HighlightZoom()
 {
     for (std::size_t i = 0; i < mainWindowParts.zoomLabels.size(); ++i)
-        mainWindowParts.zoomLabels[i]->setBackColor(static_cast<int>(i) == editor.zoom ? kClWhite : kClSilver);
+        mainWindowParts.zoomLabels[i]->setBackColor(i == static_cast<std::size_t>(editor.zoom) ? kClWhite : kClSilver);
 }
 
 void HighlightTool()
 {
-    ColourFonts(mainWindowParts.toolLabels, editor.tool, kClRed, kClBlack);
+    ColourFonts(mainWindowParts.toolLabels, static_cast<int>(editor.tool), kClRed, kClBlack);
 }
 
 void HighlightCommand()

@@ -43,11 +43,11 @@ namespace {
 void Prepare(int zoom, int tool)
 {
     bench::MainWindow();
-    editor.zoom = zoom;
-    const int size = 256 / editor.zoomScale[static_cast<std::size_t>(zoom)];
+    editor.zoom = static_cast<Zoom>(zoom);
+    const int size = 256 / ZoomScale();
     editor.view = {0, 0, size, size};
     editor.region = editor.view;
-    editor.tool = tool;
+    editor.tool = static_cast<Tool>(tool);
     editor.paletteBase = 0;
     editor.colorIndex = 5;
     editor.zoomGrid = 1;
@@ -59,12 +59,12 @@ void Prepare(int zoom, int tool)
 // A window point in zoom-pane cell (vx, vy) at the current zoom.
 int CellX(int vx)
 {
-    const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    const int s = ZoomScale();
     return 304 + s * vx + s / 2;
 }
 int CellY(int vy)
 {
-    const int s = editor.zoomScale[static_cast<std::size_t>(editor.zoom)];
+    const int s = ZoomScale();
     return 136 + s * vy + s / 2;
 }
 

@@ -27,8 +27,8 @@ namespace {
 
 void SetZoom(int zoom)
 {
-    editor.zoom = zoom;
-    const int size = 256 / editor.zoomScale[static_cast<std::size_t>(zoom)];
+    editor.zoom = static_cast<Zoom>(zoom);
+    const int size = ZoomViewSide();
     editor.view = {16, 16, 16 + size, 16 + size};
     FitRectIntoBank(editor.view);
     editor.zoomGrid = 1;

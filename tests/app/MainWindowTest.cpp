@@ -170,14 +170,14 @@ TEST_F(MainWindow, LabelHandlersRunForEveryMouseButton)
             std::function<bool()> done;
         } cases[] = {
             {ui().bank3, [] { return editor.bank == 3; }},
-            {ui().Label39, [] { return editor.zoom == 1; }},
-            {ui().tool2, [] { return editor.tool == 1; }},
+            {ui().Label39, [] { return editor.zoom == Zoom::X2; }},
+            {ui().tool2, [] { return editor.tool == Tool::Line; }},
             {ui().Label13, [] { return editor.paletteBase == 32; }},
             {ui().Label41, [&] { return editor.zoomGrid != grid; }},
             {ui().Label28, [&] { return editor.overviewGrid != overviewGrid; }},
             {ui().bank0, [] { return editor.bank == 0; }},
-            {ui().Label38, [] { return editor.zoom == 2; }},
-            {ui().tool1, [] { return editor.tool == 0; }},
+            {ui().Label38, [] { return editor.zoom == Zoom::X4; }},
+            {ui().tool1, [] { return editor.tool == Tool::Dot; }},
             {ui().Label11, [] { return editor.paletteBase == 0; }},
         };
         for (const auto& c : cases) {

@@ -20,7 +20,7 @@ protected:
         form().Timer2.stop();
     }
 
-    static int Scale() { return editor.zoomScale[static_cast<std::size_t>(editor.zoom)]; }
+    static int Scale() { return ZoomScale(); }
 
     // A point inside zoom-pane cell (vx, vy) at the current zoom.
     static QPoint Cell(int vx, int vy) { return {304 + Scale() * vx + Scale() / 2, 136 + Scale() * vy + Scale() / 2}; }

@@ -204,7 +204,7 @@ TEST_F(PointerHandling, MiddleButtonOnlyRunsTheMoveHandling)
     EXPECT_EQ(editor.buttons, 1);
     pointer->release(Qt::MiddleButton, Cell(9, 9));
     EXPECT_EQ(ui().posx->text(), QStringLiteral("05"));
-    EXPECT_EQ(editor.operation, 1);
+    EXPECT_EQ(editor.operation, Operation::Line);
     EXPECT_EQ(CellPixel(4, 1), 0);
     pointer->release(Qt::LeftButton, Cell(5, 1));
     EXPECT_EQ(CellPixel(4, 1), 1);
@@ -236,7 +236,7 @@ TEST_F(PointerHandling, RightClickOnOnePixelPicksItsColour)
         EXPECT_EQ(editor.pickPixel, nullptr);
         EXPECT_EQ(editor.blinkIndex, -1);
     }
-    EXPECT_EQ(editor.operation, 4) << "a right click with COPY starts a COPY";
+    EXPECT_EQ(editor.operation, Operation::Copy) << "a right click with COPY starts a COPY";
 }
 
 TEST_F(PointerHandling, PickFollowsWithTheBlockLabelsAndSliders)
@@ -262,12 +262,12 @@ TEST_F(PointerHandling, ACopyFinishedWithoutAPressInTheZoomPaneStaysInTheView)
     ASSERT_EQ(editor.view, (Rect{48, 48, 80, 80}));
     Click(ui().tool5);
     pointer->click(Qt::RightButton, Cell(3, 3));
-    ASSERT_EQ(editor.operation, 4);
+    ASSERT_EQ(editor.operation, Operation::Copy);
 
     Drag(Qt::LeftButton, Overview(10, 10), Cell(12, 6));
     EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80})) << "no view drag while COPY is in progress";
     EXPECT_EQ(editor.region, (Rect{60, 54, 80, 80}));
-    EXPECT_EQ(editor.operation, -1);
+    EXPECT_EQ(editor.operation, Operation::None);
 
     for (int i = 0; i < 512 * 256; ++i) Pixel(i % 512, i / 512) = static_cast<std::uint8_t>(i * 7);
     const auto before = Canvas();

@@ -144,7 +144,7 @@ protected:
     {
         const Qt::MouseButton button = draw ? Qt::LeftButton : RandomButton();
         const QPoint pressed = draw ? ZoomPanePoint() : PressPoint();
-        const bool startsDrawing = button == Qt::LeftButton && editor.tool <= 4 && Rect{304, 136, 560, 392}.contains(pressed.x(), pressed.y());
+        const bool startsDrawing = button == Qt::LeftButton && editor.tool <= Tool::Copy && Rect{304, 136, 560, 392}.contains(pressed.x(), pressed.y());
         if (startsDrawing) {
             beforeOperation = Canvas();
             ++operationsByTool[static_cast<std::size_t>(editor.tool)];
@@ -186,8 +186,8 @@ protected:
         Click(mainWindowParts.bankLabels[static_cast<std::size_t>(n % 8)]);
         Check();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(editor.tool, n % 5) << "step " << step;
-        ASSERT_EQ(editor.zoom, n % 3) << "step " << step;
+        ASSERT_EQ(editor.tool, static_cast<Tool>(n % 5)) << "step " << step;
+        ASSERT_EQ(editor.zoom, static_cast<Zoom>(n % 3)) << "step " << step;
         ASSERT_EQ(editor.bank, n % 8) << "step " << step;
         ASSERT_TRUE(PointerSequence(true)) << "step " << step;
         if (HasFatalFailure()) return;

@@ -12,20 +12,20 @@ TEST_F(Tools, LabelsChooseTheToolRememberTheOneBeforeAndEmptyTheLog)
 {
     const struct {
         QWidget* pressed;
-        int tool, previousTool;
+        Tool tool, previousTool;
         bool shiftPanel, flipPanel;
         int undoCount;  // with 7 records before the press
     } steps[] = {
-        {ui().tool2, 1, 0, false, false, 0},
-        {ui().Label34, 1, 1, false, false, 0},  // PAINT keeps the tool
-        {ui().tool4, 3, 1, false, false, 0},
-        {ui().Label35, 3, 3, false, false, 0},  // PALETTE too
-        {ui().tool2, 1, 3, false, false, 0},
-        {ui().tool8, 7, 1, false, true, 0},     // FLIP from LINE
-        {ui().Button6, 1, 1, false, false, 7},  // END brings LINE back and leaves the log
-        {ui().tool9, 8, 1, true, false, 0},     // SHIFT
-        {ui().Button1, 1, 1, false, false, 7},
-        {ui().tool7, 6, 1, false, false, 0},    // ROTATE has no panel
+        {ui().tool2, Tool::Line, Tool::Dot, false, false, 0},
+        {ui().Label34, Tool::Line, Tool::Line, false, false, 0},  // PAINT keeps the tool
+        {ui().tool4, Tool::Circle, Tool::Line, false, false, 0},
+        {ui().Label35, Tool::Circle, Tool::Circle, false, false, 0},  // PALETTE too
+        {ui().tool2, Tool::Line, Tool::Circle, false, false, 0},
+        {ui().tool8, Tool::Flip, Tool::Line, false, true, 0},     // FLIP from LINE
+        {ui().Button6, Tool::Line, Tool::Line, false, false, 7},  // END brings LINE back and leaves the log
+        {ui().tool9, Tool::Shift, Tool::Line, true, false, 0},    // SHIFT
+        {ui().Button1, Tool::Line, Tool::Line, false, false, 7},
+        {ui().tool7, Tool::Rotate, Tool::Line, false, false, 0},  // ROTATE has no panel
     };
     for (const auto& step : steps) {
         editor.undoCount = 7;
@@ -37,7 +37,7 @@ TEST_F(Tools, LabelsChooseTheToolRememberTheOneBeforeAndEmptyTheLog)
         EXPECT_EQ(ui().Panel2->isVisible(), step.flipPanel) << name;
         EXPECT_EQ(editor.undoCount, step.undoCount) << name;
         for (std::size_t i = 0; i < mainWindowParts.toolLabels.size(); ++i)
-            EXPECT_EQ(mainWindowParts.toolLabels[i]->fontColor(), static_cast<int>(i) == step.tool ? QColor(255, 0, 0) : QColor(0, 0, 0))
+            EXPECT_EQ(mainWindowParts.toolLabels[i]->fontColor(), i == static_cast<std::size_t>(step.tool) ? QColor(255, 0, 0) : QColor(0, 0, 0))
                 << name << ", label " << i;
     }
 }

@@ -51,7 +51,7 @@ protected:
             for (const GridLine& line : lines)
                 if (line.x == x) expected = line.style;
             // Columns of pixel-corner dots are checked separately.
-            if (expected == &kNone && editor.zoom == 2 && x % 8 == 0) continue;
+            if (expected == &kNone && editor.zoom == Zoom::X4 && x % 8 == 0) continue;
             EXPECT_EQ(ColumnPattern(ZoomImage(), x), *expected) << "pane column " << x;
         }
     }
@@ -116,13 +116,13 @@ TEST_F(Panes, HorizontalLinesAndDotsFollowAViewOffTheTiles)
         Press(c.zoomLabel);
         editor.view = c.view;
         RenderZoomPane();
-        const bool dots = editor.zoom == 2;
+        const bool dots = editor.zoom == Zoom::X4;
         for (int y = 0; y < 256; ++y) {
             const std::string* expected = &kNone;
             for (const GridLine& line : c.rows)
                 if (line.x == y) expected = line.style;
             if (expected == &kNone && dots && y % 8 == 0) continue;  // a row of dots
-            EXPECT_EQ(RowPattern(ZoomImage(), y), *expected) << "x" << (1 << editor.zoom) << " pane row " << y;
+            EXPECT_EQ(RowPattern(ZoomImage(), y), *expected) << "x" << (1 << static_cast<int>(editor.zoom)) << " pane row " << y;
         }
         // Dots on every pixel corner that no line passes, and nowhere else.
         for (int y = 8; y < 256; y += 8) {

@@ -17,9 +17,19 @@ class Clipper;
 class SurfacePalette;
 }
 
+// The tools, in the order of their labels tool1 .. tool9.
+enum class Tool { Dot, Line, Box, Circle, Copy, Elastic, Rotate, Flip, Shift };
+
+// What a held left button does in the zoom pane: the operation of a tool from
+// DOT to COPY (the same order), the selection of a region, or nothing.
+enum class Operation { None = -1, Dot, Line, Box, Circle, Copy, RegionSelection = 100 };
+
+// The zoom pane's magnification, in the order of its labels "x1", "x2", "x4".
+enum class Zoom { X1, X2, X4 };
+
 struct EditorState {
-    int tool = 0;             // 0 DOT .. 8 SHIFT, the order of tool1 .. tool9
-    int operation = -1;       // -1 none, 0..4 tool operations, 100 region selection
+    Tool tool = Tool::Dot;
+    Operation operation = Operation::None;
     int command = 0;          // highlighted command label; always EDIT
     int bank = 0;             // current bank; the source bank in the bank copy window
     int copyTargetBank = 0;   // target bank of the bank copy window; follows `bank`
@@ -30,14 +40,14 @@ struct EditorState {
     int pressY = 0;
     int colorIndex = 0;       // colour within the chosen block, 0..15
     int paletteBase = 0;      // first colour of the chosen block, 0, 16, .., 240
-    int zoom = 2;             // 0 "x1", 1 "x2", 2 "x4"
+    Zoom zoom = Zoom::X4;
     int zoomGrid = 1;
     int overviewGrid = 1;
     int anchorX = -6000;      // below -5000 counts as no anchor
     int anchorY = -6000;
     int anchorViewX = -6000;
     int anchorViewY = -6000;
-    int previousTool = 0;
+    Tool previousTool = Tool::Dot;
     std::uint8_t* pickPixel = nullptr;
     std::unique_ptr<std::uint8_t[]> grabBuffer;  // COPY tool's last grab
     int undoCount = 0;
