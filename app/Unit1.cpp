@@ -9,7 +9,7 @@
 #include "GcbCodec.h"
 #include "History.h"
 #include "OpenFiles.h"
-#include "HistoryShortcuts.h"
+#include "WindowHistory.h"
 #include "OpenTilesWindow.h"
 #include "IncomingFiles.h"
 #include "MainWindowParts.h"
@@ -211,7 +211,9 @@ void TForm1::wireEvents()
             Reported([this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { Image3MouseDown(button, y); }));
     for (QSlider* bar : mainWindowParts.trackBars) {
         connect(bar, &QSlider::valueChanged, this, Reported([this, bar](int) { TrackBar1Change(bar); }));
-        connect(bar, &QSlider::sliderReleased, this, Reported([] { TrackBarReleased(); }));
+        // A drag ends when the knob is let go: the end of this (empty)
+        // handler records the drag as one step of the history.
+        connect(bar, &QSlider::sliderReleased, this, Reported([] {}));
     }
     // The hidden pane images pass their events on in window coordinates.
     for (ImageControl* image : {u.Image1, u.Image2}) {
@@ -246,7 +248,7 @@ void TForm1::wireEvents()
 // one, so never while another window or a message is up.
 void TForm1::addShortcuts()
 {
-    AddHistoryShortcuts(*this);
+    AddWindowHistory(*this);
     const struct {
         QKeySequence keys;
         void (TForm1::*handler)();

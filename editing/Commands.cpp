@@ -41,21 +41,18 @@ void ShiftRegion(int direction)
 {
     if (!RegionHasPixels()) return;
     if (direction >= 0 && direction <= 3) ShiftRegionPixels(static_cast<ShiftDirection>(direction));
-    RecordHistoryStep();
     RepaintPanes();
 }
 
 void FlipRegionLeftRight()
 {
     if (!FlipRegionPixelsLeftRight()) return;
-    RecordHistoryStep();
     RepaintPanes();
 }
 
 void FlipRegionTopBottom()
 {
     if (!FlipRegionPixelsTopBottom()) return;
-    RecordHistoryStep();
     RepaintPanes();
 }
 
@@ -63,7 +60,6 @@ void UndoLastOperation()
 {
     if (editor.undoCount == 0) return;
     RestoreLoggedPixels();
-    RecordHistoryStep();
     RepaintPanes();
 }
 

@@ -244,8 +244,6 @@ void PointerUp(MouseButton button, int x, int y)
         editor.anchorX = kNoAnchor;
         editor.anchorY = kNoAnchor;
         editor.operation = Operation::None;
-        // A drawing operation ends with the release: one step of the history.
-        RecordHistoryStep();
     }
 
     if (button == MouseButton::Right) {

@@ -103,14 +103,6 @@ void TrackBarChanged(int index)
     e = (e & ~(0xFFu << shift) & 0x00FFFFFFu) | static_cast<std::uint32_t>(position) << shift;
     PaintPaletteStrip();
     RepaintPanes();
-    // A drag settles when the slider is let go (TrackBarReleased); a key, a
-    // wheel turn or a click beside the knob settles at once.
-    if (!mainWindowParts.trackBars[static_cast<std::size_t>(index)]->isSliderDown()) RecordHistoryStep();
-}
-
-void TrackBarReleased()
-{
-    RecordHistoryStep();
 }
 
 void BlinkTick()

@@ -11,7 +11,6 @@ void StartBlink();
 void ChoosePaletteBlock(int index);           // Label11MouseDown
 void PressPaletteStrip(bool rightButton, int y); // Image3MouseDown
 void TrackBarChanged(int index);              // TrackBar1Change; 0 red, 1 green, 2 blue
-void TrackBarReleased();                      // the end of a slider drag: one history step
 void BlinkTick();                             // Timer1Timer
 
 // Two upper-case hexadecimal digits, as the read-outs show numbers.

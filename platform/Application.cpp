@@ -94,6 +94,25 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
 }
 
+namespace {
+void (*handlerEpilogue)() = nullptr;
+}
+
+void SetHandlerEpilogue(void (*epilogue)())
+{
+    handlerEpilogue = epilogue;
+}
+
+void RunHandlerEpilogue()
+{
+    if (!handlerEpilogue) return;
+    try {
+        handlerEpilogue();
+    } catch (...) {
+        ReportCurrentException();
+    }
+}
+
 void ReportCurrentException()
 {
     try {

@@ -30,7 +30,15 @@ public:
 // Shows the text of the exception in flight in a message box.
 void ReportCurrentException();
 
+// What runs after every handler that RunReported runs, once it is done,
+// whether it finished or failed: the program ends each user action there.
+// Nothing by default; setting it again replaces it.
+void SetHandlerEpilogue(void (*epilogue)());
+// Runs the epilogue, reporting an error it raises.
+void RunHandlerEpilogue();
+
 // Runs one event handler; an error it raises is reported and goes no further.
+// The handler epilogue follows it.
 template <typename Handler>
 void RunReported(Handler&& handler)
 {
@@ -39,6 +47,7 @@ void RunReported(Handler&& handler)
     } catch (...) {
         ReportCurrentException();
     }
+    RunHandlerEpilogue();
 }
 
 // Runs the program's start and message loop. An error that escapes them is

@@ -319,7 +319,6 @@ bool TakeColourWords(const ColourWordsRequest& request)
 int WriteBackTileSources()
 {
     if (!editor.canvas) return 0;
-    RecordHistoryStep();
     int written = 0;
     bool any = false;
     for (int bank = 0; bank < 8; ++bank) {

@@ -7,7 +7,7 @@
 #include "EditorState.h"
 #include "FormSetup.h"
 #include "History.h"
-#include "HistoryShortcuts.h"
+#include "WindowHistory.h"
 #include "ImageControl.h"
 #include "PaneFrame.h"
 #include "Panes.h"
@@ -75,7 +75,7 @@ TForm3::TForm3(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     u.tempLeft->makePicture();
     u.tempRight->makePicture();
     wireEvents();
-    AddHistoryShortcuts(*this, [this] {
+    AddWindowHistory(*this, [this] {
         PaintCopyPane(ui_->tempLeft);
         PaintCopyPane(ui_->tempRight);
     });
@@ -197,8 +197,6 @@ void TForm3::tempLeftMouseUp(QObject* sender, Qt::MouseButton button, int x, int
         CopyRectToBlock(area.left, area.top, area.right, area.bottom);
     }
     editor.heldButton = kNoButton;
-    // A paste gesture, from press to release, is one step of the history.
-    RecordHistoryStep();
     PaintCopyPane(ui_->tempLeft);
     PaintCopyPane(ui_->tempRight);
 }

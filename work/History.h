@@ -4,8 +4,9 @@
 // or saved, to tell unsaved work.
 //
 // Nothing reports its changes here as they happen. The history keeps a copy of
-// the banks and the palette as they stood after the last recorded step; a
-// handler that ends a user action calls RecordHistoryStep, which compares the
+// the banks and the palette as they stood after the last recorded step; the
+// end of each user action (windows/WindowHistory) calls RecordHistoryStep,
+// which compares the
 // stores with that copy and keeps the difference, tile by tile (8x8 pixels)
 // and for the palette as a whole, and the same of what was last loaded or
 // saved. A step holds old XOR new of what changed, so one record serves both
