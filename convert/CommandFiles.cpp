@@ -226,7 +226,7 @@ void CheckPatch(const CommandLine& line, const Context& context, const std::stri
 {
     CheckPlan(line, context, {input}, {});
     if (target == kStandardStream) {
-        if (line.given & kOffset)
+        if (line.Given("--offset"))
             throw UsageError{"--offset needs a TARGET file; with - the " + std::string(what) + " alone are written"};
         if (::isatty(context.streams.output))
             throw UsageError{"not writing " + std::string(what) + " to a terminal; redirect standard output or name a file"};

@@ -1,17 +1,12 @@
-// The converter's dispatcher: the table of commands (name, usage, help text,
-// options, runner), the help and version texts, and RunConverter, which
+// The converter's dispatcher: the table of commands (name, files, help text,
+// runner), the help and version texts, and RunConverter, which
 // reads the line, runs its command and turns failures into exit statuses.
 
 #include "Commands.h"
 
 #include "CommandFiles.h"
 #include "PaletteCommands.h"
-#include "PaletteFormats.h"
-#include "TileArrangement.h"
 #include "TileCommands.h"
-#include "TileLayouts.h"
-
-#include <cstdio>
 
 #ifndef PIXORIA_VERSION
 #define PIXORIA_VERSION "unknown"
@@ -28,19 +23,9 @@ PNG images and the palette formats of other paint programs, with the editor's
 own codecs. Needs no display.
 )";
 
-// The palette formats for the help: one line a row of the formats' table.
-std::string FormatTable()
-{
-    std::string table;
-    for (const PaletteFormatInfo& info : PaletteFormatTable()) {
-        char line[160];
-        std::snprintf(line, sizeof line, "        %-8s .%-4s %s\n", info.name, info.extension, info.summary);
-        table += line;
-    }
-    return table;
-}
-
-constexpr const char* kFilesAndStatus = R"(Files:
+// The help's end (HelpEnd): the files, then the options of every command,
+// then how outputs are written and the exit statuses.
+constexpr const char* kFiles = R"(Files:
   -            in place of one input reads standard input, in place of one
                output writes standard output (binary data never to a terminal)
   An output's extension must name what is written into it (.png a PNG image,
@@ -49,13 +34,9 @@ constexpr const char* kFilesAndStatus = R"(Files:
   names for one file (x.cbb and ./x.cbb, links) are refused, and so is an
   output that is also an input. Binary data is neither read from nor
   written to a terminal.
+)";
 
-Options:
-  --help       show this text and exit (COMMAND --help: that command's)
-  --version    show the version and exit
-  --           the arguments that follow are file names
-
-Outputs are written all or none: each file through a temporary beside it,
+constexpr const char* kOutputsAndStatus = R"(Outputs are written all or none: each file through a temporary beside it,
 and the old files are kept until every new one is in place, so a failed
 command leaves every output as it was (standard output, written last,
 cannot be taken back). A FIFO, a device or /dev/fd/N is written in place,
@@ -67,16 +48,19 @@ Exit status: 0 success, 1 bad input or a failed write (one line on standard
 error naming the file, the place in it and the reason), 2 bad usage.
 )";
 
+// A command: its usage lines come from the option table, with its files
+// after its options.
 struct Command {
     const char* name;
-    const char* synopsis;  // one line a form of the command
-    const char* text;
-    unsigned options;
+    const char* files;        // the files it takes: "BANK.cbb PALETTE.gcb OUT.png"
+    const char* secondFiles;  // those of its second form, which --png makes, or nullptr
+    const char* text;         // what it does, for the help; then the names its options take
+    const char* note;         // a line after those names, or nullptr
     void (*run)(const CommandLine&, const Context&);
 };
 
 const Command kCommands[] = {
-    {"to-png", "to-png [--transparent INDEX] [--arrangement A] BANK.cbb PALETTE.gcb OUT.png",
+    {"to-png", "BANK.cbb PALETTE.gcb OUT.png", nullptr,
      R"(A 128x128 8-bit indexed PNG: the bank's pixel indices unchanged, the
 256 palette colours in order, each channel widened from 5 to 8 bits
 as the editor shows it (c * 33 / 4). --transparent INDEX makes that
@@ -85,8 +69,8 @@ want of index 0. --arrangement 8x16 or 16x16 draws bank tile n where
 that sprite order puts tile n, so that consecutive tiles of the bank
 show as one sprite (default rows: the bank as it is).
 )",
-     kTransparent | kArrangement, ToPng},
-    {"from-png", "from-png [--round] IN.png OUT.cbb [OUT.gcb]",
+     nullptr, ToPng},
+    {"from-png", "IN.png OUT.cbb [OUT.gcb]", nullptr,
      R"(A 128x128 indexed PNG (1, 2, 4 or 8 bits a pixel) to a tile bank with
 the same indices, and its palette to a GCB (entries the PNG lacks are
 black). A colour that 15 bits cannot hold exactly is an error, unless
@@ -94,21 +78,21 @@ black). A colour that 15 bits cannot hold exactly is an error, unless
 (c * 33 / 4 closest to it, the lower on a tie). A PNG's transparency
 (tRNS) is reported on standard error; CBB and GCB keep none.
 )",
-     kRound, FromPng},
-    {"sheet", "sheet [--transparent INDEX] PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] OUT.png",
+     nullptr, FromPng},
+    {"sheet", "PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] OUT.png", nullptr,
      R"(Up to eight banks as one 512x256 indexed PNG in the editor's layout:
 banks 0-3 side by side on top, 4-7 below; missing banks are index 0.
 --transparent INDEX as for to-png.
 )",
-     kTransparent, Sheet},
-    {"unsheet", "unsheet [--round] SHEET.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb]",
+     nullptr, Sheet},
+    {"unsheet", "SHEET.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb]", nullptr,
      R"(The inverse of sheet: a 512x256 indexed PNG in the editor's layout to
 its palette and as many banks as names are given, bank i from its
 place in the layout; the rest of the sheet is not read. --round as
 for from-png.
 )",
-     kRound, Unsheet},
-    {"palette", "palette [--round] [--from FORMAT] [--format FORMAT] IN OUT",
+     nullptr, Unsheet},
+    {"palette", "IN OUT", nullptr,
      R"(Converts a palette. The input's format is told from its content (RIFF,
 JASC-PAL and GIMP by their header, Paint.NET and hex palettes by their
 lines, GCB and ACT by their size), and by IN's extension where the
@@ -119,10 +103,8 @@ format names may be given in any case. GCB, ACT and raw hold up to 256
 colours; the other formats keep more, and the palette's name where they
 have one. Transparency that the output cannot keep is reported. Formats:
 )",
-     kRound | kFormat | kFrom, ConvertPalette},
-    {"extract",
-     "extract --layout LAYOUT [--offset N] [--tiles N] [--arrangement A] INPUT OUT.cbb\n"
-     "extract ... --png OUT.png [--palette PALETTE] INPUT",
+     "gcb and raw need colours that 15 bits hold exactly, or --round.\n", ConvertPalette},
+    {"extract", "INPUT OUT.cbb", "INPUT",
      R"(Tiles 0..N-1 of a bank from the bytes of INPUT at byte offset N
 (decimal or 0x hexadecimal, default 0), in a layout of tile hardware
 (see layouts; its name or a console's, in any case). --tiles defaults
@@ -138,10 +120,8 @@ white, 2 bits: four greys, ..., 8 bits: 256), or in the colours of
 --palette PALETTE (any palette file that palette reads; its first 256
 colours, black for values it lacks).
 )",
-     kLayout | kOffset | kTiles | kArrangement | kPng | kPaletteFile, Extract},
-    {"insert",
-     "insert --layout LAYOUT [--offset N] [--tiles N] [--arrangement A] [--mask] BANK.cbb TARGET\n"
-     "insert ... --png IN.png TARGET",
+     nullptr, Extract},
+    {"insert", "BANK.cbb TARGET", "TARGET",
      R"(The inverse of extract: tiles 0..N-1 of the bank encoded into TARGET at
 the offset, every other byte of TARGET kept as it was. TARGET is
 patched under a lock (a second patcher waits up to 5 s, then is
@@ -162,16 +142,16 @@ extract put it; messages then number tiles as TARGET holds them.
 --png writes it) instead of a CBB: its indices are the values, its
 palette plays no part.
 )",
-     kLayout | kOffset | kTiles | kMask | kArrangement | kPng, Insert},
-    {"extract-palette", "extract-palette [--offset N] [--colours N] [--format FORMAT] INPUT OUT",
+     nullptr, Insert},
+    {"extract-palette", "INPUT OUT", nullptr,
      R"(Colours from 15-bit little-endian words (a GCB's own colour form) at
 byte offset N of INPUT, to a palette file; bit 15 of a word plays no
 part. --colours defaults to 256, or to the whole words INPUT holds from
 the offset when fewer. The format comes from OUT's extension or
 --format (a GCB always holds 256 colours; the rest are black):
 )",
-     kOffset | kColours | kFormat, ExtractPalette},
-    {"insert-palette", "insert-palette [--offset N] [--colours N] [--from FORMAT] [--round] IN TARGET",
+     nullptr, ExtractPalette},
+    {"insert-palette", "IN TARGET", nullptr,
      R"(The inverse of extract-palette: the palette file's colours as 15-bit
 words into TARGET at the offset, every other byte (and bit 15 of each
 word written) kept as it was, TARGET patched as by insert. --colours
@@ -183,8 +163,8 @@ writes the rest black. IN's format is told from its content or named
 with --from. A colour that 15 bits cannot hold exactly is refused
 unless --round. TARGET - writes the words alone.
 )",
-     kOffset | kColours | kFrom | kRound, InsertPalette},
-    {"layouts", "layouts",
+     nullptr, InsertPalette},
+    {"layouts", "", nullptr,
      R"(Lists the tile layouts of extract and insert: bits a pixel, bytes a
 tile, the console names each goes by (--layout takes them too) and the
 order of the bytes. A tile is 8x8 pixels; in a plane byte bit 7 is the
@@ -193,7 +173,7 @@ arrangements of --arrangement: where tile n of a file goes in the bank
 (tile n of a bank is the 8x8 block at column n % 16, row n / 16).
 Layout and arrangement names may be given in any case.
 )",
-     0, Layouts},
+     nullptr, Layouts},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -216,50 +196,41 @@ std::string Indented(const char* text, const char* indent)
     return out;
 }
 
+// What the command does, then the names its options take and its note.
 std::string CommandText(const Command& command, const char* indent)
 {
-    std::string text = Indented(command.text, indent);
-    if (command.run == ConvertPalette) {
-        text += FormatTable();
-        text += Indented("gcb and raw need colours that 15 bits hold exactly, or --round.\n", indent);
-    }
-    if (command.run == ExtractPalette) text += FormatTable();
-    if (command.run == Extract || command.run == Insert) {
-        std::string names = "Layouts:";
-        for (const TileLayoutInfo& info : TileLayouts()) names += std::string(" ") + info.name;
-        text += Indented((names + "\n").c_str(), indent);
-    }
-    if (command.run == Extract || command.run == Insert || command.run == ToPng) {
-        std::string names = "Arrangements:";
-        for (const TileArrangementInfo& info : TileArrangements()) names += std::string(" ") + info.name;
-        text += Indented((names + "\n").c_str(), indent);
-    }
+    std::string text = Indented(command.text, indent) + OptionChoices(command.name, indent);
+    if (command.note) text += Indented(command.note, indent);
     return text;
 }
 
-// The synopsis, its first line after `first` and each other line after `next`.
+// The usage lines, the first after `first` and each other after `next`.
 std::string Synopsis(const Command& command, const std::string& first, const std::string& next)
 {
     std::string text;
-    for (std::string_view rest = command.synopsis; !rest.empty();) {
-        const std::size_t end = rest.find('\n');
-        text += (text.empty() ? first : next) + std::string(rest.substr(0, end)) + "\n";
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    }
+    for (const std::string& line : UsageLines(command.name, command.files, command.secondFiles))
+        text += (text.empty() ? first : next) + line + "\n";
     return text;
+}
+
+// The help's end: the files, the options of every command, how outputs are
+// written, the exit statuses.
+std::string HelpEnd()
+{
+    return std::string(kFiles) + "\nOptions:\n" + OptionsHelp() + "\n" + kOutputsAndStatus;
 }
 
 std::string GeneralHelp()
 {
     std::string help = std::string("Usage: ") + kProgram + " COMMAND [OPTIONS] FILES\n\n" + kIntro + "\nCommands:\n";
     for (const Command& command : kCommands) help += Synopsis(command, "  ", "  ") + CommandText(command, "      ");
-    return help + "\n" + kFilesAndStatus;
+    return help + "\n" + HelpEnd();
 }
 
 std::string CommandHelp(const Command& command)
 {
     return Synopsis(command, std::string("Usage: ") + kProgram + " ", std::string("       ") + kProgram + " ") + "\n" +
-           CommandText(command, "") + "\n" + kFilesAndStatus;
+           CommandText(command, "") + "\n" + HelpEnd();
 }
 
 }  // namespace
@@ -267,7 +238,7 @@ std::string CommandHelp(const Command& command)
 int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err, const StandardStreams& streams)
 {
     try {
-        const CommandLine line = Parse(args);
+        const CommandLine line = ReadCommandLine(args);
         const Command* command = FindCommand(line.command);
         // A text that does not reach its reader (a full disk, a closed
         // pipe) is a failure like any other write.
@@ -285,7 +256,7 @@ int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostr
         if (line.error) throw *line.error;
         if (line.command.empty()) throw UsageError{"no command given"};
         if (!command) throw UsageError{"unknown command " + Printable(line.command, 60)};
-        RefuseOptions(line, command->options);
+        RefuseOptions(line);
         command->run(line, Context{streams, err, &out});
         // Text a command printed (layouts) must reach its reader too.
         out << std::flush;
