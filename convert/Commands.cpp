@@ -235,6 +235,13 @@ std::string CommandHelp(const Command& command)
 
 }  // namespace
 
+std::vector<std::string> CommandNames()
+{
+    std::vector<std::string> names;
+    for (const Command& command : kCommands) names.push_back(command.name);
+    return names;
+}
+
 int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err, const StandardStreams& streams)
 {
     try {

@@ -83,17 +83,20 @@ constexpr Option kOptions[] = {
      .needs = "a palette file", .uses = {{"extract", Shown::SecondFormOptional}}},
 };
 
-// Each row keeps its value in a slot of its reading's kind, and names the
-// value when it takes one.
+// Each row keeps its value in a slot of its reading's kind; one that takes a
+// value names it for the usage and for "needs"; one of every command has its
+// line of help.
 constexpr bool SlotFits(const Option& option)
 {
     switch (option.reading) {
     case Reading::Flag: return std::holds_alternative<bool CommandLine::*>(option.slot) && !option.value;
-    case Reading::Text: return std::holds_alternative<std::optional<std::string> CommandLine::*>(option.slot) && option.value;
+    case Reading::Text:
+        return std::holds_alternative<std::optional<std::string> CommandLine::*>(option.slot) && option.value && option.needs;
     case Reading::PaletteIndex:
-    case Reading::Count: return std::holds_alternative<std::optional<int> CommandLine::*>(option.slot) && option.value;
+    case Reading::Count:
+        return std::holds_alternative<std::optional<int> CommandLine::*>(option.slot) && option.value && option.needs;
     case Reading::ByteOffset:
-        return std::holds_alternative<std::uint64_t CommandLine::*>(option.slot) && option.value;
+        return std::holds_alternative<std::uint64_t CommandLine::*>(option.slot) && option.value && option.needs;
     case Reading::Help:
     case Reading::Version:
     case Reading::EndOfOptions: return std::holds_alternative<std::monostate>(option.slot) && option.help;
