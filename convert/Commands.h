@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace convert {
 
@@ -18,5 +19,8 @@ enum ExitStatus { kSuccess = 0, kBadInput = 1, kBadUsage = 2 };
 // and writes the descriptors of `streams`.
 int RunConverter(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                  const StandardStreams& streams = {});
+
+// The commands' names, in the order the help gives them.
+std::vector<std::string> CommandNames();
 
 }  // namespace convert
