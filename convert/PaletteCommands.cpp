@@ -36,6 +36,19 @@ PaletteFormat FormatNamed(const std::string& name)
     return *format;
 }
 
+// The format of a palette written to `out`: --format, else told by the name's
+// extension. A picture's or a bank's name counts as GCB, to be refused with
+// the others as a name of another kind, with its hint.
+PaletteFormat OutputFormat(const CommandLine& line, const std::string& out)
+{
+    if (line.format) return FormatNamed(*line.format);
+    if (const std::optional<PaletteFormat> format = PaletteFormatFromExtension(out)) return *format;
+    const std::string extension = files::LowerExtension(out);
+    if (extension == "png" || extension == "cbb") return PaletteFormat::Gcb;
+    throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
+                     "; give --format with one of " + FormatNames()};
+}
+
 }  // namespace
 
 void ConvertPalette(const CommandLine& line, const Context& context)
@@ -44,16 +57,8 @@ void ConvertPalette(const CommandLine& line, const Context& context)
     const std::string& in = line.files[0];
     const std::string& out = line.files[1];
     if (line.from) FormatNamed(*line.from);  // a usage error before anything is read
-    std::optional<PaletteFormat> outFormat = line.format ? FormatNamed(*line.format) : PaletteFormatFromExtension(out);
-    if (!outFormat) {
-        const std::string extension = files::LowerExtension(out);
-        if (extension == "png" || extension == "cbb")
-            outFormat = PaletteFormat::Gcb;  // refused below as a name of another kind, with its hint
-        else
-            throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
-                             "; give --format gcb, jasc, riff, gpl, act, raw, hex or paintnet"};
-    }
-    const std::vector<Target> outputs{{out, Kind::Palette, *outFormat}};
+    const PaletteFormat outFormat = OutputFormat(line, out);
+    const std::vector<Target> outputs{{out, Kind::Palette, outFormat}};
     CheckPlan(line, context, {in}, outputs);
 
     const std::vector<std::uint8_t> bytes = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
@@ -62,9 +67,9 @@ void ConvertPalette(const CommandLine& line, const Context& context)
                                             : DetectPaletteFormat(bytes, in == kStandardStream ? std::string() : in));
     });
     const std::string name = Stem(out == kStandardStream ? (in == kStandardStream ? "Palette" : in) : out);
-    Write(outputs, {FromFile(in, [&] { return WritePalette(palette, *outFormat, line.round, name); })}, context);
-    if (const DroppedTransparency dropped = TransparencyDropped(palette, *outFormat); !dropped.empty()) {
-        const std::string kept = *outFormat == PaletteFormat::Act ? "keeps one transparent colour" : "keeps no transparency";
+    Write(outputs, {FromFile(in, [&] { return WritePalette(palette, outFormat, line.round, name); })}, context);
+    if (const DroppedTransparency dropped = TransparencyDropped(palette, outFormat); !dropped.empty()) {
+        const std::string kept = outFormat == PaletteFormat::Act ? "keeps one transparent colour" : "keeps no transparency";
         context.err << kProgram << ": " << Printable(ShownInput(in)) << ": "
                     << Transparency("colour", "colours", dropped.transparent, dropped.partly) << "; "
                     << WhatGoes(outputs[0]) << " " << kept << "\n";
@@ -76,23 +81,15 @@ void ExtractPalette(const CommandLine& line, const Context& context)
     RequireFiles(line, 2, 2, "INPUT OUT");
     const std::string& in = line.files[0];
     const std::string& out = line.files[1];
-    std::optional<PaletteFormat> format = line.format ? FormatNamed(*line.format) : PaletteFormatFromExtension(out);
-    if (!format) {
-        const std::string extension = files::LowerExtension(out);
-        if (extension == "png" || extension == "cbb")
-            format = PaletteFormat::Gcb;  // refused as a name of another kind, with its hint
-        else
-            throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
-                             "; give --format with one of " + FormatNames()};
-    }
-    const std::vector<Target> outputs{{out, Kind::Palette, *format}};
+    const PaletteFormat format = OutputFormat(line, out);
+    const std::vector<Target> outputs{{out, Kind::Palette, format}};
     CheckPlan(line, context, {in}, outputs);
     const std::vector<std::uint8_t> words = ReadInputPart(
         in, context.streams, line.offset, 2 * static_cast<std::size_t>(line.colours.value_or(kGcbColours)),
         [&](std::uint64_t size) { return PlanWordRange(size, line.offset, line.colours).bytes; });
     const Palette palette = ColoursFromWords(words, line.offset);
     const std::string name = Stem(out == kStandardStream ? (in == kStandardStream ? "Palette" : in) : out);
-    Write(outputs, {FromFile(in, [&] { return WritePalette(palette, *format, false, name); })}, context);
+    Write(outputs, {FromFile(in, [&] { return WritePalette(palette, format, false, name); })}, context);
 }
 
 void InsertPalette(const CommandLine& line, const Context& context)

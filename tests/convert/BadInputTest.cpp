@@ -240,8 +240,8 @@ const BadCase kCases[] = {
     {"no bank to take from a sheet", Nothing, {"unsheet", "s.png", "p.gcb"}, 2,
      "unsheet takes SHEET.png PALETTE.gcb BANK0.cbb [BANK1.cbb ... BANK7.cbb] (see pixoria-convert --help)"},
     {"palette output of no known kind", GoodBankAndPalette, {"palette", "in.gcb", "out.dat"}, 2,
-     "cannot tell the output format from the name DIR/out.dat; give --format gcb, jasc, riff, gpl, act, raw, hex or "
-     "paintnet (see pixoria-convert --help)"},
+     "cannot tell the output format from the name DIR/out.dat; give --format with one of gcb, jasc, riff, gpl, act, "
+     "raw, hex, hex-rgba, paintnet (see pixoria-convert --help)"},
     {"unknown palette format", GoodBankAndPalette, {"palette", "--format", "bmp", "in.gcb", "out.dat"}, 2,
      "unknown format bmp (gcb, jasc, riff, gpl, act, raw, hex, hex-rgba, paintnet) (see pixoria-convert --help)"},
     {"unknown input format", GoodBankAndPalette, {"palette", "--from", "png", "in.gcb", "out.gpl"}, 2,
