@@ -8,9 +8,9 @@
 #include "PaletteFormats.h"
 #include "TileArrangement.h"
 #include "TileLayouts.h"
+#include "TypedValues.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <iterator>
 
@@ -107,19 +107,6 @@ static_assert(std::all_of(std::begin(kOptions), std::end(kOptions), SlotFits));
 
 // ---- Reading the values.
 
-// A number in decimal, or in hexadecimal after 0x; nothing for other text.
-template <typename Number>
-std::optional<Number> NumberIn(const std::string& text, bool hexAllowed)
-{
-    const bool hex = hexAllowed && (text.starts_with("0x") || text.starts_with("0X"));
-    const char* begin = text.data() + (hex ? 2 : 0);
-    const char* end = text.data() + text.size();
-    Number value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
-    if (begin == end || error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
-
 // Keeps the value `text` of `option` in its slot, or refuses it.
 void Keep(const Option& option, const std::string& text, CommandLine& line)
 {
@@ -128,20 +115,20 @@ void Keep(const Option& option, const std::string& text, CommandLine& line)
     case Reading::Flag: line.*std::get<bool CommandLine::*>(option.slot) = true; return;
     case Reading::Text: line.*std::get<std::optional<std::string> CommandLine::*>(option.slot) = text; return;
     case Reading::PaletteIndex: {
-        const std::optional<int> index = NumberIn<int>(text, false);
+        const std::optional<int> index = ReadNumber<int>(text, false);
         if (!index || *index < 0 || *index > 255)
             throw UsageError{name + " takes a palette index 0..255, not " + Printable(text, 60)};
         line.*std::get<std::optional<int> CommandLine::*>(option.slot) = index;
         return;
     }
     case Reading::ByteOffset: {
-        const std::optional<std::uint64_t> offset = NumberIn<std::uint64_t>(text, true);
+        const std::optional<std::uint64_t> offset = ReadByteOffset(text);
         if (!offset) throw UsageError{name + " takes a byte offset, decimal or 0x hexadecimal, not " + Printable(text, 60)};
         line.*std::get<std::uint64_t CommandLine::*>(option.slot) = *offset;
         return;
     }
     case Reading::Count: {
-        const std::optional<int> count = NumberIn<int>(text, true);
+        const std::optional<int> count = ReadNumber<int>(text, true);
         if (!count || *count < 1 || *count > 256)
             throw UsageError{name + " takes 1 to 256 " + name.substr(2) + ", not " + Printable(text, 60)};
         line.*std::get<std::optional<int> CommandLine::*>(option.slot) = count;

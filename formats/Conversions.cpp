@@ -108,9 +108,10 @@ BankAndPalette PngToBank(std::span<const std::uint8_t> png, bool round)
 SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool round)
 {
     const IndexedImage image = ReadIndexedPng(png, kSheetWidth, kSheetHeight);
-    for (std::size_t b = 0; b < count && b < kMaxSheetBanks; ++b)
-        RequireIndicesInPalette(image, static_cast<int>(b % 4) * kCbbSide, static_cast<int>(b / 4) * kCbbSide, kCbbSide,
-                                kCbbSide);
+    for (std::size_t b = 0; b < count && b < kMaxSheetBanks; ++b) {
+        const SheetPlace place = SheetPlaceOf(static_cast<int>(b));
+        RequireIndicesInPalette(image, place.x, place.y, kCbbSide, kCbbSide);
+    }
     SheetBanks out;
     out.palette = GcbOf(image, round);
     out.transparent = Entries(image, false);

@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "GcbFormat.h"
 #include "InputError.h"
+#include "TypedValues.h"
 
 #include <algorithm>
 #include <array>
@@ -804,10 +805,8 @@ std::uint16_t RoundToGcbWord(std::uint32_t colour)
 
 std::optional<PaletteFormat> PaletteFormatFromName(std::string_view name)
 {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const PaletteFormatInfo& info : kPaletteFormats)
-        if (lower == info.name || (*info.otherName && lower == info.otherName)) return info.format;
+        if (SameName(name, info.name) || (*info.otherName && SameName(name, info.otherName))) return info.format;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "TileArrangement.h"
 
 #include "CbbFormat.h"
+#include "TypedValues.h"
 
 #include <algorithm>
 #include <array>
@@ -44,12 +45,7 @@ const TileArrangementInfo& ArrangementInfo(TileArrangement arrangement)
 std::optional<TileArrangement> TileArrangementFromName(std::string_view name)
 {
     for (const TileArrangementInfo& info : kArrangements) {
-        const std::string_view known = info.name;
-        if (known.size() == name.size() &&
-            std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return info.arrangement;
+        if (SameName(name, info.name)) return info.arrangement;
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "GcbFormat.h"
 #include "TileKernels.h"
 #include "TilePlanes.h"
+#include "TypedValues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -651,13 +652,6 @@ const LayoutAlias kAliases[] = {
     {"genesis", TileLayout::FourBitHighFirst}, {"megadrive", TileLayout::FourBitHighFirst},
     {"md", TileLayout::FourBitHighFirst},     {"gba-8bpp", TileLayout::EightBit},
 };
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 }  // namespace
 

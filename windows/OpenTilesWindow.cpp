@@ -8,6 +8,7 @@
 #include "MainWindowParts.h"
 #include "Form.h"
 #include "ClickLabel.h"
+#include "TypedValues.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -30,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -47,14 +47,7 @@ constexpr int kScale = 2;
 
 std::optional<std::uint64_t> ParseOffset(const QString& text)
 {
-    const std::string typed = text.trimmed().toStdString();
-    const bool hex = typed.starts_with("0x") || typed.starts_with("0X");
-    const char* begin = typed.data() + (hex ? 2 : 0);
-    const char* end = typed.data() + typed.size();
-    std::uint64_t value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
-    if (begin == end || error != std::errc() || stop != end) return std::nullopt;
-    return value;
+    return formats::ReadByteOffset(text.trimmed().toStdString());
 }
 
 // ---- The preview.

@@ -23,7 +23,7 @@
 
 constexpr int kHistoryDepth = 100;
 using formats::kBankCount;
-constexpr std::size_t kBankPixels = 128 * 128;
+constexpr std::size_t kBankPixels = formats::kBankSide * formats::kBankSide;
 constexpr std::size_t kAllBankPixels = kBankCount * kBankPixels;
 
 // Forgets every step and takes the banks and the palette as they are now as
