@@ -1,5 +1,9 @@
 #include "FileKinds.h"
 
+#include "FileNames.h"
+#include "GcbFormat.h"
+#include "IndexedPng.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
@@ -206,6 +210,82 @@ PlainKindFound RecognisePlainKind(std::span<const std::uint8_t> bytes)
     if (IsBmpHeader(bytes)) return {PlainKind::Picture, "BMP"};
     if (IsText(bytes)) return {PlainKind::Text, ""};
     return {};
+}
+
+FileKind KindByName(std::string_view name)
+{
+    const std::string extension = files::LowerExtension(name);
+    if (extension == "gcb") return FileKind::Palette;
+    if (extension == "cbb") return FileKind::Bank;
+    return FileKind::Unknown;
+}
+
+bool IsRecoveryCopy(std::string_view name, std::span<const std::uint8_t> firstBytes)
+{
+    if (KindByName(name) != FileKind::Unknown) return false;
+    if (files::LowerExtension(name) == "recovery") return true;
+    return firstBytes.size() >= kRecoverySignature.size() &&
+           std::equal(kRecoverySignature.begin(), kRecoverySignature.end(), firstBytes.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+FileKindVerdict PlainlySomethingElse(FileKind kind, std::span<const std::uint8_t> bytes)
+{
+    const PlainKindFound found = RecognisePlainKind(bytes);
+    switch (found.kind) {
+    case PlainKind::Text: return {kind, FileRefusal::Text, {}, 0, 0};
+    case PlainKind::Picture: return {kind, FileRefusal::Picture, found.name, 0, 0};
+    case PlainKind::Archive: return {kind, FileRefusal::Archive, found.name, 0, 0};
+    case PlainKind::Unknown: break;
+    }
+    return {kind, FileRefusal::None, {}, 0, 0};
+}
+
+namespace {
+
+// A PNG by its header: the size and colour type say bank, sheet or refusal.
+FileKindVerdict TellPng(std::uint64_t size, std::span<const std::uint8_t> bytes)
+{
+    if (size > kPngInputLimit) return {FileKind::Png, FileRefusal::PngTooLarge, {}, 0, 0};
+    const std::optional<PngHeader> header = ReadPngHeader(bytes);
+    // The signature, IHDR's length and type, its 13 bytes and its CRC.
+    constexpr std::uint64_t kThroughHeader = 8 + 8 + 13 + 4;
+    if (!header && size < kThroughHeader) return {FileKind::Png, FileRefusal::PngTooShort, {}, 0, 0};
+    if (!header) return {FileKind::Png, FileRefusal::PngNoHeader, {}, 0, 0};
+    const std::uint32_t width = header->width;
+    const std::uint32_t height = header->height;
+    if (!header->indexed()) return {FileKind::Png, FileRefusal::PngNotIndexed, {}, width, height};
+    if (width == static_cast<std::uint32_t>(kSheetWidth) && height == static_cast<std::uint32_t>(kSheetHeight))
+        return {FileKind::PngSheet, FileRefusal::None, {}, width, height};
+    if (width == static_cast<std::uint32_t>(kBankSide) && height == static_cast<std::uint32_t>(kBankSide))
+        return {FileKind::PngBank, FileRefusal::None, {}, width, height};
+    return {FileKind::Png, FileRefusal::PngWrongSize, {}, width, height};
+}
+
+}  // namespace
+
+FileKindVerdict TellFileKind(std::string_view name, std::uint64_t size, std::span<const std::uint8_t> firstBytes)
+{
+    // Only the bytes the file has, and no more than the rule looks at.
+    firstBytes = firstBytes.first(static_cast<std::size_t>(
+        std::min<std::uint64_t>({firstBytes.size(), size, static_cast<std::uint64_t>(kFileKindBytes)})));
+    if (HasPngSignature(firstBytes)) return TellPng(size, firstBytes);
+    if (IsRecoveryCopy(name, firstBytes)) return {FileKind::RecoveryCopy, FileRefusal::None, {}, 0, 0};
+
+    const FileKind named = KindByName(name);
+    const bool palette = named == FileKind::Palette ? size >= kGcbFileBytes : named == FileKind::Unknown && size == kGcbFileBytes;
+    const bool bank = named == FileKind::Bank ? size >= kCbbFileBytes : named == FileKind::Unknown && size == kCbbFileBytes;
+    if (!palette && !bank) {
+        if (named != FileKind::Unknown) return {named, FileRefusal::NamedButShort, {}, 0, 0};
+        const PlainKindFound found = RecognisePlainKind(firstBytes);
+        if (found.kind == PlainKind::Picture && std::string_view(found.name) == "BMP")
+            return {FileKind::Unknown, FileRefusal::Bitmap, {}, 0, 0};
+        return {FileKind::Unknown, FileRefusal::NoKindOfSize, {}, 0, 0};
+    }
+    const FileKind kind = palette ? FileKind::Palette : FileKind::Bank;
+    // Taken by its size alone, it must not be plainly something else.
+    if (named == FileKind::Unknown) return PlainlySomethingElse(kind, firstBytes);
+    return {kind, FileRefusal::None, {}, 0, 0};
 }
 
 }  // namespace formats

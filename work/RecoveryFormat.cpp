@@ -59,7 +59,7 @@ std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work)
 {
     std::vector<std::uint8_t> out;
     out.reserve(kRecoveryFileBytes);
-    out.insert(out.end(), kRecoveryMagic.begin(), kRecoveryMagic.end());
+    out.insert(out.end(), formats::kRecoverySignature.begin(), formats::kRecoverySignature.end());
     const bool sources = !work.sources.empty();
     PutU32(out, sources ? kVersionWithSources : kVersion);
     out.insert(out.end(), work.banks.begin(), work.banks.end());
@@ -78,8 +78,8 @@ std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work)
 std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < kRecoveryFileBytes || bytes.size() > kRecoveryFileMaxBytes) return std::nullopt;
-    if (std::memcmp(bytes.data(), kRecoveryMagic.data(), kRecoveryMagic.size()) != 0) return std::nullopt;
-    const std::uint8_t* at = bytes.data() + kRecoveryMagic.size();
+    if (std::memcmp(bytes.data(), formats::kRecoverySignature.data(), formats::kRecoverySignature.size()) != 0) return std::nullopt;
+    const std::uint8_t* at = bytes.data() + formats::kRecoverySignature.size();
     const std::uint32_t version = GetU32(at);
     if (version != kVersion && version != kVersionWithSources) return std::nullopt;
     if (version == kVersion && bytes.size() != kRecoveryFileBytes) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The recovery file: the whole work (see WorkSnapshot) as one block of bytes
 // that tells a torn or foreign file from a good one. Little-endian:
-//   offset 0   16 bytes  "PIXORIA RECOVERY"
+//   offset 0   16 bytes  "PIXORIA RECOVERY" (formats::kRecoverySignature)
 //   offset 16  u32       format version, 1
 //   then the banks (131072 bytes), the palette (256 x u32 0x00BBGGRR), what
 //   was last saved of the banks (131072 bytes) and of the palette (256 x u32),
@@ -11,19 +11,16 @@
 //   version 1, which older copies are and which still restore.
 // No Qt.
 
+#include "FileKinds.h"
 #include "History.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
-// The first 16 bytes of every recovery file.
-constexpr std::string_view kRecoveryMagic{"PIXORIA RECOVERY"};
-
-constexpr std::size_t kRecoveryFileBytes = 16 + 4 + 2 * (kAllBankPixels + 256 * 4) + 4;
+constexpr std::size_t kRecoveryFileBytes = formats::kRecoverySignature.size() + 4 + 2 * (kAllBankPixels + 256 * 4) + 4;
 // The most a recovery file of version 2 holds.
 constexpr std::size_t kRecoveryFileMaxBytes = kRecoveryFileBytes + 4 + kTileSourcesMaxBytes;
 

@@ -2,6 +2,7 @@
 // is replaced, the palette a PNG leaves alone, files told apart by what they
 // are, and recovery copies opened again.
 
+#include "Application.h"
 #include "CbbCodec.h"
 #include "EditorState.h"
 #include "GcbCodec.h"
@@ -95,7 +96,8 @@ TEST_F(Incoming, UnsavedWorkIsReplacedOnlyAfterOneQuestion)
          "BANK0 とパレットが保存されていません。置き換えますか？"},
         {"load window, GCB", [this] { LoadWindow(2, 0, QStringLiteral("colours.gcb")); },
          "パレットが保存されていません。置き換えますか？"},
-        {"command line", [this] { OpenFiles({dir.filePath(QStringLiteral("tiles.cbb"))}, 0); },
+        // In a handler, as the program opens them: its end makes the step.
+        {"command line", [this] { platform::RunReported([&] { OpenFiles({dir.filePath(QStringLiteral("tiles.cbb"))}, 0); }); },
          "BANK0 が保存されていません。置き換えますか？"},
         {"drop", [this] { DropOnTheWindow({QStringLiteral("tiles.cbb"), QStringLiteral("colours.gcb")}); },
          "BANK0 とパレットが保存されていません。置き換えますか？"},

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "CbbCodec.h"
 #include "GcbCodec.h"
 #include "DesktopFiles.h"
@@ -207,11 +208,15 @@ TEST_F(OpenedFiles, EachKindGoesWhereItBelongsAsOneStep)
     WriteFile(QStringLiteral("bank.png"), IndexedPng(128, 128, 9));
     Start();
     const std::vector<std::uint8_t> bank5Before = BankPixels(5);
-    EXPECT_EQ(OpenFiles({dir.filePath(QStringLiteral("first.cbb")), dir.filePath(QStringLiteral("colours.GCB")),
-                         dir.filePath(QStringLiteral("second.CBB")), dir.filePath(QStringLiteral("noname")),
-                         dir.filePath(QStringLiteral("bank.png"))},
-                        0),
-              5);
+    // Opened as the program opens files: in a handler, whose end makes the step.
+    int opened = 0;
+    platform::RunReported([&] {
+        opened = OpenFiles({dir.filePath(QStringLiteral("first.cbb")), dir.filePath(QStringLiteral("colours.GCB")),
+                            dir.filePath(QStringLiteral("second.CBB")), dir.filePath(QStringLiteral("noname")),
+                            dir.filePath(QStringLiteral("bank.png"))},
+                           0);
+    });
+    EXPECT_EQ(opened, 5);
     // Only a note that the PNG's colours were taken as the nearest 15-bit ones.
     int offGrid = 0;
     for (std::uint32_t i = 0; i < 256; ++i) offGrid += FitsFifteenBits((i * 0x010305u) & 0xFFFFFFu) ? 0 : 1;

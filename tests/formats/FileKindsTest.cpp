@@ -1,8 +1,11 @@
 // What a file plainly is: text by every byte, pictures and archives by their
 // signatures. A bank or a palette may hold any bytes, so each rule must hold
 // at its exact edge: one byte either side decides whether a file is refused.
+// And which kind a file coming into the editor is: names, sizes and first
+// bytes, in the order the rule checks them.
 
 #include "FileKinds.h"
+#include "IndexedPng.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,160 @@ TEST(FileKinds, BmpNeedsItsWholeFileHeader)
     std::vector<std::uint8_t> early = bmp;
     early[10] = 25;  // pixels inside the headers
     EXPECT_EQ(formats::RecognisePlainKind(early).kind, PlainKind::Unknown);
+}
+
+using formats::FileKind;
+using formats::FileRefusal;
+
+// `size` bytes that are no text and no signature, or `head` and such bytes after it.
+std::vector<std::uint8_t> Binary(std::size_t size, std::string_view head = {})
+{
+    std::vector<std::uint8_t> bytes(size, 0x01);
+    std::copy(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(head.size(), size)), bytes.begin());
+    return bytes;
+}
+
+std::vector<std::uint8_t> TextOf(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size, 'a');
+    for (std::size_t i = 40; i < size; i += 41) bytes[i] = '\n';
+    return bytes;
+}
+
+// The start of a PNG: its signature and the header chunk, as far as the rule reads.
+std::vector<std::uint8_t> PngStart(std::uint32_t width, std::uint32_t height, std::uint8_t colourType)
+{
+    std::vector<std::uint8_t> bytes = Bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"sv);
+    for (const std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (const std::uint8_t b : {std::uint8_t{8}, colourType, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}}) bytes.push_back(b);
+    bytes.resize(bytes.size() + 4 + 64, 0x01);  // the CRC, and what follows
+    return bytes;
+}
+
+TEST(FileKinds, EveryFileIsToldByNameSizeAndFirstBytesInOrder)
+{
+    std::vector<std::uint8_t> bmp = Binary(1000, "BM\x36\0\0\0\0\0\0\0\x1A\0\0\0"sv);
+    std::vector<std::uint8_t> tar = Binary(16384);
+    std::copy_n("ustar", 5, tar.begin() + 257);
+    const std::string_view recovery = formats::kRecoverySignature;
+    const struct {
+        const char* what;
+        std::string_view name;
+        std::uint64_t size;  // the bytes given are its first ones
+        std::vector<std::uint8_t> bytes;
+        FileKind kind;
+        FileRefusal refusal;
+        std::string_view plainName;
+    } cases[] = {
+        // A kind's name keeps it whatever the content, from its size on.
+        {"a .gcb name", "x.gcb", 512, Binary(512), FileKind::Palette, FileRefusal::None, {}},
+        {"a .GCB name on text, longer", "X.GCB", 600, TextOf(600), FileKind::Palette, FileRefusal::None, {}},
+        {"a .gcb name one byte short", "x.gcb", 511, Binary(511), FileKind::Palette, FileRefusal::NamedButShort, {}},
+        {"a .cbb name on text", "x.cbb", 16384, TextOf(16384), FileKind::Bank, FileRefusal::None, {}},
+        {"a .Cbb name on an archive, longer", "x.Cbb", 20000, tar, FileKind::Bank, FileRefusal::None, {}},
+        {"a .cbb name one byte short", "x.cbb", 16383, Binary(16383), FileKind::Bank, FileRefusal::NamedButShort, {}},
+        {"a palette's size under a bank's name", "x.cbb", 512, Binary(512), FileKind::Bank, FileRefusal::NamedButShort, {}},
+        {"a .gcb name on a short BMP", "x.gcb", 100, Binary(100, "BM\x36\0\0\0\0\0\0\0\x1A\0\0\0"sv), FileKind::Palette,
+         FileRefusal::NamedButShort, {}},
+        {"a .gcb name on a BMP", "x.gcb", 1000, bmp, FileKind::Palette, FileRefusal::None, {}},
+        {"a .gcb name on a recovery copy's start", "x.gcb", 600, Binary(600, recovery), FileKind::Palette, FileRefusal::None, {}},
+        // Without one, only exactly a kind's size, and not plainly something else.
+        {"512 bytes", "colours", 512, Binary(512), FileKind::Palette, FileRefusal::None, {}},
+        {"16384 bytes", "tiles.bin", 16384, Binary(16384), FileKind::Bank, FileRefusal::None, {}},
+        {"a kind's name on a folder only", "my.cbb/hero", 512, Binary(512), FileKind::Palette, FileRefusal::None, {}},
+        {"a kind's name before another", "hero.cbb.bak", 16384, Binary(16384), FileKind::Bank, FileRefusal::None, {}},
+        {"511 bytes", "x.dat", 511, Binary(511), FileKind::Unknown, FileRefusal::NoKindOfSize, {}},
+        {"16385 bytes", "x.dat", 16385, Binary(16385), FileKind::Unknown, FileRefusal::NoKindOfSize, {}},
+        {"nothing", "empty", 0, {}, FileKind::Unknown, FileRefusal::NoKindOfSize, {}},
+        {"text of a palette's size", "notes", 512, TextOf(512), FileKind::Palette, FileRefusal::Text, {}},
+        {"text of a bank's size", "big.txt", 16384, TextOf(16384), FileKind::Bank, FileRefusal::Text, {}},
+        {"a GIF of a palette's size", "anim", 512, Binary(512, "GIF89a"sv), FileKind::Palette, FileRefusal::Picture, "GIF"},
+        {"a zip of a bank's size", "bundle", 16384, Binary(16384, "PK\x03\x04"sv), FileKind::Bank, FileRefusal::Archive, "zip"},
+        {"a tar of a bank's size", "backup", 16384, tar, FileKind::Bank, FileRefusal::Archive, "tar"},
+        {"a BMP of a palette's size", "pic.bmp", 512, Binary(512, "BM\x36\0\0\0\0\0\0\0\x1A\0\0\0"sv), FileKind::Palette,
+         FileRefusal::Picture, "BMP"},
+        {"a BMP of no kind's size", "pic.bmp", 1000, bmp, FileKind::Unknown, FileRefusal::Bitmap, {}},
+        {"a GIF of no kind's size", "anim.gif", 1000, Binary(1000, "GIF89a"sv), FileKind::Unknown, FileRefusal::NoKindOfSize, {}},
+        // A recovery copy by its name or its start, unless named as a bank or a palette.
+        {"a recovery copy's start", "x.dat", 100, Binary(100, recovery), FileKind::RecoveryCopy, FileRefusal::None, {}},
+        {"a .recovery name", "left.recovery", 512, Binary(512), FileKind::RecoveryCopy, FileRefusal::None, {}},
+        {"a .RECOVERY name, short", "left.RECOVERY", 10, Binary(10), FileKind::RecoveryCopy, FileRefusal::None, {}},
+        {"a recovery copy's start under a bank's name", "x.cbb", 16384, Binary(16384, recovery), FileKind::Bank,
+         FileRefusal::None, {}},
+        {"a recovery copy's start cut short", "x.dat", 15, Binary(15, recovery.substr(0, 15)), FileKind::Unknown,
+         FileRefusal::NoKindOfSize, {}},
+        // A PNG by its signature, before any name: taken by its header.
+        {"an indexed PNG of 128x128", "a.png", 500, PngStart(128, 128, 3), FileKind::PngBank, FileRefusal::None, {}},
+        {"an indexed PNG of 512x256", "sheet", 500, PngStart(512, 256, 3), FileKind::PngSheet, FileRefusal::None, {}},
+        {"a PNG under a bank's name", "x.cbb", 16384, PngStart(128, 128, 3), FileKind::PngBank, FileRefusal::None, {}},
+        {"a PNG under a recovery copy's name", "x.recovery", 500, PngStart(512, 256, 3), FileKind::PngSheet,
+         FileRefusal::None, {}},
+        {"a PNG of 256x512", "a.png", 500, PngStart(256, 512, 3), FileKind::Png, FileRefusal::PngWrongSize, {}},
+        {"a PNG of 128x129", "a.png", 500, PngStart(128, 129, 3), FileKind::Png, FileRefusal::PngWrongSize, {}},
+        {"a PNG of RGB", "a.png", 500, PngStart(128, 128, 2), FileKind::Png, FileRefusal::PngNotIndexed, {}},
+        {"a PNG larger than read", "a.png", formats::kPngInputLimit + 1, PngStart(128, 128, 3), FileKind::Png,
+         FileRefusal::PngTooLarge, {}},
+        {"a PNG at the limit", "a.png", formats::kPngInputLimit, PngStart(128, 128, 3), FileKind::PngBank, FileRefusal::None,
+         {}},
+        {"a PNG signature alone", "a.png", 8, Binary(8, "\x89PNG\r\n\x1A\n"sv), FileKind::Png, FileRefusal::PngTooShort, {}},
+        {"a PNG ending before its header's CRC", "a.png", 32, Binary(32, "\x89PNG\r\n\x1A\n"sv), FileKind::Png,
+         FileRefusal::PngTooShort, {}},
+        {"a PNG without IHDR first", "a.png", 33, Binary(33, "\x89PNG\r\n\x1A\n"sv), FileKind::Png, FileRefusal::PngNoHeader,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const formats::FileKindVerdict verdict = formats::TellFileKind(c.name, c.size, c.bytes);
+        EXPECT_EQ(verdict.kind, c.kind);
+        EXPECT_EQ(verdict.refusal, c.refusal);
+        EXPECT_EQ(verdict.plainName, c.plainName);
+        EXPECT_EQ(verdict.ok(), c.refusal == FileRefusal::None);
+        if (c.kind == FileKind::PngBank || c.kind == FileKind::PngSheet || c.refusal == FileRefusal::PngWrongSize) {
+            EXPECT_EQ(verdict.width, static_cast<std::uint32_t>(c.bytes[16] << 24 | c.bytes[17] << 16 | c.bytes[18] << 8 | c.bytes[19]));
+            EXPECT_EQ(verdict.height, static_cast<std::uint32_t>(c.bytes[20] << 24 | c.bytes[21] << 16 | c.bytes[22] << 8 | c.bytes[23]));
+        }
+        // Whether the start says a recovery copy, apart from the PNG that comes first.
+        EXPECT_EQ(formats::IsRecoveryCopy(c.name, c.bytes),
+                  c.kind == FileKind::RecoveryCopy || std::string_view(c.what) == "a PNG under a recovery copy's name");
+    }
+}
+
+// The verdict reads the first min(size, kFileKindBytes) bytes and no more:
+// bytes past them, given or not, change nothing.
+TEST(FileKinds, OnlyTheFirstBytesCount)
+{
+    std::vector<std::uint8_t> text = TextOf(formats::kFileKindBytes + 100);
+    text.back() = 0;  // past what is read of a bank's size
+    EXPECT_EQ(formats::TellFileKind("big", formats::kFileKindBytes, text).refusal, FileRefusal::Text);
+    std::vector<std::uint8_t> palette = TextOf(600);
+    palette[550] = 0;  // past a palette's size
+    EXPECT_EQ(formats::TellFileKind("notes", 512, palette).refusal, FileRefusal::Text);
+    palette[100] = 0;
+    EXPECT_EQ(formats::TellFileKind("notes", 512, palette), (formats::FileKindVerdict{FileKind::Palette, FileRefusal::None, {}, 0, 0}));
+    // Fewer bytes than the size (a file cut short after its size was taken) are told as they are.
+    EXPECT_EQ(formats::TellFileKind("tiles", 16384, TextOf(100)).refusal, FileRefusal::Text);
+    EXPECT_EQ(formats::TellFileKind("tiles", 16384, {}).refusal, FileRefusal::None);
+}
+
+// The load window is told the kind: content is refused only when plainly something else.
+TEST(FileKinds, ToldKindsRefuseOnlyWhatIsPlainlySomethingElse)
+{
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        FileRefusal refusal;
+        std::string_view plainName;
+    } cases[] = {
+        {Binary(100), FileRefusal::None, {}},
+        {TextOf(100), FileRefusal::Text, {}},
+        {Binary(100, "GIF89a"sv), FileRefusal::Picture, "GIF"},
+        {Binary(300, "PK\x03\x04"sv), FileRefusal::Archive, "zip"},
+    };
+    for (const FileKind kind : {FileKind::Bank, FileKind::Palette})
+        for (const auto& c : cases) {
+            const formats::FileKindVerdict verdict = formats::PlainlySomethingElse(kind, c.bytes);
+            EXPECT_EQ(verdict, (formats::FileKindVerdict{kind, c.refusal, c.plainName, 0, 0})) << testing::PrintToString(c.bytes);
+        }
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 // asks before anything unsaved would be replaced, writes the banks and the
 // palette, marks what came in as loaded and records the whole as one step.
 //
-// A file is taken as a palette or a bank by its name (.gcb, .cbb in any case)
-// or, without such a name, only when its content can be one (512 or 16384
-// bytes) and is not plainly something else (text, a picture, an archive).
-// Indexed PNGs of 128x128 (a bank) or 512x256 (all eight banks) bring the
+// Which kind a file is, is formats::TellFileKind's to say: a palette or a bank
+// by its name (.gcb, .cbb in any case) or, without such a name, only when its
+// content can be one (512 or 16384 bytes) and is not plainly something else
+// (text, a picture, an archive). Indexed PNGs of 128x128 (a bank) or 512x256 (all eight banks) bring the
 // palette entries their PLTE holds; the other entries keep their colours, and
 // a colour that 15 bits cannot hold is taken as the nearest one they can.
 

@@ -7,7 +7,6 @@
 #include "FileIo.h"
 #include "FileKinds.h"
 #include "GcbCodec.h"
-#include "FileNames.h"
 #include "IndexedPng.h"
 #include "InputError.h"
 #include "Messages.h"
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
@@ -38,10 +36,10 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
-// Whether the file's name ends in the extension, in any case.
-bool HasExtension(const QFileInfo& info, const char* extension)
+// The file's name as the kind rule reads it.
+std::string FileName(const QFileInfo& info)
 {
-    return files::LowerExtension(QFile::encodeName(info.fileName()).toStdString()) == extension;
+    return QFile::encodeName(info.fileName()).toStdString();
 }
 
 IncomingFile Refused(const QString& path, TriedKind tried, const QString& reason)
@@ -72,20 +70,57 @@ QString NotARegularFile(const QFileInfo& info)
     return {};
 }
 
-// Why content of a bank's or palette's size is plainly something else, or
-// nothing when it can be one.
-QString PlainlySomethingElse(const QByteArray& bytes)
+// What a headline names for a file tried as `kind`.
+TriedKind TriedAs(formats::FileKind kind)
 {
-    const formats::PlainKindFound found = formats::RecognisePlainKind(Bytes(bytes));
-    switch (found.kind) {
-    case formats::PlainKind::Text:
-        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "テキストファイルです。"));
-    case formats::PlainKind::Picture:
-        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "画像ファイル（%1）です。")).arg(QLatin1String(found.name));
-    case formats::PlainKind::Archive:
-        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "%1 のファイルです。")).arg(QLatin1String(found.name));
-    case formats::PlainKind::Unknown:
+    switch (kind) {
+    case formats::FileKind::Bank:
+        return TriedKind::Bank;
+    case formats::FileKind::Palette:
+        return TriedKind::Palette;
+    case formats::FileKind::Png:
+    case formats::FileKind::PngBank:
+    case formats::FileKind::PngSheet:
+        return TriedKind::Picture;
+    case formats::FileKind::RecoveryCopy:
+        return TriedKind::Recovery;
+    case formats::FileKind::Unknown:
         break;
+    }
+    return TriedKind::Unknown;
+}
+
+// The words of a refusal by the kind rule; `size` is the file's.
+QString RefusalText(const formats::FileKindVerdict& verdict, qint64 size)
+{
+    switch (verdict.refusal) {
+    case formats::FileRefusal::None:
+        break;
+    case formats::FileRefusal::NamedButShort:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "短すぎます（%1 バイト）。")).arg(size);
+    case formats::FileRefusal::NoKindOfSize:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（%1 バイト）。"))
+            .arg(size);
+    case formats::FileRefusal::Bitmap:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。"));
+    case formats::FileRefusal::Text:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "テキストファイルです。"));
+    case formats::FileRefusal::Picture:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "画像ファイル（%1）です。")).arg(QLatin1String(verdict.plainName.data(), static_cast<qsizetype>(verdict.plainName.size())));
+    case formats::FileRefusal::Archive:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "%1 のファイルです。")).arg(QLatin1String(verdict.plainName.data(), static_cast<qsizetype>(verdict.plainName.size())));
+    case formats::FileRefusal::PngTooLarge:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして大きすぎます。"));
+    case formats::FileRefusal::PngTooShort:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして短すぎます。"));
+    case formats::FileRefusal::PngNoHeader:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして読めません（%1）。")).arg(QStringLiteral("IHDR"));
+    case formats::FileRefusal::PngNotIndexed:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "インデックスカラー（パレット）のPNGではありません。"));
+    case formats::FileRefusal::PngWrongSize:
+        return Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGの大きさが 128x128 でも 512x256 でもありません（%1x%2）。"))
+            .arg(verdict.width)
+            .arg(verdict.height);
     }
     return {};
 }
@@ -111,33 +146,16 @@ IncomingFile PaletteFromBytes(const QString& path, const QByteArray& bytes)
     return file;
 }
 
-// An indexed PNG of 128x128 (bank `bank`) or of 512x256 in the editor's
-// layout (all eight banks), with the palette entries its PLTE holds.
-IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, int bank)
+// An indexed PNG that TellFileKind took as a bank (bank `bank`) or as a sheet
+// in the editor's layout (all eight banks), with the palette entries its PLTE holds.
+IncomingFile PictureFromPng(const QString& path, const QByteArray& bytes, bool sheet, int bank)
 {
     const auto png = Bytes(bytes);
-    // The header chunk says the size and the colour type before anything is decoded.
-    const std::optional<formats::PngHeader> header = formats::ReadPngHeader(png);
-    if (!header && png.size() < 33)
-        return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして短すぎます。")));
-    if (!header)
-        return Refused(path, TriedKind::Picture,
-                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして読めません（%1）。")).arg(QStringLiteral("IHDR")));
-    const std::uint32_t width = header->width;
-    const std::uint32_t height = header->height;
-    if (!header->indexed())
-        return Refused(path, TriedKind::Picture,
-                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "インデックスカラー（パレット）のPNGではありません。")));
-    const bool sheet = width == formats::kSheetWidth && height == formats::kSheetHeight;
-    if (!sheet && !(width == kBankSide && height == kBankSide))
-        return Refused(path, TriedKind::Picture,
-                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGの大きさが 128x128 でも 512x256 でもありません（%1x%2）。"))
-                           .arg(width)
-                           .arg(height));
+    const int width = sheet ? formats::kSheetWidth : kBankSide;
+    const int height = sheet ? formats::kSheetHeight : kBankSide;
     if (!sheet && (bank < 0 || bank >= kBanks)) return Refused(path, TriedKind::Picture, NoBankLeft());
     try {
-        const formats::IndexedImage image =
-            formats::ReadIndexedPng(png, static_cast<int>(width), static_cast<int>(height));
+        const formats::IndexedImage image = formats::ReadIndexedPng(png, width, height);
         formats::RequireIndicesInPalette(image, 0, 0, image.width, image.height);
         IncomingFile file;
         file.path = path;
@@ -185,57 +203,48 @@ IncomingFile RecoveryFromFile(const QString& path, const QFileInfo& info)
     return file;
 }
 
-// A file named on the command line or dropped: told by its name and content.
+// A file named on the command line or dropped: told by its name and content
+// (formats::TellFileKind).
 IncomingFile ReadAnyFile(const QString& path, int bank)
 {
     const QFileInfo info(path);
-    const bool namedPalette = HasExtension(info, "gcb");
-    const bool namedBank = HasExtension(info, "cbb");
-    const TriedKind named = namedPalette ? TriedKind::Palette : namedBank ? TriedKind::Bank : TriedKind::Unknown;
+    const std::string name = FileName(info);
+    const TriedKind named = TriedAs(formats::KindByName(name));
     if (const QString refusal = NotARegularFile(info); !refusal.isEmpty()) return Refused(path, named, refusal);
     const qint64 size = info.size();
 
-    const auto head = platform::ReadFileBounded(path, kRecoveryMagic.size());
+    const auto head = platform::ReadFileBounded(path, formats::kFileKindBytes);
     if (!head) return Refused(path, named, Unreadable());
-    const std::string_view start(head->constData(), static_cast<std::size_t>(head->size()));
-    if (formats::HasPngSignature(Bytes(*head))) {
+    const formats::FileKindVerdict verdict = formats::TellFileKind(name, static_cast<std::uint64_t>(size), Bytes(*head));
+    const TriedKind tried = TriedAs(verdict.kind);
+    switch (verdict.kind) {
+    case formats::FileKind::Png:
+    case formats::FileKind::PngBank:
+    case formats::FileKind::PngSheet: {
+        if (!verdict.ok()) return Refused(path, tried, RefusalText(verdict, size));
         const auto file = platform::ReadFileBounded(path, formats::kPngInputLimit + 1);
-        if (!file) return Refused(path, TriedKind::Picture, Unreadable());
+        if (!file) return Refused(path, tried, Unreadable());
+        // Grown since its size was taken.
         if (static_cast<std::size_t>(file->size()) > formats::kPngInputLimit)
-            return Refused(path, TriedKind::Picture, Text(QT_TRANSLATE_NOOP("IncomingFiles", "PNGとして大きすぎます。")));
-        return PictureFromPng(path, *file, bank);
+            return Refused(path, tried, RefusalText({verdict.kind, formats::FileRefusal::PngTooLarge, {}, 0, 0}, size));
+        return PictureFromPng(path, *file, verdict.kind == formats::FileKind::PngSheet, bank);
     }
-    if (!namedPalette && !namedBank && (start == kRecoveryMagic || HasExtension(info, "recovery")))
+    case formats::FileKind::RecoveryCopy:
         return RecoveryFromFile(path, info);
-
-    const qint64 paletteBytes = static_cast<qint64>(kGcbFileBytes);
-    const qint64 bankBytes = static_cast<qint64>(kCbbFileBytes);
-    const bool palette = namedPalette ? size >= paletteBytes : !namedBank && size == paletteBytes;
-    const bool tiles = namedBank ? size >= bankBytes : !namedPalette && size == bankBytes;
-    if (!palette && !tiles) {
-        const auto bytes = platform::ReadFileBounded(path, 1024);
-        if (bytes && !namedPalette && !namedBank) {
-            const formats::PlainKindFound found = formats::RecognisePlainKind(Bytes(*bytes));
-            if (found.kind == formats::PlainKind::Picture && std::string_view(found.name) == "BMP")
-                return Refused(path, TriedKind::Unknown,
-                               Text(QT_TRANSLATE_NOOP("IncomingFiles", "ビットマップ（BMP）はバンクとしてもパレットとしても読めません。")));
-        }
-        if (namedPalette || namedBank)
-            return Refused(path, named, Text(QT_TRANSLATE_NOOP("IncomingFiles", "短すぎます（%1 バイト）。")).arg(size));
-        return Refused(path, TriedKind::Unknown,
-                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "タイルバンク（16384 バイト）でもパレット（512 バイト）でもありません（%1 バイト）。"))
-                           .arg(size));
+    case formats::FileKind::Bank:
+    case formats::FileKind::Palette:
+    case formats::FileKind::Unknown:
+        break;
     }
-    const TriedKind tried = palette ? TriedKind::Palette : TriedKind::Bank;
-    if (tiles && (bank < 0 || bank >= kBanks)) return Refused(path, tried, NoBankLeft());
-    const auto bytes = platform::ReadFilePrefix(path, palette ? kGcbFileBytes : kCbbFileBytes);
-    if (!bytes) return Refused(path, tried, Unreadable());
-    // Taken by its size alone, it must not be plainly something else.
-    if (!namedPalette && !namedBank) {
-        const QString other = PlainlySomethingElse(*bytes);
-        if (!other.isEmpty()) return Refused(path, tried, other);
-    }
-    return palette ? PaletteFromBytes(path, *bytes) : BankFromBytes(path, *bytes, bank);
+    // Refused by its name and size, before its content counts.
+    if (verdict.kind == formats::FileKind::Unknown || verdict.refusal == formats::FileRefusal::NamedButShort)
+        return Refused(path, tried, RefusalText(verdict, size));
+    const bool palette = verdict.kind == formats::FileKind::Palette;
+    if (!palette && (bank < 0 || bank >= kBanks)) return Refused(path, tried, NoBankLeft());
+    if (static_cast<std::size_t>(head->size()) < (palette ? kGcbFileBytes : kCbbFileBytes))
+        return Refused(path, tried, Unreadable());
+    if (!verdict.ok()) return Refused(path, tried, RefusalText(verdict, size));
+    return palette ? PaletteFromBytes(path, *head) : BankFromBytes(path, *head, bank);
 }
 
 // "BANK0, BANK3" for the banks of `banks` that are marked.
@@ -284,11 +293,8 @@ void WriteIncomingBank(const IncomingBank& incoming)
 
 bool LooksLikeRecoveryCopy(const QString& path)
 {
-    const QFileInfo info(path);
-    if (HasExtension(info, "gcb") || HasExtension(info, "cbb")) return false;
-    if (HasExtension(info, "recovery")) return true;
-    const auto head = platform::ReadFileBounded(path, kRecoveryMagic.size());
-    return head && std::string_view(head->constData(), static_cast<std::size_t>(head->size())) == kRecoveryMagic;
+    const auto head = platform::ReadFileBounded(path, formats::kRecoverySignature.size());
+    return formats::IsRecoveryCopy(FileName(QFileInfo(path)), head ? Bytes(*head) : std::span<const std::uint8_t>());
 }
 
 IncomingFile IncomingFromBytes(const QByteArray& bytes, IncomingKind kind, int bank)
@@ -315,7 +321,9 @@ IncomingFile ReadIncomingFile(const QString& path, IncomingKind kind, int firstB
     if (!bytes) return Refused(name, tried, Unreadable());
     // Too short, and said what it is when that is plain (a picture chosen by mistake).
     if (static_cast<std::size_t>(bytes->size()) < needed) {
-        if (const QString other = PlainlySomethingElse(*bytes); !other.isEmpty()) return Refused(name, tried, other);
+        const formats::FileKindVerdict other = formats::PlainlySomethingElse(
+            palette ? formats::FileKind::Palette : formats::FileKind::Bank, Bytes(*bytes));
+        if (!other.ok()) return Refused(name, tried, RefusalText(other, bytes->size()));
     }
     IncomingFile file = IncomingFromBytes(*bytes, kind, firstBank);
     file.path = name;
@@ -368,8 +376,8 @@ bool TakeIncomingFiles(std::span<const IncomingFile> files, TakeMode mode)
         if (file->paletteSource) tileSources.palette = file->paletteSource;
     }
     if (mode == TakeMode::StartOfWork) return true;
-    // Everything of one load, command line or drop is one step, its marks with it.
-    RecordHistoryStep();
+    // The end of the handler makes everything of one load, command line or
+    // drop one step, its marks with it.
     ShowWorkAnew();
     return true;
 }
