@@ -4,6 +4,7 @@
 #include "CommandFiles.h"
 
 #include "FileIdentity.h"
+#include "FileKinds.h"
 #include "FileNames.h"
 #include "IndexedPng.h"
 
@@ -17,17 +18,20 @@ using namespace formats;
 
 namespace {
 
-// What a file named with `extension` holds ("a JASC-PAL or RIFF palette"),
-// and whether `target` fits it; nothing for an extension of no kind.
+// What a file named so holds by its extension ("a JASC-PAL or RIFF
+// palette"), and whether `target` fits it; nothing for a name of no kind.
+// A bank's name is the editor's rule (formats::KindByName); a palette's,
+// the palette formats' table.
 struct Extension {
     std::string holds;
     bool fits;
 };
 
-std::optional<Extension> ExtensionKind(const std::string& extension, const Target& target)
+std::optional<Extension> ExtensionKind(const std::string& name, const Target& target)
 {
+    const std::string extension = files::LowerExtension(name);
     if (extension == "png") return Extension{"a PNG image", target.kind == Kind::Png};
-    if (extension == "cbb") return Extension{"a tile bank", target.kind == Kind::Bank};
+    if (KindByName(name) == FileKind::Bank) return Extension{"a tile bank", target.kind == Kind::Bank};
     std::optional<Extension> found;
     for (const PaletteFormatInfo& info : PaletteFormatTable()) {
         if (extension != info.extension) continue;
@@ -145,7 +149,7 @@ void CheckPlan(const CommandLine& line, const Context& context, const std::vecto
     for (const Target& target : outputs) {
         if (target.name == kStandardStream) continue;
         const std::string extension = files::LowerExtension(target.name);
-        if (const std::optional<Extension> known = ExtensionKind(extension, target); known && !known->fits) {
+        if (const std::optional<Extension> known = ExtensionKind(target.name, target); known && !known->fits) {
             std::string reason = Printable(target.name) + ": " + WhatGoes(target) + " would go into a file named as " +
                                  known->holds + " (." + extension + "); give it the extension ." +
                                  ExtensionFor(target) + " or a name without a known one";

@@ -2,6 +2,7 @@
 
 #include "PaletteCommands.h"
 
+#include "FileKinds.h"
 #include "FileNames.h"
 #include "TileLayouts.h"
 
@@ -43,8 +44,7 @@ PaletteFormat OutputFormat(const CommandLine& line, const std::string& out)
 {
     if (line.format) return FormatNamed(*line.format);
     if (const std::optional<PaletteFormat> format = PaletteFormatFromExtension(out)) return *format;
-    const std::string extension = files::LowerExtension(out);
-    if (extension == "png" || extension == "cbb") return PaletteFormat::Gcb;
+    if (files::LowerExtension(out) == "png" || KindByName(out) == FileKind::Bank) return PaletteFormat::Gcb;
     throw UsageError{"cannot tell the output format from the name " + Printable(ShownOutput(out)) +
                      "; give --format with one of " + FormatNames()};
 }
