@@ -1,6 +1,6 @@
 #include "TileKernels.h"
 
-#include "TilePlanes.h"
+#include "TileLayoutTable.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -4,7 +4,7 @@
 #include "CbbFormat.h"
 #include "GcbFormat.h"
 #include "TileKernels.h"
-#include "TilePlanes.h"
+#include "TileLayoutTable.h"
 #include "TypedValues.h"
 
 #include <algorithm>
@@ -27,18 +27,12 @@ namespace formats {
 
 namespace {
 
-const TileLayoutInfo kLayouts[] = {
-    {TileLayout::OneBit, "1bpp", 1, 8, "byte r: row r"},
-    {TileLayout::TwoBitPlanes, "2bpp-planes", 2, 16, "bytes 0-7 plane 0 of rows 0-7, bytes 8-15 plane 1"},
-    {TileLayout::TwoBitRows, "2bpp-rows", 2, 16, "byte 2r plane 0 of row r, byte 2r+1 plane 1"},
-    {TileLayout::ThreeBitRows, "3bpp-rows", 3, 24, "planes 0-1 as 2bpp-rows, then 8 bytes of plane 2"},
-    {TileLayout::FourBitRows, "4bpp-rows", 4, 32, "planes 0-1 as 2bpp-rows, then planes 2-3 the same way"},
-    {TileLayout::EightBitRows, "8bpp-rows", 8, 64, "four 2bpp-rows records: planes 0-1, 2-3, 4-5, 6-7"},
-    {TileLayout::FourBitLowFirst, "4bpp-lo", 4, 32, "4 bytes a row, two pixels a byte, the left one in the low bits"},
-    {TileLayout::FourBitHighFirst, "4bpp-hi", 4, 32, "4 bytes a row, two pixels a byte, the left one in the high bits"},
-    {TileLayout::EightBit, "8bpp", 8, 64, "one byte a pixel, rows top to bottom"},
-    {TileLayout::Cbb, "cbb", 8, kCbbFileBytes, "a whole bank as a CBB file holds it"},
-};
+// The rows' infos side by side, as TileLayouts() gives them.
+constexpr auto kLayouts = [] {
+    std::array<TileLayoutInfo, kTileLayoutCount> infos{};
+    for (std::size_t i = 0; i < kTileLayoutCount; ++i) infos[i] = kTileLayoutTable[i].info;
+    return infos;
+}();
 
 
 using bitmatrix::LoadLittle64;

@@ -1,19 +1,10 @@
 #pragma once
 // Tiles in the layouts that tile hardware reads, and colour words, at any
 // offset of any file. A tile is 8x8 pixels; in a plane byte bit 7 is the
-// leftmost pixel and plane k holds bit k of each pixel's value:
-//
-//   1bpp         8 bytes   byte r: row r
-//   2bpp-planes 16 bytes   bytes 0-7 plane 0 of rows 0-7, bytes 8-15 plane 1
-//   2bpp-rows   16 bytes   byte 2r plane 0 of row r, byte 2r+1 plane 1
-//   3bpp-rows   24 bytes   planes 0-1 as 2bpp-rows, then 8 bytes of plane 2
-//   4bpp-rows   32 bytes   planes 0-1 as 2bpp-rows, then planes 2-3 the same
-//                          way (a CBB tile record's low half)
-//   8bpp-rows   64 bytes   four 2bpp-rows records: planes 0-1, 2-3, 4-5, 6-7
-//   4bpp-lo     32 bytes   4 bytes a row, two pixels a byte, left pixel low
-//   4bpp-hi     32 bytes   the same with the left pixel in the high four bits
-//   8bpp        64 bytes   one byte a pixel, rows top to bottom
-//   cbb      16384 a bank  the CBB file's own layout (CbbFormat.h)
+// leftmost pixel and plane k holds bit k of each pixel's value. The layouts
+// (1bpp, 2bpp-planes, 2bpp-rows, 3bpp-rows, 4bpp-rows, 8bpp-rows, 4bpp-lo,
+// 4bpp-hi, 8bpp, and cbb, a whole bank as a CBB file holds it) are the rows
+// of the table in TileLayoutTable.h: `pixoria-convert layouts` lists them.
 //
 // Tile n of a bank is the 8x8 block at column n % 16, row n / 16. Every byte
 // pattern of a layout is a valid tile and encoding gives it back; a pixel

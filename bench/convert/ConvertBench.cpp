@@ -179,8 +179,10 @@ struct OutputFolder {
     std::string folder, bank, palette;
 };
 
-// The write as it was before outputs were kept to be put back: each file to
-// a temporary beside it, flushed and closed, then the renames.
+// The plain durable write, without keeping outputs to be put back: each file
+// to a temporary beside it, flushed and closed, then the renames and one
+// flush of the folder, so that the new names survive a power cut as a save's
+// must.
 bool WritePlain(const std::vector<files::FileToWrite>& outputs)
 {
     std::vector<std::string> temporaries;
@@ -195,7 +197,11 @@ bool WritePlain(const std::vector<files::FileToWrite>& outputs)
     }
     for (std::size_t i = 0; i < outputs.size(); ++i)
         if (::rename(temporaries[i].c_str(), outputs[i].path.c_str()) != 0) return false;
-    return true;
+    const std::string folder = outputs.front().path.substr(0, outputs.front().path.rfind('/') + 1) + ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    const bool flushed = ::fsync(dir) == 0;
+    return ::close(dir) == 0 && flushed;
 }
 
 // from-png's two outputs, a bank and a palette, over existing files.
@@ -223,6 +229,10 @@ void BM_WriteBankAndPalette(benchmark::State& state)
 }
 BENCHMARK(BM_WriteBankAndPalette)->UseRealTime();
 
-PIXORIA_RATIO("BM_WriteBankAndPalette/real_time", "BM_WriteBankAndPalettePlain/real_time", 1.2);
+// The shared write flushes the folder twice, after the renames and again
+// after the kept old files are let go, so that their removal too survives a
+// power cut; the floor flushes it once. With the files' own two flushes that
+// is four against three, the most of the time both take.
+PIXORIA_RATIO("BM_WriteBankAndPalette/real_time", "BM_WriteBankAndPalettePlain/real_time", 1.5);
 
 }  // namespace
