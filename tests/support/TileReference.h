@@ -1,6 +1,6 @@
 #pragma once
-// Tiles worked out bit by bit from the table of layouts (TileLayouts.h),
-// not from the codec: the reference that the converter's and the editor's
+// Tiles worked out bit by bit from the layouts' descriptions, not from their
+// table (TileLayoutTable.h) or the codec: the reference that the converter's and the editor's
 // tests compare extract, insert and the open-tiles window with.
 
 #include "TileLayouts.h"
@@ -25,7 +25,7 @@ inline constexpr int kSide = 128;
 using Pixels = std::array<std::uint8_t, kSide * kSide>;
 
 // Where bit k of pixel (x, y) of tile n lies in a layout: the byte, and the
-// bit in it. Written from the table of layouts, not from the codec.
+// bit in it. Written from the layouts' descriptions, not from their table.
 inline std::pair<std::size_t, int> BitPlace(TileLayout layout, int n, int x, int y, int k)
 {
     const auto N = static_cast<std::size_t>(n);
