@@ -1,7 +1,8 @@
 #pragma once
 // Tiles worked out bit by bit from the layouts' descriptions, not from their
-// table (TileLayoutTable.h) or the codec: the reference that the converter's and the editor's
-// tests compare extract, insert and the open-tiles window with.
+// table (TileLayoutTable.h) or the codec: the reference that the converter's
+// and the editor's tests compare extract, insert and the open-tiles window
+// with.
 
 #include "TileLayouts.h"
 
