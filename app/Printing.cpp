@@ -1,6 +1,6 @@
-#include "Printing.h"
+#include "app/Printing.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
 
-#include "Preview.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "app/Unit1.h"
+#include "views/Preview.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,11 +1,11 @@
-#include "Recovery.h"
+#include "app/Recovery.h"
 
-#include "AtomicWrite.h"
-#include "Editing.h"
-#include "FileIo.h"
-#include "IncomingFiles.h"
-#include "Messages.h"
-#include "RecoveryFormat.h"
+#include "editing/Editing.h"
+#include "incoming/IncomingFiles.h"
+#include "platform/FileIo.h"
+#include "platform/files/AtomicWrite.h"
+#include "platform/Messages.h"
+#include "work/RecoveryFormat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -13,7 +13,7 @@
 // recovery file whose lock can be taken belongs to no running program. Two
 // programs running at once never touch each other's files.
 
-#include "History.h"
+#include "work/History.h"
 
 #include <QObject>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "StartFiles.h"
+#include "app/StartFiles.h"
 
-#include "OpenTilesWindow.h"
+#include "windows/OpenTilesWindow.h"
 
-#include "Application.h"
-#include "History.h"
-#include "IncomingFiles.h"
-#include "Messages.h"
-#include "OpenFiles.h"
-#include "Recovery.h"
-#include "Unit1.h"
+#include "app/Recovery.h"
+#include "app/Unit1.h"
+#include "incoming/IncomingFiles.h"
+#include "incoming/OpenFiles.h"
+#include "platform/Application.h"
+#include "platform/Messages.h"
+#include "work/History.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // What the command line asks of start-up: files to read like the sample files,
 // and for the menu entry, a folder of the user's own to run in.
 
-#include "TileRanges.h"
+#include "windows/TileRanges.h"
 #include <QString>
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The main window: the panes, the palette column, the tool and command labels,
 // and the hand-over to the load, save and bank copy windows.
 
-#include "Form.h"
+#include "platform/Form.h"
 
 #include <QTimer>
 

@@ -1,16 +1,16 @@
 // Pixoria: a pixel editor for 8-bit tile graphics.
 
-#include "Application.h"
-#include "Fonts.h"
-#include "Language.h"
-#include "History.h"
-#include "OpenFiles.h"
-#include "Messages.h"
-#include "QtDialogs.h"
-#include "Recovery.h"
-#include "StartFiles.h"
-#include "Unit1.h"
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
+#include "app/Recovery.h"
+#include "app/StartFiles.h"
+#include "app/Unit1.h"
+#include "incoming/OpenFiles.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/Messages.h"
+#include "platform/QtDialogs.h"
+#include "translations/Language.h"
+#include "work/History.h"
 
 #include <QScreen>
 #include <QTimer>

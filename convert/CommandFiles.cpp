@@ -1,12 +1,12 @@
 // What every command does with its files: checks before anything is read,
 // reads that name the file in their failures, writes all or none, notices.
 
-#include "CommandFiles.h"
+#include "convert/CommandFiles.h"
 
-#include "FileIdentity.h"
-#include "FileKinds.h"
-#include "FileNames.h"
-#include "IndexedPng.h"
+#include "formats/FileKinds.h"
+#include "formats/IndexedPng.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/FileNames.h"
 
 #include <unistd.h>
 

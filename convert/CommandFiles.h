@@ -4,12 +4,12 @@
 // named in what fails, outputs written all or none, and the notices on
 // standard error (transparency dropped, a file written in place).
 
-#include "Conversions.h"
-#include "FileAccess.h"
-#include "InputError.h"
-#include "Options.h"
-#include "PaletteFormats.h"
-#include "PatchFile.h"
+#include "convert/FileAccess.h"
+#include "convert/Options.h"
+#include "formats/Conversions.h"
+#include "formats/InputError.h"
+#include "formats/PaletteFormats.h"
+#include "platform/files/PatchFile.h"
 
 #include <ostream>
 #include <string>

@@ -2,11 +2,11 @@
 // runner), the help and version texts, and RunConverter, which
 // reads the line, runs its command and turns failures into exit statuses.
 
-#include "Commands.h"
+#include "convert/Commands.h"
 
-#include "CommandFiles.h"
-#include "PaletteCommands.h"
-#include "TileCommands.h"
+#include "convert/CommandFiles.h"
+#include "convert/PaletteCommands.h"
+#include "convert/TileCommands.h"
 
 #ifndef PIXORIA_VERSION
 #define PIXORIA_VERSION "unknown"

@@ -1,7 +1,7 @@
 #pragma once
 // The converter's command line: pixoria-convert COMMAND [OPTIONS] FILES.
 
-#include "FileAccess.h"
+#include "convert/FileAccess.h"
 
 #include <ostream>
 #include <span>

@@ -1,9 +1,9 @@
-#include "FileAccess.h"
+#include "convert/FileAccess.h"
 
-#include "AtomicWrite.h"
-#include "BoundedRead.h"
-#include "Descriptor.h"
-#include "InputError.h"
+#include "formats/InputError.h"
+#include "platform/files/AtomicWrite.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/Descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

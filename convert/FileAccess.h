@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "PatchFile.h"
+#include "platform/files/PatchFile.h"
 #include <span>
 #include <string>
 #include <vector>

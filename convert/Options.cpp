@@ -1,14 +1,14 @@
 // The converter's options: the table, and the reading, refusal and help
 // that come from it.
 
-#include "Options.h"
+#include "convert/Options.h"
 
-#include "FileAccess.h"
-#include "InputError.h"
-#include "PaletteFormats.h"
-#include "TileArrangement.h"
-#include "TileLayouts.h"
-#include "TypedValues.h"
+#include "convert/FileAccess.h"
+#include "formats/InputError.h"
+#include "formats/PaletteFormats.h"
+#include "formats/TileArrangement.h"
+#include "formats/TileLayouts.h"
+#include "formats/TypedValues.h"
 
 #include <algorithm>
 #include <cstdio>

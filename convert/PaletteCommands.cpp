@@ -1,10 +1,10 @@
 // The commands on palettes: palette, extract-palette and insert-palette.
 
-#include "PaletteCommands.h"
+#include "convert/PaletteCommands.h"
 
-#include "FileKinds.h"
-#include "FileNames.h"
-#include "TileLayouts.h"
+#include "formats/FileKinds.h"
+#include "formats/TileLayouts.h"
+#include "platform/files/FileNames.h"
 
 #include <algorithm>
 

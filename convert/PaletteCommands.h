@@ -3,7 +3,7 @@
 // colour words at an offset of any file to and from a palette file
 // (extract-palette, insert-palette).
 
-#include "CommandFiles.h"
+#include "convert/CommandFiles.h"
 
 namespace convert {
 

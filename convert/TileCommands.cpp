@@ -1,13 +1,13 @@
 // The commands on tiles: to-png, from-png, sheet, unsheet, extract, insert
 // and layouts.
 
-#include "TileCommands.h"
+#include "convert/TileCommands.h"
 
-#include "Conversions.h"
-#include "IndexedPng.h"
-#include "TileArrangement.h"
-#include "TileLayouts.h"
-#include "TilePictures.h"
+#include "convert/TilePictures.h"
+#include "formats/Conversions.h"
+#include "formats/IndexedPng.h"
+#include "formats/TileArrangement.h"
+#include "formats/TileLayouts.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // to and from the editor's sheet (sheet, unsheet), tiles of any file in a
 // layout of tile hardware (extract, insert), and the list of those layouts.
 
-#include "CommandFiles.h"
+#include "convert/CommandFiles.h"
 
 namespace convert {
 

@@ -1,6 +1,6 @@
-#include "TilePictures.h"
+#include "convert/TilePictures.h"
 
-#include "IndexedPng.h"
+#include "formats/IndexedPng.h"
 
 #include <algorithm>
 

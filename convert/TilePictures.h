@@ -3,8 +3,8 @@
 // --png, and the grey ramp that shows a layout's values when no palette is
 // given. No Qt.
 
-#include "BankSheet.h"
-#include "PaletteFormats.h"
+#include "formats/BankSheet.h"
+#include "formats/PaletteFormats.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // pixoria-convert: converts tile banks and palettes without a display.
 
-#include "Commands.h"
+#include "convert/Commands.h"
 
 #include <iostream>
 #include <string>

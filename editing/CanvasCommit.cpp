@@ -1,8 +1,8 @@
-#include "CanvasCommit.h"
+#include "editing/CanvasCommit.h"
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
-#include "UndoLog.h"
+#include "editing/UndoLog.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 ClipWindow ViewClipWindow()
 {

@@ -2,7 +2,7 @@
 // What the tools share: the clip to the part of the current bank that the
 // zoom pane shows, the drawing value, the commit step, and the region test.
 
-#include "Shapes.h"
+#include "editing/Shapes.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "DrawingPrimitives.h"
+#include "editing/DrawingPrimitives.h"
 
-#include "CanvasCommit.h"
-#include "EditorState.h"
-#include "PictureCanvas.h"
-#include "Shapes.h"
-#include "ZoomPaneFeedback.h"
+#include "editing/CanvasCommit.h"
+#include "editing/Shapes.h"
+#include "editing/ZoomPaneFeedback.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 #include <algorithm>
 #include <cstdlib>

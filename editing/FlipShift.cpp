@@ -1,8 +1,8 @@
-#include "FlipShift.h"
+#include "editing/FlipShift.h"
 
-#include "CanvasCommit.h"
-#include "EditorState.h"
-#include "PictureCanvas.h"
+#include "editing/CanvasCommit.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "GrabBlock.h"
+#include "editing/GrabBlock.h"
 
-#include "CanvasCommit.h"
-#include "EditorState.h"
-#include "GlobalBlock.h"
-#include "PictureCanvas.h"
+#include "editing/CanvasCommit.h"
+#include "work/EditorState.h"
+#include "work/GlobalBlock.h"
+#include "work/PictureCanvas.h"
 
 #include <algorithm>
 #include <cstring>

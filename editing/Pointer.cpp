@@ -3,19 +3,19 @@
 // editor.operation and the anchors. All positions are window client
 // coordinates.
 
-#include "Editing.h"
+#include "editing/Editing.h"
 
-#include "DrawingPrimitives.h"
-#include "EditorState.h"
-#include "GrabBlock.h"
-#include "History.h"
-#include "ImageControl.h"
-#include "MainWindowParts.h"
-#include "Palette.h"
-#include "Panes.h"
-#include "PictureCanvas.h"
-#include "Shapes.h"
-#include "ZoomPaneFeedback.h"
+#include "editing/DrawingPrimitives.h"
+#include "editing/GrabBlock.h"
+#include "editing/Shapes.h"
+#include "editing/ZoomPaneFeedback.h"
+#include "palette/Palette.h"
+#include "platform/ImageControl.h"
+#include "views/MainWindowParts.h"
+#include "views/Panes.h"
+#include "work/EditorState.h"
+#include "work/History.h"
+#include "work/PictureCanvas.h"
 
 #include <QLabel>
 #include <QString>

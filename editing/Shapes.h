@@ -4,7 +4,7 @@
 // happens to a pixel (paint it for a preview, or paint, log and write it for a
 // commit) is the caller's business, so preview and commit never disagree.
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,16 +1,16 @@
 // The tool labels, the END buttons of the FLIP and SHIFT panels, the SHIFT
 // and FLIP buttons, and UNDO.
 
-#include "Editing.h"
+#include "editing/Editing.h"
 
-#include "CanvasCommit.h"
-#include "EditorState.h"
-#include "FlipShift.h"
-#include "History.h"
-#include "MainWindowParts.h"
-#include "Palette.h"
-#include "Panes.h"
-#include "UndoLog.h"
+#include "editing/CanvasCommit.h"
+#include "editing/FlipShift.h"
+#include "editing/UndoLog.h"
+#include "palette/Palette.h"
+#include "views/MainWindowParts.h"
+#include "views/Panes.h"
+#include "work/EditorState.h"
+#include "work/History.h"
 
 #include <QSlider>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "UndoLog.h"
+#include "editing/UndoLog.h"
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 std::array<UndoRecord, kUndoLogCapacity> UndoLog{};
 

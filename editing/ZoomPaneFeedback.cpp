@@ -1,10 +1,10 @@
-#include "ZoomPaneFeedback.h"
+#include "editing/ZoomPaneFeedback.h"
 
-#include "EditorState.h"
-#include "Form.h"
-#include "ImageControl.h"
-#include "MainWindowParts.h"
-#include "Panes.h"
+#include "platform/Form.h"
+#include "platform/ImageControl.h"
+#include "views/MainWindowParts.h"
+#include "views/Panes.h"
+#include "work/EditorState.h"
 
 #include <QPainter>
 

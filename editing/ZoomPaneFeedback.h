@@ -4,7 +4,7 @@
 // erases them from the pane's off-screen image. The panes' images catch up at
 // the next RepaintPanes.
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 #include <cstdint>
 

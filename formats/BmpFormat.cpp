@@ -1,4 +1,4 @@
-#include "BmpFormat.h"
+#include "formats/BmpFormat.h"
 
 #include <algorithm>
 #include <bit>

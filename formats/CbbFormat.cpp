@@ -1,6 +1,6 @@
-#include "CbbFormat.h"
+#include "formats/CbbFormat.h"
 
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 
 // A CBB file is the cbb tile layout of a whole bank: one codec serves both,
 // on the codec path the processor runs (TileLayouts.h).

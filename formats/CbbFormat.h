@@ -4,7 +4,7 @@
 // record per tile; within a plane byte bit 7 is the leftmost pixel. Every
 // 16384-byte image is a valid bank and every bank has exactly one image.
 
-#include "BankSheet.h"
+#include "formats/BankSheet.h"
 
 #include <cstddef>
 #include <cstdint>

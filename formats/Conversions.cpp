@@ -1,8 +1,8 @@
-#include "Conversions.h"
+#include "formats/Conversions.h"
 
-#include "IndexedPng.h"
-#include "InputError.h"
-#include "PaletteFormats.h"
+#include "formats/IndexedPng.h"
+#include "formats/InputError.h"
+#include "formats/PaletteFormats.h"
 
 #include <algorithm>
 

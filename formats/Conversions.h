@@ -2,9 +2,9 @@
 // The converter's work on memory: CBB and GCB file images to indexed PNG and
 // back, through the editor's own codecs.
 
-#include "BankSheet.h"
-#include "CbbFormat.h"
-#include "GcbFormat.h"
+#include "formats/BankSheet.h"
+#include "formats/CbbFormat.h"
+#include "formats/GcbFormat.h"
 
 #include <array>
 #include <cstdint>

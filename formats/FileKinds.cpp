@@ -1,8 +1,8 @@
-#include "FileKinds.h"
+#include "formats/FileKinds.h"
 
-#include "FileNames.h"
-#include "GcbFormat.h"
-#include "IndexedPng.h"
+#include "formats/GcbFormat.h"
+#include "formats/IndexedPng.h"
+#include "platform/files/FileNames.h"
 
 #include <algorithm>
 #include <cstddef>

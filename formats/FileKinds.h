@@ -5,7 +5,7 @@
 // file coming into the editor is (TellFileKind): the one rule, by its name,
 // size and first bytes.
 
-#include "CbbFormat.h"
+#include "formats/CbbFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "GcbFormat.h"
+#include "formats/GcbFormat.h"
 
 void DecodeGcbColours(std::span<const std::uint8_t, kGcbFileBytes> words, std::span<std::uint32_t, kGcbColours> colours)
 {

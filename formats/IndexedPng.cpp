@@ -1,6 +1,6 @@
-#include "IndexedPng.h"
+#include "formats/IndexedPng.h"
 
-#include "InputError.h"
+#include "formats/InputError.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,10 +1,10 @@
-#include "PaletteFormats.h"
+#include "formats/PaletteFormats.h"
 
-#include "FileKinds.h"
-#include "FileNames.h"
-#include "GcbFormat.h"
-#include "InputError.h"
-#include "TypedValues.h"
+#include "formats/FileKinds.h"
+#include "formats/GcbFormat.h"
+#include "formats/InputError.h"
+#include "formats/TypedValues.h"
+#include "platform/files/FileNames.h"
 
 #include <algorithm>
 #include <array>

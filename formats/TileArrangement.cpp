@@ -1,7 +1,7 @@
-#include "TileArrangement.h"
+#include "formats/TileArrangement.h"
 
-#include "CbbFormat.h"
-#include "TypedValues.h"
+#include "formats/CbbFormat.h"
+#include "formats/TypedValues.h"
 
 #include <algorithm>
 #include <array>

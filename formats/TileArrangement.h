@@ -11,7 +11,7 @@
 //
 // No Qt.
 
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 
 #include <cstddef>
 #include <cstdint>

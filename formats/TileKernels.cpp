@@ -1,6 +1,6 @@
-#include "TileKernels.h"
+#include "formats/TileKernels.h"
 
-#include "TileLayoutTable.h"
+#include "formats/TileLayoutTable.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -175,7 +175,7 @@ namespace ssse3 {
 #define PIXORIA_KERNEL_TARGET __attribute__((target("ssse3")))
 #define PIXORIA_KERNEL_WIDTH 128
 #define PIXORIA_KERNEL_GFNI false
-#include "TileKernel.inc"
+#include "formats/TileKernel.inc"
 #undef PIXORIA_KERNEL_TARGET
 #undef PIXORIA_KERNEL_WIDTH
 #undef PIXORIA_KERNEL_GFNI
@@ -185,7 +185,7 @@ namespace avx2 {
 #define PIXORIA_KERNEL_TARGET __attribute__((target("avx2")))
 #define PIXORIA_KERNEL_WIDTH 256
 #define PIXORIA_KERNEL_GFNI false
-#include "TileKernel.inc"
+#include "formats/TileKernel.inc"
 #undef PIXORIA_KERNEL_TARGET
 #undef PIXORIA_KERNEL_WIDTH
 #undef PIXORIA_KERNEL_GFNI
@@ -195,7 +195,7 @@ namespace avx2gfni {
 #define PIXORIA_KERNEL_TARGET __attribute__((target("avx2,gfni")))
 #define PIXORIA_KERNEL_WIDTH 256
 #define PIXORIA_KERNEL_GFNI true
-#include "TileKernel.inc"
+#include "formats/TileKernel.inc"
 #undef PIXORIA_KERNEL_TARGET
 #undef PIXORIA_KERNEL_WIDTH
 #undef PIXORIA_KERNEL_GFNI

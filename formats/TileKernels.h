@@ -5,7 +5,7 @@
 // Each does whole steps of tiles 0..tiles-1 (one or two tiles a step) and
 // returns how many it did; the caller does the rest. Elsewhere they do none.
 
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 
 #include <cstddef>
 #include <cstdint>

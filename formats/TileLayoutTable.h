@@ -5,8 +5,8 @@
 // processors (TileLayouts.cpp, TileKernels.cpp) both work from the rows, so
 // a bit-plane layout more is its enumerator in TileLayouts.h and its row here.
 
-#include "CbbFormat.h"
-#include "TileLayouts.h"
+#include "formats/CbbFormat.h"
+#include "formats/TileLayouts.h"
 
 #include <array>
 #include <cstddef>
@@ -75,11 +75,11 @@ constexpr std::optional<Planes> PlanesOf(TileLayout layout)
 template <typename Run>
 void WithLayout(TileLayout layout, Run run)
 {
+    // The first row whose place is the layout's runs; || stops there.
     [&]<std::size_t... i>(std::index_sequence<i...>) {
-        ((static_cast<std::size_t>(layout) == i
-              ? (run(std::integral_constant<TileLayout, static_cast<TileLayout>(i)>{}), true)
-              : false) ||
-         ...);
+        (void)((static_cast<std::size_t>(layout) == i &&
+                (run(std::integral_constant<TileLayout, static_cast<TileLayout>(i)>{}), true)) ||
+               ...);
     }(std::make_index_sequence<kTileLayoutCount>{});
 }
 

@@ -1,11 +1,11 @@
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 
-#include "BitMatrix.h"
-#include "CbbFormat.h"
-#include "GcbFormat.h"
-#include "TileKernels.h"
-#include "TileLayoutTable.h"
-#include "TypedValues.h"
+#include "formats/BitMatrix.h"
+#include "formats/CbbFormat.h"
+#include "formats/GcbFormat.h"
+#include "formats/TileKernels.h"
+#include "formats/TileLayoutTable.h"
+#include "formats/TypedValues.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,9 +10,9 @@
 // pattern of a layout is a valid tile and encoding gives it back; a pixel
 // value wider than the layout's bits keeps its low bits.
 
-#include "BankSheet.h"
-#include "InputError.h"
-#include "PaletteFormats.h"
+#include "formats/BankSheet.h"
+#include "formats/InputError.h"
+#include "formats/PaletteFormats.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TypedValues.h"
+#include "formats/TypedValues.h"
 
 #include <algorithm>
 #include <cctype>

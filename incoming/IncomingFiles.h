@@ -13,8 +13,8 @@
 // palette entries their PLTE holds; the other entries keep their colours, and
 // a colour that 15 bits cannot hold is taken as the nearest one they can.
 
-#include "History.h"
-#include "TileSources.h"
+#include "work/History.h"
+#include "work/TileSources.h"
 
 #include <QByteArray>
 #include <QDateTime>

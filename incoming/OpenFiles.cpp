@@ -1,9 +1,9 @@
-#include "OpenFiles.h"
+#include "incoming/OpenFiles.h"
 
-#include "BankSheet.h"
-#include "EditorState.h"
-#include "IncomingFiles.h"
-#include "Messages.h"
+#include "formats/BankSheet.h"
+#include "incoming/IncomingFiles.h"
+#include "platform/Messages.h"
+#include "work/EditorState.h"
 
 #include <algorithm>
 #include <vector>

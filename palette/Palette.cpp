@@ -1,12 +1,12 @@
-#include "Palette.h"
+#include "palette/Palette.h"
 
-#include "ClickLabel.h"
-#include "EditorState.h"
-#include "History.h"
-#include "ImageControl.h"
-#include "MainWindowParts.h"
-#include "Panes.h"
-#include "PictureCanvas.h"
+#include "platform/ClickLabel.h"
+#include "platform/ImageControl.h"
+#include "views/MainWindowParts.h"
+#include "views/Panes.h"
+#include "work/EditorState.h"
+#include "work/History.h"
+#include "work/PictureCanvas.h"
 
 #include <QLabel>
 #include <QPainter>

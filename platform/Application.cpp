@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <QList>
 

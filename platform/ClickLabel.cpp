@@ -1,6 +1,6 @@
-#include "ClickLabel.h"
+#include "platform/ClickLabel.h"
 
-#include "ClientPixel.h"
+#include "platform/ClientPixel.h"
 
 #include <QMouseEvent>
 

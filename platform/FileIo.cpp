@@ -1,8 +1,8 @@
-#include "FileIo.h"
+#include "platform/FileIo.h"
 
-#include "AtomicWrite.h"
-#include "BoundedRead.h"
-#include "FileIdentity.h"
+#include "platform/files/AtomicWrite.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/FileIdentity.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Form.h"
+#include "platform/Form.h"
 
-#include "Application.h"
-#include "ClientPixel.h"
-#include "WholePages.h"
+#include "platform/Application.h"
+#include "platform/ClientPixel.h"
+#include "platform/WholePages.h"
 
 #include <QEventLoop>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "ImageControl.h"
+#include "platform/ImageControl.h"
 
-#include "ClientPixel.h"
-#include "WholePages.h"
+#include "platform/ClientPixel.h"
+#include "platform/WholePages.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "IndexedStretch.h"
+#include "platform/IndexedStretch.h"
 
 namespace {
 

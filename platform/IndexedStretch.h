@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 struct IndexedSource {
     const std::uint8_t* pixels;

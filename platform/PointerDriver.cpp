@@ -1,4 +1,4 @@
-#include "PointerDriver.h"
+#include "platform/PointerDriver.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // The program's responder: Qt's message boxes and file dialogs.
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 namespace platform {
 

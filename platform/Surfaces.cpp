@@ -1,7 +1,7 @@
-#include "Surfaces.h"
+#include "platform/Surfaces.h"
 
-#include "Form.h"
-#include "WholePages.h"
+#include "platform/Form.h"
+#include "platform/WholePages.h"
 
 #include <QGuiApplication>
 #include <QPainter>

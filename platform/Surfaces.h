@@ -6,7 +6,7 @@
 // 8-bit colour indices with a colour table of their own (a quarter of the
 // memory for a palettised picture); blits between them give 32-bit pixels.
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "TrackBarStyle.h"
+#include "platform/TrackBarStyle.h"
 
 #include <QPainter>
 #include <QSlider>

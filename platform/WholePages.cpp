@@ -1,4 +1,4 @@
-#include "WholePages.h"
+#include "platform/WholePages.h"
 
 #include <cstdint>
 #include <sys/mman.h>

@@ -5,11 +5,11 @@
 //
 // Usage: make_samples OUTPUT_DIRECTORY
 
-#include "CbbCodec.h"
-#include "EditorState.h"
-#include "FileIo.h"
-#include "GcbCodec.h"
-#include "PictureCanvas.h"
+#include "platform/FileIo.h"
+#include "work/CbbCodec.h"
+#include "work/EditorState.h"
+#include "work/GcbCodec.h"
+#include "work/PictureCanvas.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "BlitPicture.h"
+#include "views/BlitPicture.h"
 
-#include "EditorState.h"
-#include "IndexedStretch.h"
-#include "Messages.h"
-#include "PictureCanvas.h"
+#include "platform/IndexedStretch.h"
+#include "platform/Messages.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // The one way from the canvas to the screen: paints a canvas rectangle,
 // stretched, into an image through the current colour table.
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 class QImage;
 

@@ -1,4 +1,4 @@
-#include "GridLines.h"
+#include "views/GridLines.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "Panes.h"
+#include "views/Panes.h"
 
-#include "BlitPicture.h"
-#include "ClickLabel.h"
-#include "EditorState.h"
-#include "Form.h"
-#include "GridLines.h"
-#include "ImageControl.h"
-#include "MainWindowParts.h"
+#include "platform/ClickLabel.h"
+#include "platform/Form.h"
+#include "platform/ImageControl.h"
+#include "views/BlitPicture.h"
+#include "views/GridLines.h"
+#include "views/MainWindowParts.h"
+#include "work/EditorState.h"
 
 #include <QPainter>
 

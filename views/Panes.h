@@ -2,8 +2,8 @@
 // The overview and zoom panes of the main window, their grids and the label
 // rows that mark the current bank, zoom, tool and command.
 
-#include "EditorState.h"
-#include "Rect.h"
+#include "platform/Rect.h"
+#include "work/EditorState.h"
 
 class QImage;
 

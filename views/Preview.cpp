@@ -1,11 +1,11 @@
-#include "Preview.h"
+#include "views/Preview.h"
 
-#include "EditorState.h"
-#include "Form.h"
-#include "Surfaces.h"
+#include "platform/Form.h"
+#include "platform/Surfaces.h"
+#include "work/EditorState.h"
 
-#include "BmpFormat.h"
-#include "BoundedRead.h"
+#include "formats/BmpFormat.h"
+#include "platform/files/BoundedRead.h"
 
 #include <QFile>
 #include <QWidget>

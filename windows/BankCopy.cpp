@@ -1,7 +1,7 @@
-#include "BankCopy.h"
+#include "windows/BankCopy.h"
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 #include <algorithm>
 #include <cstddef>

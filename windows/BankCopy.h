@@ -11,8 +11,8 @@
 // followed by 200 spare bytes. It is separate from the COPY tool's grab: the
 // two never see each other's pixels.
 
-#include "GlobalBlock.h"
-#include "Rect.h"
+#include "platform/Rect.h"
+#include "work/GlobalBlock.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "BankFiles.h"
+#include "windows/BankFiles.h"
 
-#include "CbbCodec.h"
-#include "EditorState.h"
-#include "FileIo.h"
-#include "FileNames.h"
-#include "GcbCodec.h"
-#include "History.h"
+#include "platform/FileIo.h"
+#include "platform/files/FileNames.h"
+#include "work/CbbCodec.h"
+#include "work/EditorState.h"
+#include "work/GcbCodec.h"
+#include "work/History.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "FormSetup.h"
+#include "windows/FormSetup.h"
 
 #include <QEvent>
 #include <QLabel>

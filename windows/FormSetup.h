@@ -2,8 +2,8 @@
 // Building a form from its definition: the form font, the generated controls,
 // the client size and the border.
 
-#include "Fonts.h"
-#include "Form.h"
+#include "platform/Fonts.h"
+#include "platform/Form.h"
 
 #include <QFont>
 

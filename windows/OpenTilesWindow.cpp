@@ -1,14 +1,14 @@
-#include "OpenTilesWindow.h"
+#include "windows/OpenTilesWindow.h"
 
-#include "Application.h"
-#include "EditorState.h"
-#include "Messages.h"
-#include "PictureCanvas.h"
-#include "TileSources.h"
-#include "MainWindowParts.h"
-#include "Form.h"
-#include "ClickLabel.h"
-#include "TypedValues.h"
+#include "formats/TypedValues.h"
+#include "platform/Application.h"
+#include "platform/ClickLabel.h"
+#include "platform/Form.h"
+#include "platform/Messages.h"
+#include "views/MainWindowParts.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
+#include "work/TileSources.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

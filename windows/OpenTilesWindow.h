@@ -4,7 +4,7 @@
 // followed at once as the offset steps; taken into a bank, colour words into
 // palette entries, and written back into their range (TileRanges.h).
 
-#include "TileRanges.h"
+#include "windows/TileRanges.h"
 
 #include <QWidget>
 

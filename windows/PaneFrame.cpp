@@ -1,4 +1,4 @@
-#include "PaneFrame.h"
+#include "windows/PaneFrame.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The selection frames drawn over a bank copy pane.
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 #include <QRgb>
 

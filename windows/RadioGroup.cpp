@@ -1,4 +1,4 @@
-#include "RadioGroup.h"
+#include "windows/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QEvent>

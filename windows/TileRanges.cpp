@@ -1,13 +1,13 @@
-#include "TileRanges.h"
+#include "windows/TileRanges.h"
 
-#include "EditorState.h"
-#include "GcbFormat.h"
-#include "History.h"
-#include "IncomingFiles.h"
-#include "Messages.h"
-#include "Panes.h"
-#include "PictureCanvas.h"
-#include "TileSources.h"
+#include "formats/GcbFormat.h"
+#include "incoming/IncomingFiles.h"
+#include "platform/Messages.h"
+#include "views/Panes.h"
+#include "work/EditorState.h"
+#include "work/History.h"
+#include "work/PictureCanvas.h"
+#include "work/TileSources.h"
 
 #include <QCoreApplication>
 #include <QDir>

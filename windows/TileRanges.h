@@ -4,10 +4,10 @@
 // the one route every file takes, and written back into their range through
 // the shared patch routine, so only the range's bytes change.
 
-#include "BoundedRead.h"
-#include "PatchFile.h"
-#include "TileArrangement.h"
-#include "TileLayouts.h"
+#include "formats/TileArrangement.h"
+#include "formats/TileLayouts.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/PatchFile.h"
 
 #include <QString>
 

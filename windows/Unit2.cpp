@@ -1,13 +1,13 @@
-#include "Unit2.h"
+#include "windows/Unit2.h"
 
-#include "Application.h"
-#include "BlitPicture.h"
-#include "EditorState.h"
-#include "BankFiles.h"
-#include "FormSetup.h"
-#include "History.h"
-#include "IncomingFiles.h"
-#include "Messages.h"
+#include "incoming/IncomingFiles.h"
+#include "platform/Application.h"
+#include "platform/Messages.h"
+#include "views/BlitPicture.h"
+#include "windows/BankFiles.h"
+#include "windows/FormSetup.h"
+#include "work/EditorState.h"
+#include "work/History.h"
 #include "ui_Unit2.h"
 
 #include <QCloseEvent>

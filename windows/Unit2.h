@@ -2,7 +2,7 @@
 // The load window: reads CBB and GCB files into a bank and the palette, and
 // shows all eight banks as a preview.
 
-#include "Form.h"
+#include "platform/Form.h"
 
 #include <memory>
 

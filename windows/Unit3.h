@@ -5,7 +5,7 @@
 // window's own block; a left press pastes the block on the tile under the
 // pointer, and every move with the left button held pastes it again.
 
-#include "Form.h"
+#include "platform/Form.h"
 
 #include <QMargins>
 

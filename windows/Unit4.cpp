@@ -1,12 +1,12 @@
-#include "Unit4.h"
+#include "windows/Unit4.h"
 
-#include "Application.h"
-#include "BlitPicture.h"
-#include "EditorState.h"
-#include "FileIo.h"
-#include "BankFiles.h"
-#include "FormSetup.h"
-#include "Messages.h"
+#include "platform/Application.h"
+#include "platform/FileIo.h"
+#include "platform/Messages.h"
+#include "views/BlitPicture.h"
+#include "windows/BankFiles.h"
+#include "windows/FormSetup.h"
+#include "work/EditorState.h"
 #include "ui_Unit4.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // The save window: writes a bank and the palette as CBB and GCB files, or all
 // eight banks as a bitmap, and shows them as a preview.
 
-#include "Form.h"
+#include "platform/Form.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "WindowHistory.h"
+#include "windows/WindowHistory.h"
 
-#include "Application.h"
-#include "EditorState.h"
-#include "Editing.h"
-#include "History.h"
-#include "MainWindowParts.h"
+#include "editing/Editing.h"
+#include "platform/Application.h"
+#include "views/MainWindowParts.h"
+#include "work/EditorState.h"
+#include "work/History.h"
 
 #include <QKeySequence>
 #include <QShortcut>

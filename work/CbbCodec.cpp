@@ -1,7 +1,7 @@
-#include "CbbCodec.h"
+#include "work/CbbCodec.h"
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 void DecodeCbbBank(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> bytes)
 {

@@ -3,7 +3,7 @@
 // top-left canvas corner is (x0, y0). The file format itself lives in the
 // codec library (CbbFormat.h), shared with the converter.
 
-#include "CbbFormat.h"
+#include "formats/CbbFormat.h"
 
 // Overwrites the bank whose top-left canvas corner is (x0, y0) from the image.
 void DecodeCbbBank(int x0, int y0, std::span<const std::uint8_t, kCbbFileBytes> bytes);

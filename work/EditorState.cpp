@@ -1,3 +1,3 @@
-#include "EditorState.h"
+#include "work/EditorState.h"
 
 EditorState editor;

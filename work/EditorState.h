@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 
 namespace platform {

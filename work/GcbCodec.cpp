@@ -1,6 +1,6 @@
-#include "GcbCodec.h"
+#include "work/GcbCodec.h"
 
-#include "PictureCanvas.h"
+#include "work/PictureCanvas.h"
 
 void DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes> words)
 {

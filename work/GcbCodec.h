@@ -2,7 +2,7 @@
 // The GCB codec on the editor's colour table. The file format itself lives in
 // the codec library (GcbFormat.h), shared with the converter.
 
-#include "GcbFormat.h"
+#include "formats/GcbFormat.h"
 
 // Sets ColorTable entries 0..255 from the file image; entry 256 is left alone.
 void DecodeGcbPalette(std::span<const std::uint8_t, kGcbFileBytes> words);

@@ -1,4 +1,4 @@
-#include "GlobalBlock.h"
+#include "work/GlobalBlock.h"
 
 #include <cstdlib>
 #include <new>

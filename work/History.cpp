@@ -1,7 +1,7 @@
-#include "History.h"
+#include "work/History.h"
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,14 +12,14 @@
 // saved. A step holds old XOR new of what changed, so one record serves both
 // directions. No Qt.
 
-#include "BankSheet.h"
+#include "formats/BankSheet.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "TileSources.h"
+#include "work/TileSources.h"
 
 constexpr int kHistoryDepth = 100;
 using formats::kBankCount;

@@ -1,8 +1,8 @@
-#include "PictureCanvas.h"
+#include "work/PictureCanvas.h"
 
-#include "EditorState.h"
-#include "GlobalBlock.h"
-#include "History.h"
+#include "work/EditorState.h"
+#include "work/GlobalBlock.h"
+#include "work/History.h"
 
 std::array<std::uint32_t, 257> ColorTable{};
 

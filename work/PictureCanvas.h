@@ -2,7 +2,7 @@
 // The 1024x1024 canvas of palette indices that holds all eight banks, and the
 // 257-entry colour table (256 palette colours plus the blink override).
 
-#include "BankSheet.h"
+#include "formats/BankSheet.h"
 
 #include <array>
 #include <cstddef>

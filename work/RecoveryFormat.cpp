@@ -1,4 +1,4 @@
-#include "RecoveryFormat.h"
+#include "work/RecoveryFormat.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@
 //   version 1, which older copies are and which still restore.
 // No Qt.
 
-#include "FileKinds.h"
-#include "History.h"
+#include "formats/FileKinds.h"
+#include "work/History.h"
 
 #include <cstddef>
 #include <cstdint>

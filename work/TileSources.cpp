@@ -1,4 +1,4 @@
-#include "TileSources.h"
+#include "work/TileSources.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // was when read, and the range in it. Writing back patches that range alone.
 // One process-wide record, as the canvas; no Qt.
 
-#include "PatchFile.h"
-#include "TileArrangement.h"
-#include "TileLayouts.h"
+#include "formats/TileArrangement.h"
+#include "formats/TileLayouts.h"
+#include "platform/files/PatchFile.h"
 
 #include <array>
 #include <cstdint>

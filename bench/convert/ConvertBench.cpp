@@ -2,8 +2,8 @@
 // same 128x128 indexed image, in the same run; and writing a command's two
 // outputs all or nothing against the plain atomic write of the same files.
 
-#include "AtomicWrite.h"
-#include "Conversions.h"
+#include "formats/Conversions.h"
+#include "platform/files/AtomicWrite.h"
 #include "Ratios.h"
 
 #include <benchmark/benchmark.h>

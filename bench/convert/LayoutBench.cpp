@@ -8,9 +8,9 @@
 // 64 MiB file against extract from a file that holds only the range, with
 // the bytes the extract read counted by the kernel (/proc/self/io).
 
-#include "Commands.h"
+#include "convert/Commands.h"
 #include "Ratios.h"
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 
 #include <benchmark/benchmark.h>
 

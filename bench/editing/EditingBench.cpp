@@ -11,16 +11,16 @@
 // long LINE drag while the session writes its copies (no frame over 16 ms).
 
 #include "BenchWindow.h"
-#include "DrawingPrimitives.h"
-#include "Editing.h"
-#include "History.h"
-#include "EditorState.h"
-#include "Panes.h"
-#include "PictureCanvas.h"
+#include "editing/DrawingPrimitives.h"
+#include "editing/Editing.h"
+#include "views/Panes.h"
+#include "work/EditorState.h"
+#include "work/History.h"
+#include "work/PictureCanvas.h"
 #include "Ratios.h"
-#include "Recovery.h"
-#include "Unit1.h"
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
+#include "app/Recovery.h"
+#include "app/Unit1.h"
 
 #include <QDir>
 #include <QCoreApplication>

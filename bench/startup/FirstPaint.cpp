@@ -7,10 +7,10 @@
 //
 // Usage: first_paint pixoria|floor startNs
 
-#include "Application.h"
-#include "Fonts.h"
-#include "Unit1.h"
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
 
 #include <QEvent>
 #include <QFile>

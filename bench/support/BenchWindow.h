@@ -2,10 +2,10 @@
 // The real main window for benchmarks: built once, in an empty folder, with
 // random pixels in all eight banks and the preview timer stopped.
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
-#include "Unit1.h"
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
+#include "app/Unit1.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // nearest-neighbour stretch of a canvas rectangle into a 256x256 image through
 // a 256-entry table built once.
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
-#include "Rect.h"
+#include "platform/Rect.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 
 #include <QImage>
 

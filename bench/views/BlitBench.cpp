@@ -1,9 +1,9 @@
 // BlitPicture against a plain 256-entry lookup-table nearest-neighbour stretch
 // of the same size.
 
-#include "BlitPicture.h"
-#include "EditorState.h"
-#include "PictureCanvas.h"
+#include "views/BlitPicture.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 #include "PlainStretch.h"
 #include "Ratios.h"
 

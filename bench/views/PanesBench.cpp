@@ -2,16 +2,16 @@
 // lookup-table stretches of the same sizes and two 256x256 image copies; and
 // one blink tick, which repaints both panes.
 
-#include "EditorState.h"
-#include "MainWindowParts.h"
-#include "Palette.h"
-#include "Panes.h"
+#include "palette/Palette.h"
+#include "views/MainWindowParts.h"
+#include "views/Panes.h"
+#include "work/EditorState.h"
 #include "BenchWindow.h"
-#include "PictureCanvas.h"
+#include "work/PictureCanvas.h"
 #include "PlainStretch.h"
 #include "Ratios.h"
-#include "Unit1.h"
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
+#include "app/Unit1.h"
 
 #include <QDir>
 #include <QImage>

@@ -5,11 +5,11 @@
 // (the background, 24 bits a pixel), into a new picture like the surface's.
 // Reading the files is measured beside them, with no limit.
 
-#include "BmpFormat.h"
-#include "FileIo.h"
-#include "Preview.h"
+#include "formats/BmpFormat.h"
+#include "platform/FileIo.h"
+#include "views/Preview.h"
 #include "Ratios.h"
-#include "Surfaces.h"
+#include "platform/Surfaces.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // against a 16384-byte one. Only the first bytes of a file are read, so the
 // giant costs the same time and memory as the small file.
 
-#include "BankFiles.h"
-#include "EditorState.h"
-#include "IncomingFiles.h"
-#include "PictureCanvas.h"
+#include "incoming/IncomingFiles.h"
+#include "windows/BankFiles.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 #include "Ratios.h"
 
 #include <QFile>

@@ -4,9 +4,9 @@
 // arrangement; and opening a range of a 64 MiB file, which reads no more
 // than the range.
 
-#include "OpenTilesWindow.h"
-#include "PictureCanvas.h"
-#include "EditorState.h"
+#include "windows/OpenTilesWindow.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 #include "Ratios.h"
 
 #include <QFile>

@@ -2,11 +2,11 @@
 // the context; PIXORIA_CODEC_PATH forces one) against glibc's memcpy of the
 // same bytes, with that path's limit for eight planes.
 
-#include "CbbCodec.h"
-#include "EditorState.h"
-#include "PictureCanvas.h"
+#include "work/CbbCodec.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 #include "Ratios.h"
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
-#include "AtomicWrite.h"
+#include "platform/files/AtomicWrite.h"
 
-#include "BoundedRead.h"
-#include "Descriptor.h"
-#include "FileIdentity.h"
-#include "WriteSteps.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/Descriptor.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/WriteSteps.h"
 
 #include <fcntl.h>
 #include <stdio.h>

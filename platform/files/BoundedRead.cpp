@@ -1,6 +1,6 @@
-#include "BoundedRead.h"
+#include "platform/files/BoundedRead.h"
 
-#include "Descriptor.h"
+#include "platform/files/Descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

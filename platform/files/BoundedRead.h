@@ -2,7 +2,7 @@
 // Reads bounded in size: never more of a file than its reader can use, and
 // memory for the bytes that are there, not for the bound.
 
-#include "Descriptor.h"
+#include "platform/files/Descriptor.h"
 
 #include <cstddef>
 #include <cstdint>

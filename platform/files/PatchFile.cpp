@@ -1,8 +1,8 @@
-#include "PatchFile.h"
+#include "platform/files/PatchFile.h"
 
-#include "Descriptor.h"
-#include "FileIdentity.h"
-#include "WriteSteps.h"
+#include "platform/files/Descriptor.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/WriteSteps.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "WriteSteps.h"
+#include "platform/files/WriteSteps.h"
 
 #include <dirent.h>
 #include <fcntl.h>

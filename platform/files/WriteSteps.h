@@ -3,7 +3,7 @@
 // undoes, temporaries beside their targets, and flushing a folder. Only the
 // library's own writers (AtomicWrite, PatchFile) use these.
 
-#include "Descriptor.h"
+#include "platform/files/Descriptor.h"
 
 #include <limits.h>
 #include <signal.h>

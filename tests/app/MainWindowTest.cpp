@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "Form.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
 #include "MainWindowFixture.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
 #include "ui_Unit3.h"
 
 #include <QPainter>

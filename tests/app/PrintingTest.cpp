@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
-#include "Panes.h"
-#include "Printing.h"
+#include "app/Printing.h"
+#include "views/Panes.h"
 #include "Facilities.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // For the recovery tests: a program that makes the seeded work (argument 1),
 // writes its recovery copy into the folder (argument 2), says "written" and
 // waits to be killed.
-#include "PictureCanvas.h"
-#include "Recovery.h"
+#include "app/Recovery.h"
+#include "work/PictureCanvas.h"
 #include "RecoveryWork.h"
 
 #include <QCoreApplication>

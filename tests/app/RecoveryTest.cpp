@@ -3,8 +3,8 @@
 // timing by a clock the tests set; copies that cannot be written.
 #include "FileTraps.h"
 #include "MainWindowFixture.h"
-#include "Recovery.h"
-#include "RecoveryFormat.h"
+#include "app/Recovery.h"
+#include "work/RecoveryFormat.h"
 #include "RecoveryWork.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 // A work of seeded banks and palette with unsaved changes in two banks and the
 // palette: what the recovery tests write in one process and expect in another.
 
-#include "EditorState.h"
-#include "History.h"
-#include "PictureCanvas.h"
+#include "work/EditorState.h"
+#include "work/History.h"
+#include "work/PictureCanvas.h"
 
 #include <random>
 

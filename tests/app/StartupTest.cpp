@@ -1,10 +1,10 @@
-#include "CbbCodec.h"
-#include "GcbCodec.h"
-#include "GlobalBlock.h"
+#include "work/CbbCodec.h"
+#include "work/GcbCodec.h"
+#include "work/GlobalBlock.h"
 #include "MainWindowFixture.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
 
 #include <QTest>
 

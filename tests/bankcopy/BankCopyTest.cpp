@@ -1,7 +1,7 @@
 // The bank copy block and its routines, without a window: snapping of pane
 // coordinates, the selection a right release copies, the block's header, and
 // pastes that stop at the bank's edges.
-#include "BankCopy.h"
+#include "windows/BankCopy.h"
 #include "CanvasFixture.h"
 #include "Printers.h"
 

@@ -3,10 +3,10 @@
 // main window's COPY label, a pointer for each window, seeded random banks
 // and a palette in which every index has its own colour.
 
-#include "BankCopy.h"
+#include "windows/BankCopy.h"
 #include "MainWindowFixture.h"
 #include "Printers.h"
-#include "Unit3.h"
+#include "windows/Unit3.h"
 #include "ui_Unit3.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The bank copy window as the user meets it: reached by COPY, driven by Qt
 // mouse events on its panes and labels, left by EDIT or the title bar.
-#include "BankCopy.h"
+#include "windows/BankCopy.h"
 #include "BankCopyWindowFixture.h"
-#include "History.h"
+#include "work/History.h"
 
 #include <QCloseEvent>
 #include <QTest>

@@ -3,7 +3,7 @@
 // the sprite's shape; the extract --png / insert --png round trip; the grey
 // ramp; console names and arrangement names in any case.
 
-#include "CbbFormat.h"
+#include "formats/CbbFormat.h"
 #include "ConvertFixture.h"
 #include "TileReference.h"
 

@@ -2,8 +2,8 @@
 // Runs the converter in-process in a temporary folder, and makes its input
 // files, PNGs included, independently of the converter's own code.
 
-#include "Commands.h"
-#include "GcbFormat.h"
+#include "convert/Commands.h"
+#include "formats/GcbFormat.h"
 #include "ReferenceFormats.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 
 #include "ConvertFixture.h"
 
-#include "BankFiles.h"
+#include "windows/BankFiles.h"
 #include "CanvasFixture.h"
-#include "CbbCodec.h"
+#include "work/CbbCodec.h"
 
-#include "History.h"
+#include "work/History.h"
 
 #include <QImage>
 

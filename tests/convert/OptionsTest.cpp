@@ -2,8 +2,8 @@
 // command it does not apply to and taken by the others, each command's usage
 // names exactly its options, and the table names no command that is not.
 
-#include "Commands.h"
-#include "Options.h"
+#include "convert/Commands.h"
+#include "convert/Options.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // standard output fails, or a signal ends the program), and temporaries that
 // never outlive the write.
 
-#include "CbbFormat.h"
+#include "formats/CbbFormat.h"
 #include "ConvertFixture.h"
 
 #include <fcntl.h>

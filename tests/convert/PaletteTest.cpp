@@ -2,9 +2,9 @@
 
 #include "ConvertFixture.h"
 
-#include "GcbFormat.h"
-#include "InputError.h"
-#include "PaletteFormats.h"
+#include "formats/GcbFormat.h"
+#include "formats/InputError.h"
+#include "formats/PaletteFormats.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // files it leaves to libpng, refused as libpng refuses them.
 
 #include "ConvertFixture.h"
-#include "IndexedPng.h"
-#include "InputError.h"
+#include "formats/IndexedPng.h"
+#include "formats/InputError.h"
 
 #include <sys/resource.h>
 #include <zlib.h>

@@ -3,9 +3,9 @@
 
 #include "ConvertFixture.h"
 
-#include "CbbFormat.h"
-#include "Conversions.h"
-#include "GcbFormat.h"
+#include "formats/CbbFormat.h"
+#include "formats/Conversions.h"
+#include "formats/GcbFormat.h"
 #include "ReferenceFormats.h"
 
 #include <QImage>

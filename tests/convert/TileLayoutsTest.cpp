@@ -2,9 +2,9 @@
 // out in TileReference.h, and extract and insert at offsets of a file,
 // which must change nothing but their range.
 
-#include "CbbFormat.h"
+#include "formats/CbbFormat.h"
 #include "ConvertFixture.h"
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 #include "TileReference.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // Files dropped on the main window through real drop events, and the keys
 // for its labels.
-#include "CbbCodec.h"
-#include "History.h"
+#include "work/CbbCodec.h"
+#include "work/History.h"
 #include "DesktopFiles.h"
 #include "MainWindowFixture.h"
-#include "Unit2.h"
-#include "Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit4.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,7 +1,7 @@
 // GoogleTest main for the window tests on a screen scaled by 2.
 
-#include "Application.h"
-#include "Fonts.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
 
 #include <gtest/gtest.h>
 

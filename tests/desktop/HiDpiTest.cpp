@@ -6,8 +6,8 @@
 #include "MainWindowFixture.h"
 #include "Printers.h"
 #include "RadioLayout.h"
-#include "Unit2.h"
-#include "Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit4.h"
 
 #include <QPixmap>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "Language.h"
+#include "translations/Language.h"
 #include "MainWindowFixture.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,9 +1,9 @@
 // LINE, BOX, CIRCLE and COPY driven with the pointer on the real main window.
 #include "EditingWindowFixture.h"
-#include "GlobalBlock.h"
-#include "GrabBlock.h"
+#include "editing/GrabBlock.h"
+#include "work/GlobalBlock.h"
 #include "ShapeCases.h"
-#include "Shapes.h"
+#include "editing/Shapes.h"
 
 #include <set>
 #include <utility>

@@ -3,8 +3,8 @@
 // palette controls, and the canvas.
 
 #include "MainWindowFixture.h"
-#include "MainWindowParts.h"
-#include "PictureCanvas.h"
+#include "views/MainWindowParts.h"
+#include "work/PictureCanvas.h"
 #include "Printers.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Flip and shift of a region, without a window: each result against the
 // formula of the transformation, for sizes around tile edges in every bank.
-#include "CanvasCommit.h"
-#include "FlipShift.h"
+#include "editing/CanvasCommit.h"
+#include "editing/FlipShift.h"
 #include "Printers.h"
 #include "StoreReset.h"
 

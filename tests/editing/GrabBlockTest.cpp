@@ -1,8 +1,8 @@
 // The COPY tool's grab and stamp, without a window.
-#include "GlobalBlock.h"
-#include "GrabBlock.h"
+#include "editing/GrabBlock.h"
+#include "work/GlobalBlock.h"
 #include "CanvasFixture.h"
-#include "UndoLog.h"
+#include "editing/UndoLog.h"
 
 #include <gtest/gtest.h>
 

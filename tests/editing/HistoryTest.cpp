@@ -1,11 +1,11 @@
 // The history of changes and the unsaved marks, without a window: sequences
 // of user actions against a model that keeps every state whole.
-#include "CanvasCommit.h"
+#include "editing/CanvasCommit.h"
 #include "CanvasFixture.h"
-#include "FlipShift.h"
-#include "History.h"
-#include "RecoveryFormat.h"
-#include "UndoLog.h"
+#include "editing/FlipShift.h"
+#include "editing/UndoLog.h"
+#include "work/History.h"
+#include "work/RecoveryFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The work kept safe on the real main window: which user actions leave
 // unsaved work, the question before closing, and Ctrl+Z / Ctrl+Y.
 #include "EditingWindowFixture.h"
-#include "History.h"
-#include "Unit2.h"
-#include "Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit4.h"
+#include "work/History.h"
 #include "ui_Unit2.h"
 #include "ui_Unit4.h"
 

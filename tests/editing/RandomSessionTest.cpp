@@ -4,9 +4,9 @@
 // changes only the current bank's view, the view stays a fitted square, and
 // an UNDO right after a drawing operation gives back the canvas exactly.
 // The seed is printed on failure; PIXORIA_RANDOM_SEED repeats a run.
-#include "BankCopy.h"
+#include "windows/BankCopy.h"
 #include "EditingWindowFixture.h"
-#include "Unit3.h"
+#include "windows/Unit3.h"
 #include "ui_Unit3.h"
 
 #include <QPushButton>

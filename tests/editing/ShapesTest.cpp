@@ -1,6 +1,6 @@
 // The geometry of the line, box and ellipse, without a window.
 #include "ShapeCases.h"
-#include "Shapes.h"
+#include "editing/Shapes.h"
 
 #include <gtest/gtest.h>
 

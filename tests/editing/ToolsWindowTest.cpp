@@ -1,6 +1,6 @@
 // The tool labels, the FLIP and SHIFT panels and UNDO on the real main window.
 #include "EditingWindowFixture.h"
-#include "UndoLog.h"
+#include "editing/UndoLog.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 // The undo log and the commit step, without a window.
-#include "CanvasCommit.h"
+#include "editing/CanvasCommit.h"
 #include "CanvasFixture.h"
-#include "UndoLog.h"
+#include "editing/UndoLog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // pixels and colour table as Qt's own BMP reader (which the preview used
 // before), and every other kind is refused with its reason, within bounds.
 
-#include "BmpFormat.h"
+#include "formats/BmpFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // And which kind a file coming into the editor is: names, sizes and first
 // bytes, in the order the rule checks them.
 
-#include "FileKinds.h"
-#include "IndexedPng.h"
+#include "formats/FileKinds.h"
+#include "formats/IndexedPng.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // decoding stays inside the picture it fills, or a fault; a layout never asks
 // for more bytes than its pixels can use.
 
-#include "BmpFormat.h"
+#include "formats/BmpFormat.h"
 #include "FuzzCheck.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // the fast and the portable forms agree, write nothing outside the bank's
 // columns, and encoding gives back the file.
 
-#include "CbbFormat.h"
-#include "Conversions.h"
+#include "formats/CbbFormat.h"
+#include "formats/Conversions.h"
 #include "FuzzCheck.h"
-#include "GcbFormat.h"
-#include "InputError.h"
+#include "formats/GcbFormat.h"
+#include "formats/InputError.h"
 
 #include <algorithm>
 #include <array>

@@ -6,10 +6,10 @@
 // (a PNG aside), content alone makes a kind only at a bank's or a palette's
 // exact size, and text, pictures and archives are never taken for one.
 
-#include "FileKinds.h"
+#include "formats/FileKinds.h"
 #include "FuzzCheck.h"
-#include "GcbFormat.h"
-#include "IndexedPng.h"
+#include "formats/GcbFormat.h"
+#include "formats/IndexedPng.h"
 
 #include <algorithm>
 #include <cstddef>

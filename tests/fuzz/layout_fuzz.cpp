@@ -5,8 +5,8 @@
 // the range back byte for byte.
 
 #include "FuzzCheck.h"
-#include "InputError.h"
-#include "TileLayouts.h"
+#include "formats/InputError.h"
+#include "formats/TileLayouts.h"
 
 #include <array>
 #include <cstddef>

@@ -4,9 +4,9 @@
 // detection and read back to the same colours.
 
 #include "FuzzCheck.h"
-#include "GcbFormat.h"
-#include "InputError.h"
-#include "PaletteFormats.h"
+#include "formats/GcbFormat.h"
+#include "formats/InputError.h"
+#include "formats/PaletteFormats.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // accepts must be a whole bank with a palette, and must come back unchanged
 // through to-png.
 
-#include "Conversions.h"
+#include "formats/Conversions.h"
 #include "FuzzCheck.h"
-#include "IndexedPng.h"
-#include "InputError.h"
+#include "formats/IndexedPng.h"
+#include "formats/InputError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
-#include "MainWindowParts.h"
-#include "Palette.h"
-#include "TrackBarStyle.h"
+#include "palette/Palette.h"
+#include "platform/TrackBarStyle.h"
+#include "views/MainWindowParts.h"
 
 #include <QSlider>
 #include <QTest>

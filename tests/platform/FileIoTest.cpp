@@ -1,5 +1,5 @@
-#include "BoundedRead.h"
-#include "FileIo.h"
+#include "platform/FileIo.h"
+#include "platform/files/BoundedRead.h"
 #include "FileTraps.h"
 
 #include <QDir>

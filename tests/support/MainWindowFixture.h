@@ -2,13 +2,13 @@
 // Builds the program's four windows in a temporary working directory, with a
 // scripted dialog responder, and drives the main window with a real pointer.
 
-#include "EditorState.h"
-#include "Messages.h"
-#include "PictureCanvas.h"
-#include "PointerDriver.h"
+#include "platform/Messages.h"
+#include "platform/PointerDriver.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
 #include "StoreReset.h"
-#include "Unit1.h"
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
+#include "app/Unit1.h"
 #include "ui_Unit1.h"
 
 #include <QDir>

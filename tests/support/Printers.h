@@ -1,7 +1,7 @@
 #pragma once
 // Readable names for failing cases.
 
-#include "Rect.h"
+#include "platform/Rect.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,8 +1,8 @@
 // GoogleTest main for tests that need a QApplication; they run on Qt's
 // offscreen platform unless a display is asked for.
 
-#include "Application.h"
-#include "Fonts.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Where a radio group draws its items, worked out from the style as it paints
 // them: the frame's line, each item's indicator and the ink of its caption.
 
-#include "RadioGroup.h"
+#include "windows/RadioGroup.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>

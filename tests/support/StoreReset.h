@@ -1,9 +1,9 @@
 #pragma once
 // Puts the editor record and the stores back to their state at process start.
 
-#include "EditorState.h"
-#include "PictureCanvas.h"
-#include "TileSources.h"
+#include "work/EditorState.h"
+#include "work/PictureCanvas.h"
+#include "work/TileSources.h"
 
 inline void ResetEditorStores()
 {

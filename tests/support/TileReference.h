@@ -4,7 +4,7 @@
 // and the editor's tests compare extract, insert and the open-tiles window
 // with.
 
-#include "TileLayouts.h"
+#include "formats/TileLayouts.h"
 
 #include <gtest/gtest.h>
 

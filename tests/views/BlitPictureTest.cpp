@@ -1,5 +1,5 @@
-#include "BlitPicture.h"
-#include "Messages.h"
+#include "platform/Messages.h"
+#include "views/BlitPicture.h"
 #include "Printers.h"
 #include "CanvasFixture.h"
 

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "Panes.h"
+#include "views/Panes.h"
 #include "Printers.h"
 
 #include <string>

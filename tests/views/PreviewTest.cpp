@@ -2,8 +2,8 @@
 // turns, the background's wrap, the colour key, frames while hidden, and
 // pictures palettised or refused.
 #include "MainWindowFixture.h"
-#include "Preview.h"
-#include "Surfaces.h"
+#include "platform/Surfaces.h"
+#include "views/Preview.h"
 
 #include <QCoreApplication>
 #include <QFile>

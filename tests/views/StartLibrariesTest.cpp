@@ -3,9 +3,9 @@
 // then looks at what it has loaded: no image format plugin and no image
 // library, since the preview pictures are read by our own BMP reader.
 
-#include "EditorState.h"
-#include "Unit1.h"
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
+#include "app/Unit1.h"
+#include "work/EditorState.h"
 
 #include <QDir>
 #include <QFile>

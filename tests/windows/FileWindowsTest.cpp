@@ -1,18 +1,18 @@
 // The load and save windows against files in a temporary folder, driven
 // through their buttons with a scripted dialog responder.
 
-#include "CbbCodec.h"
-#include "History.h"
-#include "BankFiles.h"
+#include "windows/BankFiles.h"
+#include "work/CbbCodec.h"
+#include "work/History.h"
 #include "FileTraps.h"
-#include "GcbCodec.h"
-#include "History.h"
+#include "work/GcbCodec.h"
+#include "work/History.h"
 #include "MainWindowFixture.h"
-#include "RadioGroup.h"
+#include "windows/RadioGroup.h"
 #include "Printers.h"
 #include "RadioLayout.h"
-#include "Unit2.h"
-#include "Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit4.h"
 #include "ui_Unit2.h"
 #include "ui_Unit4.h"
 

@@ -1,8 +1,8 @@
 // The form fonts: designed names kept, installed substitutes used without
 // merging, merging kept where text comes from outside or nothing substitutes.
 
-#include "FormSetup.h"
-#include "Fonts.h"
+#include "platform/Fonts.h"
+#include "windows/FormSetup.h"
 
 #include <QFontMetrics>
 #include <QLabel>

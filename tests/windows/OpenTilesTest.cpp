@@ -2,13 +2,13 @@
 // against a plain bit-by-bit reading, the offset keys, taking a range through
 // the route, and write-back that changes only the drawn pixels' bytes.
 
-#include "History.h"
-#include "IncomingFiles.h"
+#include "incoming/IncomingFiles.h"
+#include "work/History.h"
 #include "MainWindowFixture.h"
-#include "OpenTilesWindow.h"
-#include "RecoveryFormat.h"
+#include "windows/OpenTilesWindow.h"
+#include "work/RecoveryFormat.h"
 #include "TileReference.h"
-#include "TileSources.h"
+#include "work/TileSources.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "FileTraps.h"
 #include "Printers.h"
-#include "Language.h"
-#include "QtDialogs.h"
-#include "Unit4.h"
+#include "platform/QtDialogs.h"
+#include "translations/Language.h"
+#include "windows/Unit4.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "CbbCodec.h"
+#include "work/CbbCodec.h"
 #include "Printers.h"
 #include "CanvasFixture.h"
 #include "ReferenceFormats.h"

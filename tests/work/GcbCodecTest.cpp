@@ -1,4 +1,4 @@
-#include "GcbCodec.h"
+#include "work/GcbCodec.h"
 #include "ReferenceFormats.h"
 #include "StoreReset.h"
 
