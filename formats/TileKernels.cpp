@@ -2,6 +2,8 @@
 
 #include "formats/TileLayoutTable.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -74,19 +76,27 @@ constexpr Tables MakeTables(TileLayout layout, bool gfni)
                                   : layout == TileLayout::EightBit ? 64
                                                                    : 32;
     t.tileStride = planes ? planes->tileStride : tileBytes;
-    if (layout == TileLayout::Cbb) {
-        t.chunks = 4;
-        const std::size_t at[4] = {0, 16, 8192, 8208};
-        for (int i = 0; i < 4; ++i) {
-            t.chunkAt[i] = at[i];
-            t.chunkBytes[i] = 16;
+    // The 16-byte chunks from the tile's start that its bytes lie in, lowest
+    // first: each read and written whole, or its first 8 bytes at the end.
+    const auto addByte = [&](std::size_t at) {
+        const std::size_t start = at / 16 * 16;
+        int i = 0;
+        while (i < t.chunks && t.chunkAt[i] != start) ++i;
+        if (i == t.chunks) {
+            if (t.chunks == 4) throw "a tile's bytes in more than four chunks";
+            if (i > 0 && t.chunkAt[i - 1] > start) throw "a plane's bytes below an earlier plane's chunk";
+            t.chunkAt[t.chunks++] = start;
+            t.chunkBytes[i] = 0;
         }
+        t.chunkBytes[i] = std::max(t.chunkBytes[i], static_cast<int>(at - start) < 8 ? 8 : 16);
+    };
+    t.chunks = 0;
+    if (planes) {
+        for (int k = 0; k < planes->count; ++k)
+            for (std::size_t r = 0; r < 8; ++r)
+                addByte(planes->first[static_cast<std::size_t>(k)] + planes->step[static_cast<std::size_t>(k)] * r);
     } else {
-        t.chunks = static_cast<int>((tileBytes + 15) / 16);
-        for (int i = 0; i < t.chunks; ++i) {
-            t.chunkAt[i] = 16 * static_cast<std::size_t>(i);
-            t.chunkBytes[i] = tileBytes - 16 * static_cast<std::size_t>(i) >= 16 ? 16 : 8;
-        }
+        for (std::size_t at = 0; at < tileBytes; ++at) addByte(at);
     }
     if (planes) {
         t.planes = planes->count;

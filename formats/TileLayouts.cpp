@@ -134,30 +134,6 @@ Words2 TransposeBits2(Words2 x)
     return bitmatrix::TransposeBits(x);
 }
 
-// Plane k lies right after plane k - 1 in every row: the two go out together.
-template <TileLayout layout>
-constexpr std::array<bool, 8> kPairedWithPrevious = [] {
-    constexpr Planes planes = PlanesOf(layout).value_or(Planes{});
-    std::array<bool, 8> paired{};
-    for (int k = 1; k < planes.count; ++k)
-        paired[static_cast<std::size_t>(k)] = !paired[static_cast<std::size_t>(k - 1)] &&
-                                              planes.first[static_cast<std::size_t>(k)] == planes.first[static_cast<std::size_t>(k - 1)] + 1 &&
-                                              planes.step[static_cast<std::size_t>(k)] == planes.step[static_cast<std::size_t>(k - 1)];
-    return paired;
-}();
-
-// Eight planes as four pairs, each pair's rows two bytes apart (8bpp-rows,
-// cbb): pair i of four rows is eight bytes in a row.
-template <TileLayout layout>
-constexpr bool kFourPairs = [] {
-    if (!PlanesOf(layout)) return false;
-    constexpr Planes planes = PlanesOf(layout).value_or(Planes{});
-    bool four = planes.count == 8;
-    for (std::size_t k = 0; k < 8; ++k)
-        four = four && planes.step[k] == 2 && kPairedWithPrevious<layout>[k] == (k % 2 == 1);
-    return four;
-}();
-
 using Halves = std::uint16_t __attribute__((vector_size(16)));
 
 // The 16-bit halves of a and b taken in turn, from their low or high 64
