@@ -39,7 +39,7 @@ bool IsText(std::span<const std::uint8_t> bytes);
 // else Unknown.
 PlainKindFound RecognisePlainKind(std::span<const std::uint8_t> bytes);
 
-// The first bytes of every recovery copy (its format: picture/RecoveryFormat.h).
+// The first bytes of every recovery copy (its format: work/RecoveryFormat.h).
 constexpr std::string_view kRecoverySignature{"PIXORIA RECOVERY"};
 
 // How many of a file's first bytes TellFileKind looks at: a bank's worth, as
