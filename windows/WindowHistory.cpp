@@ -2,33 +2,19 @@
 
 #include "editing/Editing.h"
 #include "platform/Application.h"
-#include "views/MainWindowParts.h"
-#include "work/EditorState.h"
 #include "work/History.h"
 
 #include <QKeySequence>
 #include <QShortcut>
-#include <QSlider>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace {
 
-// Whether a gesture goes on, so the action it belongs to has not ended.
-bool GestureUnderWay()
-{
-    // editor.buttons: held on the main window's panes; heldButton: on a bank
-    // copy pane. A slider's value changes all through its drag.
-    if (editor.buttons != 0 || editor.heldButton != -1) return true;
-    return std::any_of(mainWindowParts.trackBars.begin(), mainWindowParts.trackBars.end(),
-                       [](const QSlider* bar) { return bar && bar->isSliderDown(); });
-}
-
-// The end of every handler: what the action changed is one step.
+// The end of every handler: what the action changed is one step, unless a
+// gesture goes on, whose release ends the action.
 void EndUserAction()
 {
-    if (!GestureUnderWay()) RecordHistoryStep();
+    if (!WorkInMotion()) RecordHistoryStep();
 }
 
 }  // namespace
