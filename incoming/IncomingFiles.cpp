@@ -303,7 +303,9 @@ IncomingFile IncomingFromBytes(const QByteArray& bytes, IncomingKind kind, int b
     const std::size_t needed = palette ? kGcbFileBytes : kCbbFileBytes;
     if (static_cast<std::size_t>(bytes.size()) < needed)
         return Refused({}, palette ? TriedKind::Palette : TriedKind::Bank,
-                       Text(QT_TRANSLATE_NOOP("IncomingFiles", "短すぎます（%1 バイト）。")).arg(bytes.size()));
+                       RefusalText({palette ? formats::FileKind::Palette : formats::FileKind::Bank,
+                                    formats::FileRefusal::NamedButShort, {}, 0, 0},
+                                   bytes.size()));
     return palette ? PaletteFromBytes({}, bytes) : BankFromBytes({}, bytes, bank);
 }
 

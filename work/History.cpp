@@ -241,15 +241,10 @@ void ResetHistory()
         return;
     }
     history.known = true;
-    CopyBanksFromCanvas(history.banks);
-    history.savedBanks = history.banks;
-    history.palette = CurrentPalette();
-    history.savedPalette = history.palette;
-    history.stepSavedBanks = history.savedBanks;
-    history.stepSavedPalette = history.savedPalette;
-    history.steps.clear();
-    history.position = 0;
-    ++history.serial;
+    // What was last loaded or saved is the work as it is now.
+    CopyBanksFromCanvas(history.savedBanks);
+    history.savedPalette = CurrentPalette();
+    StartHistoryHere();
 }
 
 void StartHistoryHere()

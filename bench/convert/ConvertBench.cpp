@@ -4,6 +4,7 @@
 
 #include "formats/Conversions.h"
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/WriteSteps.h"
 #include "Ratios.h"
 
 #include <benchmark/benchmark.h>
@@ -197,11 +198,7 @@ bool WritePlain(const std::vector<files::FileToWrite>& outputs)
     }
     for (std::size_t i = 0; i < outputs.size(); ++i)
         if (::rename(temporaries[i].c_str(), outputs[i].path.c_str()) != 0) return false;
-    const std::string folder = outputs.front().path.substr(0, outputs.front().path.rfind('/') + 1) + ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return false;
-    const bool flushed = ::fsync(dir) == 0;
-    return ::close(dir) == 0 && flushed;
+    return files::steps::SyncFolder(outputs.front().path) == 0;
 }
 
 // from-png's two outputs, a bank and a palette, over existing files.
