@@ -222,7 +222,7 @@ void TForm1::wireEvents()
                     FormMouseDown(b, x + image->x(), y + image->y());
                 }));
         connect(image, &ImageControl::mouseMove, this,
-                Reported([this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+                platform::ReportedPassive([this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
                     FormMouseMove(x + image->x(), y + image->y());
                 }));
         connect(image, &ImageControl::mouseUp, this,
@@ -231,8 +231,9 @@ void TForm1::wireEvents()
                 }));
     }
 
-    onClick(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
-    onClick(&Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
+    // The blink and the preview's frames change no work.
+    connect(&Timer1, &QTimer::timeout, this, platform::ReportedPassive([this] { Timer1Timer(); }));
+    connect(&Timer2, &QTimer::timeout, this, platform::ReportedPassive([this] { Timer2Timer(); }));
 
     for (QPushButton* end : {u.Button1, u.Button6, u.Button8, u.Button14})
         onClick(end, &QPushButton::clicked, &TForm1::Button1Click);

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -37,8 +38,8 @@ void SetHandlerEpilogue(void (*epilogue)());
 // Runs the epilogue, reporting an error it raises.
 void RunHandlerEpilogue();
 
-// Runs one event handler; an error it raises is reported and goes no further.
-// The handler epilogue follows it.
+// Runs one event handler of the user's; an error it raises is reported and
+// goes no further. The handler epilogue follows it.
 template <typename Handler>
 void RunReported(Handler&& handler)
 {
@@ -48,6 +49,20 @@ void RunReported(Handler&& handler)
         ReportCurrentException();
     }
     RunHandlerEpilogue();
+}
+
+// The same for a handler that ends no user action and changes no work: a
+// paint, a window's activation, the pointer moving, a timer's tick. It skips
+// the epilogue, which would otherwise compare the unchanged work on every
+// frame (a gesture's moves end with its release, which is a user's handler).
+template <typename Handler>
+void RunReportedPassive(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ReportCurrentException();
+    }
 }
 
 // Runs the program's start and message loop. An error that escapes them is
@@ -65,19 +80,30 @@ int RunProgram(Start&& start)
     }
 }
 
-// Wraps a handler for a signal connection so that it runs through RunReported.
-// The handler takes the signal's arguments, or none.
-template <typename Handler>
+// Wraps a handler for a signal connection so that it runs through RunReported
+// (or, as `passive`, through RunReportedPassive). The handler takes the
+// signal's arguments, or none.
+template <bool passive = false, typename Handler>
 auto Reported(Handler handler)
 {
     return [handler](auto&&... args) {
-        RunReported([&] {
+        const auto run = [&] {
             if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
                 handler(args...);
             else
                 handler();
-        });
+        };
+        if constexpr (passive)
+            RunReportedPassive(run);
+        else
+            RunReported(run);
     };
+}
+
+template <typename Handler>
+auto ReportedPassive(Handler handler)
+{
+    return Reported<true>(std::move(handler));
 }
 
 }  // namespace platform

@@ -61,14 +61,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     // The window system asks for a paint when the window is shown or
     // uncovered; the form's paint handler runs before the backing is shown.
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
-        RunReported([this] { formPaint(); });
+        RunReportedPassive([this] { formPaint(); });
     return QWidget::eventFilter(watched, event);
 }
 
 bool Form::event(QEvent* event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) watchExposure();
-    if (event->type() == QEvent::WindowActivate) RunReported([this] { formActivate(); });
+    if (event->type() == QEvent::WindowActivate) RunReportedPassive([this] { formActivate(); });
     return QWidget::event(event);
 }
 
@@ -135,7 +135,7 @@ void Form::mousePressEvent(QMouseEvent* event)
 void Form::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = ClientPixel(event->position());
-    RunReported([&] { formMouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
+    RunReportedPassive([&] { formMouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void Form::mouseReleaseEvent(QMouseEvent* event)

@@ -94,7 +94,7 @@ void TForm3::wireEvents()
                     tempLeftMouseDown(pane, button, x, y);
                 }));
         connect(pane, &ImageControl::mouseMove, this,
-                Reported([this, pane](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+                platform::ReportedPassive([this, pane](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
                     tempLeftMouseMove(pane, x, y);
                 }));
         connect(pane, &ImageControl::mouseUp, this,
