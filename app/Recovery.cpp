@@ -4,6 +4,7 @@
 #include "incoming/IncomingFiles.h"
 #include "platform/FileIo.h"
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/StateFolder.h"
 #include "platform/Messages.h"
 #include "work/RecoveryFormat.h"
 
@@ -62,10 +63,7 @@ QString SetAside(const QString& folder, const QString& path)
 
 QString RecoveryFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative XDG_STATE_HOME is to be ignored, as XDG tools do.
-    if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/pixoria");
+    return QFile::decodeName(QByteArray::fromStdString(files::StateFolder()));
 }
 
 RecoveryWriter::RecoveryWriter() : thread_([this] { run(); }) {}

@@ -10,6 +10,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
+
 #include <algorithm>
 
 namespace convert {
@@ -245,11 +248,17 @@ void CheckPatch(const CommandLine& line, const Context& context, const std::stri
 
 void ReportPatch(const files::PatchReport& report, const std::string& target, const Context& context)
 {
-    if (report.linked)
-        context.err << kProgram << ": " << Printable(target)
-                    << ": written in place: it has more than one name (hard links), and every name sees the change\n";
-    else if (report.folderLocked)
-        context.err << kProgram << ": " << Printable(target) << ": written in place: its folder takes no temporary file\n";
+    for (const files::JournalOutcome& outcome : report.settled)
+        context.err << kProgram << ": " << Printable(files::DescribeJournalOutcome(target, outcome)) << "\n";
+    if (report.journalLeft)
+        context.err << kProgram << ": " << Printable(target) << ": the new bytes are in place, but the journal "
+                    << Printable(report.journal) << " could not be removed (" << std::strerror(report.journalLeft)
+                    << "); the next patch or read of the file removes it\n";
+}
+
+std::function<void(const std::string&)> NoticeTo(const Context& context)
+{
+    return [&context](const std::string& line) { context.err << kProgram << ": " << Printable(line) << "\n"; };
 }
 
 }  // namespace convert

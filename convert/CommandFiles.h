@@ -75,8 +75,11 @@ void WriteFiles(const std::vector<OutputFile>& outputs, const Context& context);
 // The same, each target with its contents.
 void Write(const std::vector<Target>& targets, std::vector<std::vector<std::uint8_t>> contents, const Context& context);
 
-// Says how TARGET was written when not through a temporary renamed over it.
+// Says what a patch of TARGET found and left besides the new bytes: journals
+// of killed runs it settled, and a journal it could not remove.
 void ReportPatch(const files::PatchReport& report, const std::string& target, const Context& context);
+// Writes one line of a notice (a journal settled on the way) to standard error.
+std::function<void(const std::string&)> NoticeTo(const Context& context);
 
 formats::CbbImage ReadCbb(const std::string& name, const Context& context);
 formats::GcbImage ReadGcb(const std::string& name, const Context& context);

@@ -58,7 +58,8 @@ std::vector<std::uint8_t> ReadInput(const std::string& name, const StandardStrea
 }
 
 std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardStreams& streams, std::uint64_t offset,
-                                        std::size_t most, const std::function<std::size_t(std::uint64_t size)>& plan)
+                                        std::size_t most, const std::function<std::size_t(std::uint64_t size)>& plan,
+                                        const std::function<void(const std::string& line)>& notice)
 {
     const std::string shown = ShownInput(name);
     const auto planned = [&](std::uint64_t size) {
@@ -95,6 +96,7 @@ std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardS
     case files::ReadFailure::NotRegular: throw InputError(shown, "open", "not a regular file");
     default: throw InputError(shown, "open", Reason(file.error()));
     }
+    for (const files::JournalOutcome& outcome : file.journalOutcomes()) notice(files::DescribeJournalOutcome(shown, outcome));
     std::vector<std::uint8_t> bytes(planned(file.size()));
     if (!file.ReadAt(offset, bytes.data(), bytes.size()))
         throw InputError(shown, "offset " + std::to_string(offset), "the file ended early or could not be read");
@@ -160,13 +162,24 @@ files::PatchReport PatchOutput(const std::string& name, const std::function<file
     case Kind::Folder: throw InputError(name, "open", "is a folder");
     case Kind::NotRegular: throw InputError(name, "open", "not a regular file; only a file can be patched in place");
     case Kind::Busy:
+    case Kind::Cancelled:
         throw InputError(name, "lock",
-                         "another program is patching it and held its lock for 5 s; nothing written, try again");
-    case Kind::Changed:
-        throw InputError(name, "changed", "the file changed on disk while it was being patched; nothing written");
+                         "the file stayed locked by another program for the whole " +
+                             std::to_string(files::kLockWait.count() / 1000) + " s wait" +
+                             (failure->holder.empty() ? "" : " (held at the end by " + failure->holder + ")") +
+                             "; nothing written, try again");
+    case Kind::Changed: throw InputError(name, "changed", "the file now ends before the range; nothing written");
     case Kind::Read:
         throw InputError(name, "read", failure->error ? Reason(failure->error) : "the file ended early; nothing written");
-    case Kind::Write: throw InputError(name, failure->step, Reason(failure->error));
+    case Kind::Journal:
+        throw InputError(name, "journal", failure->step + ": " + Reason(failure->error) + "; nothing written");
+    case Kind::Write:
+        throw InputError(name, failure->step,
+                         Reason(failure->error) +
+                             (failure->journalKept.empty()
+                                  ? "; the old bytes are back, nothing written"
+                                  : "; the old bytes could not be put back yet: the journal " + failure->journalKept +
+                                        " holds them, and the next patch or read of the file puts them back"));
     }
     return report;
 }

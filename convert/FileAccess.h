@@ -46,8 +46,11 @@ struct OutputFile {
 // since an endless one would be read for ever. What `plan` throws names the
 // input.
 constexpr std::uint64_t kStreamOffsetLimit = std::uint64_t{4} << 30;
+// A journal that a killed patch left for the file is settled first
+// (files::PartReader), and `notice` is given one line on each.
 std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardStreams& streams, std::uint64_t offset,
-                                        std::size_t most, const std::function<std::size_t(std::uint64_t size)>& plan);
+                                        std::size_t most, const std::function<std::size_t(std::uint64_t size)>& plan,
+                                        const std::function<void(const std::string& line)>& notice);
 
 // Writes the named files, all or none (see files::WriteFilesAtomic), and
 // then the one for standard output, if any: a failure there puts the named
@@ -56,11 +59,11 @@ std::vector<std::uint8_t> ReadInputPart(const std::string& name, const StandardS
 // written in place because their folder takes no temporary.
 std::vector<std::string> WriteOutputs(std::span<const OutputFile> outputs, const StandardStreams& streams);
 
-// Patches a range of the file `name` in place of its old bytes through the
-// shared patch routine (files::PatchFile): locked, refused when it changed
-// meanwhile, only the range written. Failures as InputError naming the file;
-// `plan` and `patch` may throw their own. Once the new bytes are in place,
-// signals are held for the rest of the run (the converter exits next).
+// Patches a range of the file `name` in place through the shared patch
+// routine (files::PatchFile): locked, journalled, only the bytes that change
+// written. Failures as InputError naming the file; `plan` and `patch` may
+// throw their own. Once the new bytes are in place, signals are held for
+// the rest of the run (the converter exits next).
 files::PatchReport PatchOutput(const std::string& name, const std::function<files::PatchRange(std::uint64_t size)>& plan,
                                const std::function<void(std::span<std::uint8_t> range)>& patch);
 

@@ -86,7 +86,7 @@ void ExtractPalette(const CommandLine& line, const Context& context)
     CheckPlan(line, context, {in}, outputs);
     const std::vector<std::uint8_t> words = ReadInputPart(
         in, context.streams, line.offset, 2 * static_cast<std::size_t>(line.colours.value_or(kGcbColours)),
-        [&](std::uint64_t size) { return PlanWordRange(size, line.offset, line.colours).bytes; });
+        [&](std::uint64_t size) { return PlanWordRange(size, line.offset, line.colours).bytes; }, NoticeTo(context));
     const Palette palette = ColoursFromWords(words, line.offset);
     const std::string name = Stem(out == kStandardStream ? (in == kStandardStream ? "Palette" : in) : out);
     Write(outputs, {FromFile(in, [&] { return WritePalette(palette, format, false, name); })}, context);

@@ -211,7 +211,7 @@ void Extract(const CommandLine& line, const Context& context)
         [&](std::uint64_t size) {
             range = PlanTileRange(layout, size, line.offset, line.tiles);
             return range.bytes;
-        });
+        }, NoticeTo(context));
     BankPixels pixels;
     DecodeArrangedTiles(layout, arrangement, bytes, range.count, pixels.data(), kBankSide);
     if (colours) {

@@ -903,14 +903,6 @@ also SAVE it in CBB+GCB format.</translation>
 <context>
     <name>TileRanges</name>
     <message>
-        <source>ほかのプログラムが書き込み中です。しばらくしてからもう一度お試しください。</source>
-        <translation>another program is writing it; try again in a moment.</translation>
-    </message>
-    <message>
-        <source>読み込んでからディスク上で変更されています。</source>
-        <translation>it changed on disk after it was read.</translation>
-    </message>
-    <message>
         <source>通常のファイルではありません。</source>
         <translation>not a regular file.</translation>
     </message>
@@ -941,24 +933,12 @@ also SAVE it in CBB+GCB format.</translation>
         <translation>Go back and fix them</translation>
     </message>
     <message>
-        <source>%1 は、読み込んでからディスク上で変更されています。
-読み込み直すと、このバンクの変更は失われます。</source>
-        <translation>%1 changed on disk after it was read.
-Reloading it drops the changes of this bank.</translation>
-    </message>
-    <message>
         <source>読み込み直す</source>
         <translation>Reload</translation>
     </message>
     <message>
         <source>作業を残す（書き込まない）</source>
         <translation>Keep my work (write nothing)</translation>
-    </message>
-    <message>
-        <source>%1 に書き戻せませんでした。
-%2</source>
-        <translation>Could not write back into %1.
-%2</translation>
     </message>
     <message>
         <source>この位置から後には、タイルが 1 枚分もありません。</source>
@@ -979,6 +959,104 @@ Reloading it drops the changes of this bank.</translation>
     <message>
         <source>%1：%2、%3、%4 から %5 タイル</source>
         <translation>%1: %2, %3, %5 tiles from %4</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが %1 秒のあいだずっとファイルをロックしていました。何も書き込んでいません。しばらくしてからもう一度お試しください。</source>
+        <translation>Another program kept the file locked for the whole %1 s wait. Nothing was written. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>ロックしていたのは %1 です。</source>
+        <translation>It was held by %1.</translation>
+    </message>
+    <message>
+        <source>ファイルが変更され、範囲の途中で終わっています。何も書き込んでいません。</source>
+        <translation>The file changed: it now ends inside the range. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>書き込みの記録（ジャーナル）%1 を作れませんでした：%2
+何も書き込んでいません。</source>
+        <translation>Could not make the journal %1: %2
+Nothing was written.</translation>
+    </message>
+    <message>
+        <source>%1
+元のバイトはまだ戻せていません。記録 %2 に残してあり、次にこのファイルを読むか書くときに戻します。</source>
+        <translation>%1
+The old bytes could not be put back yet. The journal %2 holds them, and they go back the next time this file is read or written.</translation>
+    </message>
+    <message>
+        <source>%1
+元のバイトに戻してあります。何も書き込んでいません。</source>
+        <translation>%1
+The old bytes are back. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>%1：中断された書き込みは済んでいました。新しいバイトを残し、記録 %2 を消しました。</source>
+        <translation>%1: an interrupted write had written all its bytes. Kept them and removed its journal %2.</translation>
+    </message>
+    <message>
+        <source>%1：途中で中断された書き込みを記録 %2 から取り消し、元のバイトに戻しました。</source>
+        <translation>%1: a write interrupted part way was taken back from its journal %2. The old bytes are in place.</translation>
+    </message>
+    <message>
+        <source>%1：書き込む前に中断された記録 %2 を消しました。ファイルは元のままです。</source>
+        <translation>%1: removed the journal %2 of a write interrupted before it began. The file is as it was.</translation>
+    </message>
+    <message>
+        <source>%1：書きかけの記録 %2 を消しました。ファイルは元のままです。</source>
+        <translation>%1: removed the unfinished journal %2. The file is as it was.</translation>
+    </message>
+    <message>
+        <source>%1：中断された書き込みの記録 %2 があります。このファイルに書き込めないため、記録にある元のバイトで読みました。</source>
+        <translation>%1: the journal %2 of an interrupted write is there. Since this file cannot be written here, it was read with the old bytes from the journal.</translation>
+    </message>
+    <message>
+        <source>%1：記録 %2 は使いませんでした（%3）。そのまま残してあります。</source>
+        <translation>%1: did not apply %2 (%3). Left as it is.</translation>
+    </message>
+    <message>
+        <source>%1：中断された書き込みの記録 %2 を片付けられませんでした：%3</source>
+        <translation>%1: could not settle the journal %2 of an interrupted write: %3</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムがファイルに書き込み中です。終わるのを待っています…</source>
+        <translation>Another program is writing the file. Waiting for it to finish…</translation>
+    </message>
+    <message>
+        <source>待つのをやめる</source>
+        <translation>Stop waiting</translation>
+    </message>
+    <message>
+        <source>%1 の %2 を書き戻せませんでした。
+%3</source>
+        <translation>Could not write %2 back into %1.
+%3</translation>
+    </message>
+    <message>
+        <source>%1 の %2 のうち、描いた %3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。
+読み込み直す：それらの描画を捨ててファイルの内容に戻し、残りを書き込みます。
+作業を残す：%2 は何も書き込みません。
+上書きする：ほかのプログラムの変更を消して書き込みます。</source>
+        <translation>In %2 of %1, %3 drawn tiles (%4) were changed on disk by another program since they were read.
+Reload: drop the drawing on them for the file's content, and write the rest.
+Keep the work: write nothing of %2.
+Overwrite: write over the other program's change.</translation>
+    </message>
+    <message>
+        <source>上書きする…</source>
+        <translation>Overwrite…</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが変えた %1 バイトが失われます。上書きしますか？</source>
+        <translation>%1 bytes that the other program changed will be lost. Overwrite?</translation>
+    </message>
+    <message>
+        <source>色 %1〜%2</source>
+        <translation>colours %1-%2</translation>
+    </message>
+    <message>
+        <source>%1 は、読み込んでからほかのプログラムが範囲の別のところを変えていました。その変更はそのまま残しました。</source>
+        <translation>Another program changed other parts of the range in %1 since it was read. Those changes were kept.</translation>
     </message>
 </context>
 </TS>

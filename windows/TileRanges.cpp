@@ -1,6 +1,8 @@
 #include "windows/TileRanges.h"
 
 #include "formats/GcbFormat.h"
+#include "formats/RangeUnits.h"
+#include "platform/files/PatchFile.h"
 #include "incoming/IncomingFiles.h"
 #include "platform/Messages.h"
 #include "views/Panes.h"
@@ -12,9 +14,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -48,16 +52,58 @@ QString FailureText(const files::PatchFailure& failure)
 {
     using Kind = files::PatchFailure::Kind;
     switch (failure.kind) {
-    case Kind::Busy: return Text(QT_TRANSLATE_NOOP("TileRanges", "ほかのプログラムが書き込み中です。しばらくしてからもう一度お試しください。"));
-    case Kind::Changed: return Text(QT_TRANSLATE_NOOP("TileRanges", "読み込んでからディスク上で変更されています。"));
+    case Kind::Busy: {
+        QString text = Text(QT_TRANSLATE_NOOP("TileRanges", "ほかのプログラムが %1 秒のあいだずっとファイルをロックしていました。何も書き込んでいません。しばらくしてからもう一度お試しください。"))
+                           .arg(files::kLockWait.count() / 1000);
+        if (!failure.holder.empty())
+            text += QLatin1Char('\n') + Text(QT_TRANSLATE_NOOP("TileRanges", "ロックしていたのは %1 です。")).arg(QString::fromStdString(failure.holder));
+        return text;
+    }
+    case Kind::Changed: return Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルが変更され、範囲の途中で終わっています。何も書き込んでいません。"));
     case Kind::NotRegular: return Text(QT_TRANSLATE_NOOP("TileRanges", "通常のファイルではありません。"));
     case Kind::Folder: return Text(QT_TRANSLATE_NOOP("TileRanges", "フォルダです。"));
     case Kind::Read:
         if (failure.error == 0) return Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルが範囲の途中で終わっています。"));
         break;
+    case Kind::Journal:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "書き込みの記録（ジャーナル）%1 を作れませんでした：%2\n何も書き込んでいません。"))
+            .arg(Shown(failure.step), QString::fromLocal8Bit(std::strerror(failure.error)));
+    case Kind::Write: {
+        const QString why = QString::fromLocal8Bit(std::strerror(failure.error));
+        if (!failure.journalKept.empty())
+            return Text(QT_TRANSLATE_NOOP("TileRanges", "%1\n元のバイトはまだ戻せていません。記録 %2 に残してあり、次にこのファイルを読むか書くときに戻します。"))
+                .arg(why, Shown(failure.journalKept));
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1\n元のバイトに戻してあります。何も書き込んでいません。")).arg(why);
+    }
     default: break;
     }
     return QString::fromLocal8Bit(std::strerror(failure.error));
+}
+
+// One line on a journal of a killed patch that was found and settled.
+QString JournalLine(const QString& file, const files::JournalOutcome& outcome)
+{
+    using Kind = files::JournalOutcome::Kind;
+    const QString journal = Shown(outcome.journal);
+    switch (outcome.kind) {
+    case Kind::KeptNew:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：中断された書き込みは済んでいました。新しいバイトを残し、記録 %2 を消しました。")).arg(file, journal);
+    case Kind::PutBackOld:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：途中で中断された書き込みを記録 %2 から取り消し、元のバイトに戻しました。")).arg(file, journal);
+    case Kind::NotBegun:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：書き込む前に中断された記録 %2 を消しました。ファイルは元のままです。")).arg(file, journal);
+    case Kind::Unfinished:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：書きかけの記録 %2 を消しました。ファイルは元のままです。")).arg(file, journal);
+    case Kind::ReadOld:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：中断された書き込みの記録 %2 があります。このファイルに書き込めないため、記録にある元のバイトで読みました。")).arg(file, journal);
+    case Kind::Refused:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：記録 %2 は使いませんでした（%3）。そのまま残してあります。"))
+            .arg(file, journal, QString::fromStdString(outcome.reason));
+    case Kind::Failed:
+        return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：中断された書き込みの記録 %2 を片付けられませんでした：%3")).arg(file, journal,
+                                                                                                       QString::fromLocal8Bit(std::strerror(outcome.error)));
+    }
+    return {};
 }
 
 // The bank's pixels as the canvas holds them.
@@ -95,99 +141,208 @@ bool KeepLowBits(const BankSource& source, const formats::WidePixels& wide, int 
                                                 Text(QT_TRANSLATE_NOOP("TileRanges", "戻って直す"))}) == 0;
 }
 
-// Asks about a file changed on disk since it was read: true to reload the
-// range, false to keep the work (nothing written).
-bool ReloadChanged(const std::string& path)
-{
-    const QString text = Text(QT_TRANSLATE_NOOP("TileRanges", "%1 は、読み込んでからディスク上で変更されています。\n"
-                                                              "読み込み直すと、このバンクの変更は失われます。"))
-                             .arg(Shown(path));
-    return platform::Dialogs().AskChoice(text, {Text(QT_TRANSLATE_NOOP("TileRanges", "読み込み直す")),
-                                                Text(QT_TRANSLATE_NOOP("TileRanges", "作業を残す（書き込まない）"))}) == 0;
-}
+// Shows that a write waits for another program's lock, with a button to
+// give up; shown from the first moment the lock is found held.
+class LockWait {
+public:
+    bool Waiting()
+    {
+        if (!dialog_) {
+            dialog_ = std::make_unique<QProgressDialog>(
+                Text(QT_TRANSLATE_NOOP("TileRanges", "ほかのプログラムがファイルに書き込み中です。終わるのを待っています…")),
+                Text(QT_TRANSLATE_NOOP("TileRanges", "待つのをやめる")), 0, 0);
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setMinimumDuration(0);
+            dialog_->show();
+        }
+        QCoreApplication::processEvents();
+        return !dialog_->wasCanceled();
+    }
 
-void ShowWriteFailure(const std::string& path, const files::PatchFailure& failure)
-{
-    platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 に書き戻せませんでした。\n%2"))
-                              .arg(Shown(path), FailureText(failure)));
-}
-
-struct RangeTooShort : std::runtime_error {
-    using std::runtime_error::runtime_error;
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
 };
 
-// Patches one range; the stamp of the file afterwards, or nothing (shown).
-std::optional<files::FileStamp> Patch(const std::string& path, const files::FileStamp& expected, files::PatchRange range,
-                                      const std::function<void(std::span<std::uint8_t>)>& patch, bool& changedOnDisk)
+// One range of a file to write back: which units (tiles or words) the
+// drawing changed, measured against the bytes held.
+struct RangeWrite {
+    std::string path;
+    std::uint64_t offset = 0;
+    formats::RangeUnits units;
+    QString what;  // "BANK2", or the palette, for the questions
+    std::vector<std::uint8_t>& held;
+    // The range's bytes with the drawing as it is now.
+    std::function<std::vector<std::uint8_t>()> drawn;
+    // Puts the file's bytes of these units back into the drawing.
+    std::function<void(const std::vector<int>& units, std::span<const std::uint8_t> disk)> reload;
+};
+
+struct TooShort {};
+struct ChangedOnDisk {
+    std::vector<int> units;
+    std::vector<std::uint8_t> disk;
+};
+
+enum class Attempt { Written, Conflict, Stopped };
+
+// One try under the lock: the units to write are written when the file
+// still holds the held bytes in each of them; otherwise nothing is, and
+// `conflict` says which units differ and what the file holds.
+Attempt TryWrite(RangeWrite& write, const std::vector<std::uint8_t>& drawn, const std::vector<int>& units,
+                 ChangedOnDisk& conflict, bool& elsewhere)
 {
-    files::PatchReport report;
+    LockWait wait;
     files::PatchOptions options;
-    options.expected = expected;
-    options.report = &report;
-    options.lockWait = std::chrono::milliseconds(2000);
+    options.waiting = [&wait] { return wait.Waiting(); };
     std::optional<files::PatchFailure> failure;
+    bool changedElsewhere = false;
     try {
         failure = files::PatchFile(
-            path,
+            write.path,
             [&](std::uint64_t size) {
-                if (range.offset > size || range.length > size - range.offset) throw RangeTooShort("short");
-                return range;
+                if (write.offset > size || write.units.bytes() > size - write.offset) throw TooShort{};
+                return files::PatchRange{write.offset, write.units.bytes()};
             },
-            patch, options);
-    } catch (const RangeTooShort&) {
-        failure = files::PatchFailure{files::PatchFailure::Kind::Read, 0, {}};
+            [&](std::span<std::uint8_t> disk) {
+                const std::vector<int> differing = write.units.DifferingAmong(units, write.held, disk);
+                if (!differing.empty()) throw ChangedOnDisk{differing, {disk.begin(), disk.end()}};
+                changedElsewhere = !write.units.Differing(write.held, disk).empty();
+                write.units.CopyUnits(units, drawn, disk);
+            },
+            options);
+    } catch (const TooShort&) {
+        failure = files::PatchFailure{};
+        failure->kind = files::PatchFailure::Kind::Changed;
+    } catch (ChangedOnDisk& found) {
+        conflict = std::move(found);
+        return Attempt::Conflict;
     }
-    if (!failure) return report.after;
-    if (failure->kind == files::PatchFailure::Kind::Changed) {
-        changedOnDisk = true;
-        return std::nullopt;
+    if (failure) {
+        if (failure->kind != files::PatchFailure::Kind::Cancelled)
+            platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 を書き戻せませんでした。\n%3"))
+                                      .arg(Shown(write.path), write.what, FailureText(*failure)));
+        return Attempt::Stopped;
     }
-    ShowWriteFailure(path, *failure);
-    return std::nullopt;
+    write.units.CopyUnits(units, drawn, write.held);
+    elsewhere = elsewhere || changedElsewhere;
+    return Attempt::Written;
 }
 
-// Our own write changed the file: every other range of it that was read
-// from the same file as it stood takes its new stamp, so that writing back a
-// second bank of one game image is not taken for a change made by another.
-void CarryStamp(const files::FileStamp& before, const files::FileStamp& after)
+enum class ConflictAnswer { Reload, Keep, Overwrite };
+
+ConflictAnswer AskAboutConflict(const RangeWrite& write, const ChangedOnDisk& conflict, const std::vector<std::uint8_t>& drawn)
 {
-    for (std::optional<BankSource>& source : tileSources.banks)
-        if (source && source->stamp == before) source->stamp = after;
-    if (tileSources.palette && tileSources.palette->stamp == before) tileSources.palette->stamp = after;
+    QStringList listed;
+    for (std::size_t i = 0; i < conflict.units.size() && i < 16; ++i) listed.append(QString::number(conflict.units[i]));
+    if (conflict.units.size() > 16) listed.append(QStringLiteral("…"));
+    const QString text =
+        Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 のうち、描いた %3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。\n"
+                                             "読み込み直す：それらの描画を捨ててファイルの内容に戻し、残りを書き込みます。\n"
+                                             "作業を残す：%2 は何も書き込みません。\n"
+                                             "上書きする：ほかのプログラムの変更を消して書き込みます。"))
+            .arg(Shown(write.path), write.what)
+            .arg(conflict.units.size())
+            .arg(listed.join(QStringLiteral(", ")));
+    const int choice = platform::Dialogs().AskChoice(text, {Text(QT_TRANSLATE_NOOP("TileRanges", "読み込み直す")),
+                                                            Text(QT_TRANSLATE_NOOP("TileRanges", "作業を残す（書き込まない）")),
+                                                            Text(QT_TRANSLATE_NOOP("TileRanges", "上書きする…"))});
+    if (choice == 0) return ConflictAnswer::Reload;
+    if (choice != 2) return ConflictAnswer::Keep;
+    // The bytes the other program changed that the drawing would change again.
+    std::size_t lost = 0;
+    for (std::size_t byte = 0; byte < write.units.bytes(); ++byte) {
+        const bool inConflict = std::binary_search(conflict.units.begin(), conflict.units.end(), write.units.UnitOf(byte));
+        lost += inConflict && conflict.disk[byte] != write.held[byte] && drawn[byte] != conflict.disk[byte] ? 1 : 0;
+    }
+    const QString confirm = Text(QT_TRANSLATE_NOOP("TileRanges", "ほかのプログラムが変えた %1 バイトが失われます。上書きしますか？")).arg(lost);
+    return platform::Dialogs().AskYesNo(confirm) ? ConflictAnswer::Overwrite : ConflictAnswer::Keep;
 }
 
-bool WriteBackBank(int bank, BankSource source)
+// Writes one range back, asking about units another program changed, until
+// it is written or the user keeps the work. True when written (or when the
+// file already held the drawing).
+bool WriteBackRange(RangeWrite& write, bool& elsewhere)
+{
+    for (;;) {
+        const std::vector<std::uint8_t> drawn = write.drawn();
+        if (write.held.size() != write.units.bytes()) {
+            // A range restored from a recovery copy that kept no bytes: what
+            // the file holds now stands for them.
+            write.held.assign(write.units.bytes(), 0);
+            const files::PartReader file(write.path);
+            if (!file.ReadAt(write.offset, write.held.data(), write.held.size())) write.held.clear();
+        }
+        const std::vector<int> units = write.held.empty() ? std::vector<int>{} : write.units.Differing(write.held, drawn);
+        if (write.held.empty()) {
+            platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 を書き戻せませんでした。\n%3"))
+                                      .arg(Shown(write.path), write.what,
+                                           Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルが範囲の途中で終わっています。"))));
+            return false;
+        }
+        if (units.empty()) return true;
+        ChangedOnDisk conflict;
+        switch (TryWrite(write, drawn, units, conflict, elsewhere)) {
+        case Attempt::Written: return true;
+        case Attempt::Stopped: return false;
+        case Attempt::Conflict: break;
+        }
+        switch (AskAboutConflict(write, conflict, drawn)) {
+        case ConflictAnswer::Keep: return false;
+        case ConflictAnswer::Reload: write.reload(conflict.units, conflict.disk); break;
+        case ConflictAnswer::Overwrite: break;
+        }
+        // Either way the file's bytes of those units are now the ones known;
+        // the next try compares against them again, under the lock.
+        write.units.CopyUnits(conflict.units, conflict.disk, write.held);
+    }
+}
+
+bool WriteBackBank(int bank, BankSource& source, bool& elsewhere)
 {
     const BankImage pixels = BankPixels(bank);
     BankImage fileOrder;
     formats::BankInFileOrder(source.arrangement, pixels.data(), kBankSide, fileOrder.data());
     const formats::WidePixels wide = formats::FindWidePixels(source.layout, fileOrder.data(), kBankSide, source.tiles);
     if (wide.count > 0 && !KeepLowBits(source, wide, bank)) return false;
-    bool changedOnDisk = false;
-    const files::PatchRange range{source.offset, formats::TileRangeBytes(source.layout, source.tiles)};
-    const auto after = Patch(source.path, source.stamp, range, [&](std::span<std::uint8_t> bytes) {
-        formats::EncodeArrangedTiles(source.layout, source.arrangement, pixels.data(), kBankSide, source.tiles, bytes);
-    }, changedOnDisk);
-    if (changedOnDisk) {
-        if (ReloadChanged(source.path)) {
-            TakeTileRange(TileRangeRequest{Shown(source.path), source.layout, source.arrangement, source.offset,
-                                           source.tiles, bank});
+    RangeWrite write{source.path,
+                     source.offset,
+                     formats::RangeUnits::OfTiles(source.layout, source.tiles),
+                     QStringLiteral("BANK%1").arg(bank),
+                     source.held,
+                     {},
+                     {}};
+    write.drawn = [&] {
+        std::vector<std::uint8_t> bytes = source.held.empty() ? std::vector<std::uint8_t>(write.units.bytes(), 0) : source.held;
+        const BankImage now = BankPixels(bank);
+        formats::EncodeArrangedTiles(source.layout, source.arrangement, now.data(), kBankSide, source.tiles, bytes);
+        return bytes;
+    };
+    write.reload = [&](const std::vector<int>& tiles, std::span<const std::uint8_t> disk) {
+        BankImage fromFile;
+        formats::DecodeArrangedTiles(source.layout, source.arrangement, disk, source.tiles, fromFile.data(), kBankSide);
+        const Rect& r = editor.bankRects[static_cast<std::size_t>(bank)];
+        for (const int n : tiles) {
+            const int at = formats::BankTileOf(source.arrangement, n);
+            const int left = (at % 16) * 8;
+            const int top = (at / 16) * 8;
+            for (int y = top; y < top + 8; ++y)
+                std::memcpy(&CanvasPixel(editor.canvas, r.left + left, r.top + y),
+                            &fromFile[static_cast<std::size_t>(y) * kBankSide + static_cast<std::size_t>(left)], 8);
         }
-        return false;
-    }
-    if (!after) return false;
-    CarryStamp(source.stamp, *after);
-    source.stamp = *after;
-    tileSources.banks[static_cast<std::size_t>(bank)] = source;
+        RepaintPanes();
+    };
+    if (!WriteBackRange(write, elsewhere)) return false;
     MarkBankSaved(bank);
     return true;
 }
 
-bool WriteBackPalette(PaletteSource source)
+bool WriteBackPalette(PaletteSource& source, bool& elsewhere)
 {
-    bool changedOnDisk = false;
-    const files::PatchRange range{source.offset, 2 * static_cast<std::size_t>(source.count)};
-    const auto after = Patch(source.path, source.stamp, range, [&](std::span<std::uint8_t> bytes) {
+    RangeWrite write{source.path, source.offset, formats::RangeUnits::OfWords(source.count),
+                     Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1〜%2")).arg(source.first).arg(source.first + source.count - 1),
+                     source.held, {}, {}};
+    write.drawn = [&] {
+        std::vector<std::uint8_t> bytes = source.held.empty() ? std::vector<std::uint8_t>(write.units.bytes(), 0) : source.held;
         for (int i = 0; i < source.count; ++i) {
             // Bits 0-14 are the colour; bit 15 of each word stays as it was.
             const std::uint16_t word = ColourToGcbWord(ColorTable[static_cast<std::size_t>(source.first + i)]);
@@ -195,26 +350,21 @@ bool WriteBackPalette(PaletteSource source)
             at[0] = static_cast<std::uint8_t>(word);
             at[1] = static_cast<std::uint8_t>((at[1] & 0x80) | ((word >> 8) & 0x7F));
         }
-    }, changedOnDisk);
-    if (changedOnDisk) {
-        if (ReloadChanged(source.path))
-            TakeColourWords(ColourWordsRequest{Shown(source.path), source.offset, source.first, source.count});
-        return false;
-    }
-    if (!after) return false;
-    CarryStamp(source.stamp, *after);
-    source.stamp = *after;
-    tileSources.palette = source;
+        return bytes;
+    };
+    write.reload = [&](const std::vector<int>& words, std::span<const std::uint8_t> disk) {
+        const formats::Palette colours = formats::ColoursFromWords(disk, source.offset);
+        for (const int i : words) ColorTable[static_cast<std::size_t>(source.first + i)] = colours.colours[static_cast<std::size_t>(i)];
+        RepaintPanes();
+    };
+    if (!WriteBackRange(write, elsewhere)) return false;
     for (int i = 0; i < source.count; ++i) MarkPaletteEntrySaved(source.first + i);
     return true;
 }
 
 }  // namespace
 
-TileRangeFile::TileRangeFile(const QString& path) : reader_(std::make_unique<files::PartReader>(Local(path)))
-{
-    if (const auto stamp = files::StampOf(Local(path)); stamp && reader_->ok()) stamp_ = *stamp;
-}
+TileRangeFile::TileRangeFile(const QString& path) : path_(path), reader_(std::make_unique<files::PartReader>(Local(path))) {}
 
 QString TileRangeFile::error() const
 {
@@ -226,7 +376,15 @@ QString TileRangeFile::error() const
     }
 }
 
-int TileRangeFile::DecodeTiles(const TileRangeRequest& request, BankImage& pixels, QString* why) const
+QStringList TileRangeFile::journalLines() const
+{
+    QStringList lines;
+    for (const files::JournalOutcome& outcome : reader_->journalOutcomes()) lines.append(JournalLine(QDir::toNativeSeparators(path_), outcome));
+    return lines;
+}
+
+int TileRangeFile::DecodeTiles(const TileRangeRequest& request, BankImage& pixels, QString* why,
+                               std::vector<std::uint8_t>* bytes) const
 {
     pixels.fill(0);
     if (!ok()) {
@@ -238,25 +396,28 @@ int TileRangeFile::DecodeTiles(const TileRangeRequest& request, BankImage& pixel
         if (why) *why = Text(QT_TRANSLATE_NOOP("TileRanges", "この位置から後には、タイルが 1 枚分もありません。"));
         return 0;
     }
-    const std::size_t bytes = formats::TileRangeBytes(request.layout, tiles);
-    std::vector<std::uint8_t> range(bytes);
-    if (!reader_->ReadAt(request.offset, range.data(), bytes)) {
+    const std::size_t length = formats::TileRangeBytes(request.layout, tiles);
+    std::vector<std::uint8_t> range(length);
+    if (!reader_->ReadAt(request.offset, range.data(), length)) {
         if (why) *why = Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルが範囲の途中で終わっています。"));
         return 0;
     }
-    bytesRead_ += bytes;
+    bytesRead_ += length;
     formats::DecodeArrangedTiles(request.layout, request.arrangement, range, tiles, pixels.data(), kBankSide);
+    if (bytes) *bytes = std::move(range);
     return tiles;
 }
 
-std::vector<std::uint32_t> TileRangeFile::ReadColours(std::uint64_t offset, int count) const
+std::vector<std::uint32_t> TileRangeFile::ReadColours(std::uint64_t offset, int count, std::vector<std::uint8_t>* bytes) const
 {
     if (!ok() || offset >= size()) return {};
     const int held = static_cast<int>(std::min<std::uint64_t>((size() - offset) / 2, static_cast<std::uint64_t>(count)));
     std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(held));
     if (held == 0 || !reader_->ReadAt(offset, words.data(), words.size())) return {};
     bytesRead_ += words.size();
-    return formats::ColoursFromWords(words, offset).colours;
+    std::vector<std::uint32_t> colours = formats::ColoursFromWords(words, offset).colours;
+    if (bytes) *bytes = std::move(words);
+    return colours;
 }
 
 std::uint64_t LastTileOffset(formats::TileLayout layout, std::uint64_t fileSize)
@@ -265,15 +426,28 @@ std::uint64_t LastTileOffset(formats::TileLayout layout, std::uint64_t fileSize)
     return fileSize >= one ? fileSize - one : 0;
 }
 
+namespace {
+
+// Says what opening the file found of journals of killed patches.
+void ShowJournalLines(const TileRangeFile& file)
+{
+    const QStringList lines = file.journalLines();
+    if (!lines.isEmpty()) platform::ShowMessage(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
 bool TakeTileRange(const TileRangeRequest& request)
 {
     const TileRangeFile file(request.path);
+    ShowJournalLines(file);
     IncomingFile incoming;
     incoming.path = request.path;
     incoming.tried = TriedKind::Bank;
     BankImage pixels;
     QString why;
-    const int tiles = file.DecodeTiles(request, pixels, &why);
+    std::vector<std::uint8_t> bytes;
+    const int tiles = file.DecodeTiles(request, pixels, &why, &bytes);
     if (tiles == 0) {
         incoming.refusal = why;
         platform::ShowMessage(IncomingReport(std::span(&incoming, 1)));
@@ -282,7 +456,7 @@ bool TakeTileRange(const TileRangeRequest& request)
     IncomingBank bank;
     bank.bank = std::clamp(request.bank, 0, 7);
     bank.pixels.assign(pixels.begin(), pixels.end());
-    bank.source = BankSource{Local(request.path), file.stamp(), request.layout, request.arrangement, request.offset, tiles};
+    bank.source = BankSource{Local(request.path), request.layout, request.arrangement, request.offset, tiles, std::move(bytes)};
     incoming.banks.push_back(std::move(bank));
     if (!TakeIncomingFiles(std::span(&incoming, 1))) return false;
     // The bank that came in is the one to draw on.
@@ -295,11 +469,13 @@ bool TakeTileRange(const TileRangeRequest& request)
 bool TakeColourWords(const ColourWordsRequest& request)
 {
     const TileRangeFile file(request.path);
+    ShowJournalLines(file);
     IncomingFile incoming;
     incoming.path = request.path;
     incoming.tried = TriedKind::Palette;
     const int room = 256 - std::clamp(request.first, 0, 255);
-    const std::vector<std::uint32_t> colours = file.ReadColours(request.offset, std::min(request.count, room));
+    std::vector<std::uint8_t> bytes;
+    const std::vector<std::uint32_t> colours = file.ReadColours(request.offset, std::min(request.count, room), &bytes);
     if (colours.empty()) {
         incoming.refusal = file.ok() ? Text(QT_TRANSLATE_NOOP("TileRanges", "この位置から後には、色が 1 つ分もありません。"))
                                      : file.error();
@@ -311,8 +487,7 @@ bool TakeColourWords(const ColourWordsRequest& request)
         incoming.colours[static_cast<std::size_t>(first) + i] = colours[i];
         incoming.setsColour.set(static_cast<std::size_t>(first) + i);
     }
-    incoming.paletteSource =
-        PaletteSource{Local(request.path), file.stamp(), request.offset, first, static_cast<int>(colours.size())};
+    incoming.paletteSource = PaletteSource{Local(request.path), request.offset, first, static_cast<int>(colours.size()), std::move(bytes)};
     return TakeIncomingFiles(std::span(&incoming, 1));
 }
 
@@ -321,20 +496,28 @@ int WriteBackTileSources()
     if (!editor.canvas) return 0;
     int written = 0;
     bool any = false;
+    std::vector<std::string> files;
     for (int bank = 0; bank < 8; ++bank) {
-        const std::optional<BankSource> source = tileSources.banks[static_cast<std::size_t>(bank)];
+        std::optional<BankSource>& source = tileSources.banks[static_cast<std::size_t>(bank)];
         if (!source || !BankUnsaved(bank)) continue;
         any = true;
-        if (WriteBackBank(bank, *source)) ++written;
+        bool changed = false;
+        if (WriteBackBank(bank, *source, changed)) ++written;
+        if (changed && std::find(files.begin(), files.end(), source->path) == files.end()) files.push_back(source->path);
     }
-    if (const std::optional<PaletteSource> source = tileSources.palette) {
+    if (std::optional<PaletteSource>& source = tileSources.palette) {
         bool unsaved = false;
         for (int i = 0; i < source->count; ++i) unsaved = unsaved || PaletteEntryUnsaved(source->first + i);
         if (unsaved) {
             any = true;
-            if (WriteBackPalette(*source)) ++written;
+            bool changed = false;
+            if (WriteBackPalette(*source, changed)) ++written;
+            if (changed && std::find(files.begin(), files.end(), source->path) == files.end()) files.push_back(source->path);
         }
     }
+    for (const std::string& path : files)
+        platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 は、読み込んでからほかのプログラムが範囲の別のところを変えていました。その変更はそのまま残しました。"))
+                                  .arg(Shown(path)));
     if (!any) {
         platform::ShowMessage(tileSources.empty()
                                   ? Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルの範囲から読み込んだバンクや色がありません。"))

@@ -7,14 +7,15 @@
 #include "formats/TileArrangement.h"
 #include "formats/TileLayouts.h"
 #include "platform/files/BoundedRead.h"
-#include "platform/files/PatchFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct TileRangeRequest {
     QString path;
@@ -35,7 +36,9 @@ struct ColourWordsRequest {
 using BankImage = std::array<std::uint8_t, 128 * 128>;
 
 // A file held open while the user steps through it: every read takes only
-// the bytes of one range, so a file of any size is browsed at once.
+// the bytes of one range, so a file of any size is browsed at once. Every
+// read goes through the descriptor opened first, so the bytes taken are
+// those of the file that was opened, whatever comes to bear its name.
 class TileRangeFile {
 public:
     explicit TileRangeFile(const QString& path);
@@ -44,21 +47,26 @@ public:
     // Why the file cannot be read ("" when it can).
     QString error() const;
     std::uint64_t size() const { return reader_->size(); }
-    const files::FileStamp& stamp() const { return stamp_; }
+    // Lines on journals of killed patches that opening the file settled
+    // (empty when there were none), for the user to read.
+    QStringList journalLines() const;
 
     // The tiles of the request that the file holds from its offset (at most
-    // request.tiles, at least one), decoded into `pixels` in its arrangement.
-    // The count taken, or 0 with `why` set when not one whole tile is there.
-    int DecodeTiles(const TileRangeRequest& request, BankImage& pixels, QString* why = nullptr) const;
-    // The colours (0x00BBGGRR) of the words from the offset, at most `count`.
-    std::vector<std::uint32_t> ReadColours(std::uint64_t offset, int count) const;
+    // request.tiles, at least one), decoded into `pixels` in its arrangement;
+    // `bytes`, when given, takes the range's bytes as read. The count taken,
+    // or 0 with `why` set when not one whole tile is there.
+    int DecodeTiles(const TileRangeRequest& request, BankImage& pixels, QString* why = nullptr,
+                    std::vector<std::uint8_t>* bytes = nullptr) const;
+    // The colours (0x00BBGGRR) of the words from the offset, at most `count`;
+    // `bytes`, when given, takes the words' bytes.
+    std::vector<std::uint32_t> ReadColours(std::uint64_t offset, int count, std::vector<std::uint8_t>* bytes = nullptr) const;
 
     // Bytes read since the file was opened (for the benchmark's check).
     std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
+    QString path_;
     std::unique_ptr<files::PartReader> reader_;
-    files::FileStamp stamp_;
     mutable std::uint64_t bytesRead_ = 0;
 };
 
@@ -74,11 +82,15 @@ bool TakeTileRange(const TileRangeRequest& request);
 bool TakeColourWords(const ColourWordsRequest& request);
 
 // Writes every bank and palette range taken from a file whose work is
-// unsaved back into its range (Ctrl+Shift+S): pixels wider than the layout
-// are listed with the choice to keep their low bits or go back; a file
-// changed on disk since it was read asks to reload it or keep the work
-// (nothing written). A mark is cleared only once the bytes are on disk.
-// The number of ranges written.
+// unsaved back into its range (Ctrl+Shift+S). Only the tiles (and colour
+// words) that differ from the bytes the range held when last read or
+// written are written, and only while the file still holds those bytes
+// there; changes elsewhere in the file are kept. Pixels wider than the
+// layout are listed with the choice to keep their low bits or go back;
+// tiles that another program changed on disk are named, with the choice to
+// reload them, keep the work (nothing of that bank written) or overwrite
+// them after a confirmation. A mark is cleared only once the bytes are on
+// disk. The number of ranges written.
 int WriteBackTileSources();
 
 // One line on where bank `bank` came from, or "" when from no file's range:

@@ -7,7 +7,9 @@
 namespace {
 
 constexpr std::uint32_t kVersion = 1;
-constexpr std::uint32_t kVersionWithSources = 2;
+// Version 2 kept the ranges' file stamps, version 3 their bytes; both restore.
+constexpr std::uint32_t kVersionWithStamps = 2;
+constexpr std::uint32_t kVersionWithSources = 3;
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -81,7 +83,7 @@ std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes)
     if (std::memcmp(bytes.data(), formats::kRecoverySignature.data(), formats::kRecoverySignature.size()) != 0) return std::nullopt;
     const std::uint8_t* at = bytes.data() + formats::kRecoverySignature.size();
     const std::uint32_t version = GetU32(at);
-    if (version != kVersion && version != kVersionWithSources) return std::nullopt;
+    if (version != kVersion && version != kVersionWithStamps && version != kVersionWithSources) return std::nullopt;
     if (version == kVersion && bytes.size() != kRecoveryFileBytes) return std::nullopt;
     if (Crc32(bytes.first(bytes.size() - 4)) != GetU32(bytes.data() + bytes.size() - 4)) return std::nullopt;
     at += 4;
@@ -90,7 +92,7 @@ std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes)
     at = GetPalette(at + kAllBankPixels, work.palette);
     std::copy_n(at, kAllBankPixels, work.savedBanks.begin());
     at = GetPalette(at + kAllBankPixels, work.savedPalette);
-    if (version == kVersionWithSources) {
+    if (version != kVersion) {
         const std::size_t before = static_cast<std::size_t>(at - bytes.data());
         if (bytes.size() < before + 8) return std::nullopt;
         const std::uint32_t length = GetU32(at);

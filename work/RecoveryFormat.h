@@ -5,8 +5,8 @@
 //   offset 16  u32       format version, 1
 //   then the banks (131072 bytes), the palette (256 x u32 0x00BBGGRR), what
 //   was last saved of the banks (131072 bytes) and of the palette (256 x u32),
-//   in version 2 a u32 length and the ranges of files the work was taken
-//   from (EncodeTileSources), and last a u32 CRC-32 (as in zip and PNG) of
+//   in versions 2 and 3 a u32 length and the ranges of files the work was
+//   taken from (EncodeTileSources; version 3 with the bytes each held), and last a u32 CRC-32 (as in zip and PNG) of
 //   every byte before it. Work taken from no file's range is written as
 //   version 1, which older copies are and which still restore.
 // No Qt.
@@ -21,7 +21,7 @@
 #include <vector>
 
 constexpr std::size_t kRecoveryFileBytes = formats::kRecoverySignature.size() + 4 + 2 * (kAllBankPixels + 256 * 4) + 4;
-// The most a recovery file of version 2 holds.
+// The most a recovery file with ranges holds.
 constexpr std::size_t kRecoveryFileMaxBytes = kRecoveryFileBytes + 4 + kTileSourcesMaxBytes;
 
 std::vector<std::uint8_t> EncodeRecovery(const WorkSnapshot& work);

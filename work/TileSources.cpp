@@ -54,28 +54,44 @@ private:
     bool ok_ = true;
 };
 
-void PutFile(std::vector<std::uint8_t>& out, const std::string& path, const files::FileStamp& stamp)
+void PutName(std::vector<std::uint8_t>& out, const std::string& path)
 {
-    Put(out, stamp.device, 8);
-    Put(out, stamp.inode, 8);
-    Put(out, stamp.size, 8);
-    Put(out, static_cast<std::uint64_t>(stamp.modifiedSeconds), 8);
-    Put(out, static_cast<std::uint64_t>(stamp.modifiedNanoseconds), 4);
     Put(out, path.size(), 2);
     out.insert(out.end(), path.begin(), path.end());
 }
 
-bool GetFile(Reader& in, std::string& path, files::FileStamp& stamp)
+bool GetName(Reader& in, std::string& path)
 {
-    stamp.device = static_cast<dev_t>(in.Get(8));
-    stamp.inode = static_cast<ino_t>(in.Get(8));
-    stamp.size = in.Get(8);
-    stamp.modifiedSeconds = static_cast<std::int64_t>(in.Get(8));
-    stamp.modifiedNanoseconds = static_cast<long>(in.Get(4));
     const std::size_t size = static_cast<std::size_t>(in.Get(2));
     if (size == 0 || size > kMaxPath) return false;
     path = in.Text(size);
     return in.ok();
+}
+
+void PutHeld(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& held)
+{
+    Put(out, held.size(), 4);
+    out.insert(out.end(), held.begin(), held.end());
+}
+
+bool GetHeld(Reader& in, std::vector<std::uint8_t>& held, std::size_t expected)
+{
+    const std::size_t size = static_cast<std::size_t>(in.Get(4));
+    if (size != 0 && size != expected) return false;
+    const std::string bytes = in.Text(size);
+    held.assign(bytes.begin(), bytes.end());
+    return in.ok();
+}
+
+// Records of the first kinds, from copies made before ranges kept their
+// bytes, start their file with a stamp that is of no use now.
+void SkipStamp(Reader& in)
+{
+    in.Get(8);
+    in.Get(8);
+    in.Get(8);
+    in.Get(8);
+    in.Get(4);
 }
 
 }  // namespace
@@ -99,9 +115,22 @@ std::string DescribePaletteSource(const PaletteSource& source)
            std::to_string(source.first + source.count - 1) + " from offset " + formats::ShownOffset(source.offset);
 }
 
-// Records: u8 kind (1 bank, 2 palette) and u8 bank, the file (stamp, u16
-// length, name), then for a bank u8 layout, u8 arrangement, u64 offset, u16
-// tiles; for the palette u64 offset, u16 first, u16 count.
+// Records: u8 kind and u8 bank, the file's name (u16 length, bytes), then for
+// a bank (kind 3) u8 layout, u8 arrangement, u64 offset, u16 tiles; for the
+// palette (kind 4) u64 offset, u16 first, u16 count; then the bytes held (u32
+// length, bytes). Kinds 1 and 2, from older copies, have a file stamp before
+// the name and no bytes held.
+namespace {
+
+enum RecordKind : std::uint8_t { kOldBank = 1, kOldPalette = 2, kBank = 3, kPalette = 4 };
+
+bool Encodable(const std::string& path, const std::vector<std::uint8_t>& held)
+{
+    return !path.empty() && path.size() <= kMaxPath && held.size() <= kHeldBytesMax;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
 {
     std::vector<std::uint8_t> out;
@@ -109,24 +138,25 @@ std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
     Put(out, 0, 4);
     for (std::size_t bank = 0; bank < sources.banks.size(); ++bank) {
         const std::optional<BankSource>& source = sources.banks[bank];
-        if (!source || source->path.empty() || source->path.size() > kMaxPath) continue;
-        Put(out, 1, 1);
+        if (!source || !Encodable(source->path, source->held)) continue;
+        Put(out, kBank, 1);
         Put(out, bank, 1);
-        PutFile(out, source->path, source->stamp);
+        PutName(out, source->path);
         Put(out, static_cast<std::uint64_t>(source->layout), 1);
         Put(out, static_cast<std::uint64_t>(source->arrangement), 1);
         Put(out, source->offset, 8);
         Put(out, static_cast<std::uint64_t>(source->tiles), 2);
+        PutHeld(out, source->held);
         ++count;
     }
-    if (const std::optional<PaletteSource>& source = sources.palette;
-        source && !source->path.empty() && source->path.size() <= kMaxPath) {
-        Put(out, 2, 1);
+    if (const std::optional<PaletteSource>& source = sources.palette; source && Encodable(source->path, source->held)) {
+        Put(out, kPalette, 1);
         Put(out, 0, 1);
-        PutFile(out, source->path, source->stamp);
+        PutName(out, source->path);
         Put(out, source->offset, 8);
         Put(out, static_cast<std::uint64_t>(source->first), 2);
         Put(out, static_cast<std::uint64_t>(source->count), 2);
+        PutHeld(out, source->held);
         ++count;
     }
     for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
@@ -142,27 +172,33 @@ std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t kind = in.Get(1);
         const std::uint64_t bank = in.Get(1);
+        const bool old = kind == kOldBank || kind == kOldPalette;
+        if (old) SkipStamp(in);
         std::string path;
-        files::FileStamp stamp;
-        if (!GetFile(in, path, stamp)) return std::nullopt;
-        if (kind == 1) {
-            BankSource source{path, stamp};
+        if (!GetName(in, path)) return std::nullopt;
+        if (kind == kBank || kind == kOldBank) {
+            BankSource source;
+            source.path = path;
             const std::uint64_t layout = in.Get(1);
             const std::uint64_t arrangement = in.Get(1);
             source.offset = in.Get(8);
             source.tiles = static_cast<int>(in.Get(2));
-            if (bank >= 8 || layout >= formats::TileLayouts().size() ||
+            if (bank >= sources.banks.size() || layout >= formats::TileLayouts().size() ||
                 arrangement >= formats::TileArrangements().size() || source.tiles < 1 || source.tiles > 256)
                 return std::nullopt;
             source.layout = static_cast<formats::TileLayout>(layout);
             source.arrangement = static_cast<formats::TileArrangement>(arrangement);
+            if (!old && !GetHeld(in, source.held, formats::TileRangeBytes(source.layout, source.tiles)))
+                return std::nullopt;
             sources.banks[bank] = source;
-        } else if (kind == 2) {
-            PaletteSource source{path, stamp};
+        } else if (kind == kPalette || kind == kOldPalette) {
+            PaletteSource source;
+            source.path = path;
             source.offset = in.Get(8);
             source.first = static_cast<int>(in.Get(2));
             source.count = static_cast<int>(in.Get(2));
             if (source.first < 0 || source.count < 1 || source.first + source.count > 256) return std::nullopt;
+            if (!old && !GetHeld(in, source.held, 2 * static_cast<std::size_t>(source.count))) return std::nullopt;
             sources.palette = source;
         } else {
             return std::nullopt;

@@ -6,7 +6,6 @@
 
 #include "formats/TileArrangement.h"
 #include "formats/TileLayouts.h"
-#include "platform/files/PatchFile.h"
 
 #include <array>
 #include <cstdint>
@@ -17,12 +16,16 @@
 
 // A bank taken from tiles of a file.
 struct BankSource {
-    std::string path;         // absolute
-    files::FileStamp stamp;   // the file as it was read or last written back
+    std::string path;  // absolute
     formats::TileLayout layout = formats::TileLayout::EightBit;
     formats::TileArrangement arrangement = formats::TileArrangement::Rows;
     std::uint64_t offset = 0;
     int tiles = 256;
+    // The range's bytes as they were last read from the file or written to
+    // it: a tile is written back only where the drawing differs from them,
+    // and only when the file still holds them there. Empty for a source
+    // restored from an old recovery copy, which knew no bytes.
+    std::vector<std::uint8_t> held;
 
     bool operator==(const BankSource&) const = default;
 };
@@ -30,10 +33,10 @@ struct BankSource {
 // Palette entries first..first+count-1 taken from 15-bit colour words of a file.
 struct PaletteSource {
     std::string path;
-    files::FileStamp stamp;
     std::uint64_t offset = 0;
     int first = 0;
     int count = 256;
+    std::vector<std::uint8_t> held;  // the words' bytes, as for a bank
 
     bool operator==(const PaletteSource&) const = default;
 };
@@ -54,8 +57,10 @@ std::string DescribeBankSource(const BankSource& source);
 std::string DescribePaletteSource(const PaletteSource& source);
 
 // The record as bytes, for the recovery copy; nothing when they are not a
-// whole, sound record (names are at most 4096 bytes).
+// whole, sound record (names are at most 4096 bytes, a range's bytes at most
+// a bank's 16384).
 std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources);
 std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes);
+constexpr std::size_t kHeldBytesMax = 16384;
 // The most bytes EncodeTileSources can give.
-constexpr std::size_t kTileSourcesMaxBytes = 4 + 9 * (64 + 4096);
+constexpr std::size_t kTileSourcesMaxBytes = 4 + 9 * (64 + 4096 + 4 + kHeldBytesMax);

@@ -178,23 +178,28 @@ int Replace(Output& output)
         if (result != 0 && errno == EINVAL) result = ::rename(output.temporary.c_str(), output.target.c_str());
         if (result != 0) return errno;
         output.slot.Set(kNewTarget, {}, output.target);
+        ForgetTemporaryAt(output.target);
         return 0;
     }
     // At once where the file system can: the temporary's name then holds the old file.
     if (::renameat2(AT_FDCWD, output.temporary.c_str(), AT_FDCWD, output.target.c_str(), RENAME_EXCHANGE) == 0) {
         output.kept = output.temporary;
         output.slot.Set(kOldKept, output.kept, output.target);
+        ForgetTemporaryAt(output.target);
+        RecordTemporary(output.kept);
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
     output.kept = TemporaryName(output.target);
     if (::link(output.target.c_str(), output.kept.c_str()) != 0 && !CopyAside(output)) return errno ? errno : EIO;
+    RecordTemporary(output.kept);
     if (::rename(output.temporary.c_str(), output.target.c_str()) != 0) {
         const int error = errno;
         ::unlink(output.kept.c_str());
         return error;
     }
     output.slot.Set(kOldKept, output.kept, output.target);
+    ForgetTemporaryAt(output.target);
     return 0;
 }
 
@@ -239,7 +244,11 @@ void PutBack(std::vector<std::unique_ptr<Output>>& outputs)
 void LetGo(std::vector<std::unique_ptr<Output>>& outputs)
 {
     for (auto& output : outputs) {
-        if (output->slot->state == kOldKept) ::unlink(output->kept.c_str());
+        if (output->slot->state == kOldKept) {
+            struct stat kept {};
+            if (::lstat(output->kept.c_str(), &kept) == 0 && ::unlink(output->kept.c_str()) == 0)
+                ForgetTemporary(kept.st_dev, kept.st_ino);
+        }
         output->slot.Set(kTaken, {}, {});
     }
 }

@@ -1,8 +1,10 @@
 #include "platform/files/BoundedRead.h"
 
 #include "platform/files/Descriptor.h"
+#include "platform/files/FileIdentity.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,7 +97,29 @@ int OpenRegular(const std::string& path, ReadFailure& failure, int& error, std::
 
 }  // namespace
 
-PartReader::PartReader(const std::string& path) : fd_(OpenRegular(path, failure_, error_, size_)) {}
+PartReader::PartReader(const std::string& path) : fd_(OpenRegular(path, failure_, error_, size_))
+{
+    if (ok()) SettleLeftJournals(path);
+}
+
+void PartReader::SettleLeftJournals(const std::string& path)
+{
+    struct stat info {};
+    if (::fstat(fd_.get(), &info) != 0) return;
+    const JournalPlaces places = JournalPlacesFor(FollowLinks(path).value_or(path), info.st_dev, info.st_ino);
+    if (!AnyJournalAt(places)) return;
+    // Repairing needs write access and the lock, through a second
+    // descriptor of this very file. A reader does not wait for the lock: a
+    // patch under way holds it, and reads then see the bytes before it.
+    const Descriptor writable(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat same {};
+    const bool canWrite = writable.get() >= 0 && ::fstat(writable.get(), &same) == 0 && same.st_dev == info.st_dev &&
+                          same.st_ino == info.st_ino;
+    const int fd = canWrite ? writable.get() : fd_.get();
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    journals_ = SettleJournals(fd, locked, canWrite, places);
+    if (locked) (void)::flock(fd, LOCK_UN);
+}
 
 bool PartReader::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const
 {
@@ -106,6 +130,13 @@ bool PartReader::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t co
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         total += static_cast<std::size_t>(got);
+    }
+    for (const JournalOverlay& overlay : journals_.overlays) {
+        const std::uint64_t from = std::max(offset, overlay.offset);
+        const std::uint64_t to = std::min(offset + count, overlay.offset + overlay.bytes.size());
+        if (from < to)
+            std::copy_n(overlay.bytes.begin() + static_cast<std::ptrdiff_t>(from - overlay.offset), to - from,
+                        into + (from - offset));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // memory for the bytes that are there, not for the bound.
 
 #include "platform/files/Descriptor.h"
+#include "platform/files/Journal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,9 @@ ReadResult ReadFilePrefix(const std::string& path, std::size_t limit);
 
 // A regular file held open and read a part at a time, so that its reader
 // needs memory only for the part in hand. Opened as ReadFilePrefix opens.
+// A journal that a killed patch left for the file is settled first
+// (SettleJournals): repaired when this user may write the file and no patch
+// is under way; otherwise reads see the old bytes it holds.
 class PartReader {
 public:
     explicit PartReader(const std::string& path);
@@ -53,12 +57,18 @@ public:
     bool ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const;
     // The open descriptor, for reading on from the start; -1 when not ok.
     int descriptor() const;
+    // What became of journals found for the file when it was opened, for
+    // the user to read.
+    const std::vector<JournalOutcome>& journalOutcomes() const { return journals_.outcomes; }
 
 private:
+    void SettleLeftJournals(const std::string& path);
+
     ReadFailure failure_ = ReadFailure::None;
     int error_ = 0;
     std::uint64_t size_ = 0;
-    Descriptor fd_;  // last: opening sets the fields above
+    Descriptor fd_;  // after the fields opening sets
+    SettledJournals journals_;
 };
 
 // The whole content of a file, pipe or device when it holds at most `limit`

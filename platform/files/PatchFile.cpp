@@ -2,15 +2,19 @@
 
 #include "platform/files/Descriptor.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/StateFolder.h"
 #include "platform/files/WriteSteps.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -21,24 +25,40 @@ namespace {
 
 using namespace steps;
 
-FileStamp StampFrom(const struct stat& info)
-{
-    return FileStamp{info.st_dev, info.st_ino, static_cast<std::uint64_t>(info.st_size), info.st_mtim.tv_sec,
-                     info.st_mtim.tv_nsec};
-}
-
 PatchFailure Failed(PatchFailure::Kind kind, int error = 0, std::string step = {})
 {
-    return PatchFailure{kind, error, std::move(step)};
+    PatchFailure failure;
+    failure.kind = kind;
+    failure.error = error;
+    failure.step = std::move(step);
+    return failure;
 }
 
-PatchFailure WriteFailed(std::string step, int error)
+// "process 1234 (pixoria-convert)" for the process that holds a lock on the
+// file, as /proc/locks tells; "" when it does not.
+std::string LockHolder(const struct stat& info)
 {
-    return Failed(PatchFailure::Kind::Write, error, std::move(step));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    while (std::getline(locks, line)) {
+        char kind[16] = {}, mode[16] = {}, access[16] = {}, file[64] = {};
+        long pid = 0;
+        if (line.find("->") != std::string::npos) continue;  // a waiter, not a holder
+        if (std::sscanf(line.c_str(), "%*d: %15s %15s %15s %ld %63s", kind, mode, access, &pid, file) != 5) continue;
+        if (std::string(kind) != "FLOCK" || std::string(file) != wanted || pid <= 0) continue;
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
+    }
+    return {};
 }
 
 // The file open for writing and locked, or why not. The name may come to
-// stand for another file while we wait (another patcher replaced it): then
+// stand for another file while we wait (another program replaced it): then
 // the new one is opened and locked instead.
 struct Locked {
     std::unique_ptr<Descriptor> fd;
@@ -46,10 +66,10 @@ struct Locked {
     std::optional<PatchFailure> failure;
 };
 
-Locked OpenLocked(const std::string& target, std::chrono::milliseconds wait)
+Locked OpenLocked(const std::string& target, const PatchOptions& options)
 {
     Locked locked;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto deadline = std::chrono::steady_clock::now() + options.lockWait;
     for (;;) {
         // Without blocking: a FIFO is refused, not waited on.
         locked.fd = std::make_unique<Descriptor>(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -74,8 +94,13 @@ Locked OpenLocked(const std::string& target, std::chrono::milliseconds wait)
                 locked.failure = Failed(PatchFailure::Kind::Open, errno);
                 return locked;
             }
+            if (options.waiting && !options.waiting()) {
+                locked.failure = Failed(PatchFailure::Kind::Cancelled);
+                return locked;
+            }
             if (std::chrono::steady_clock::now() >= deadline) {
                 locked.failure = Failed(PatchFailure::Kind::Busy);
+                locked.failure->holder = LockHolder(locked.info);
                 return locked;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -84,42 +109,11 @@ Locked OpenLocked(const std::string& target, std::chrono::milliseconds wait)
         struct stat named {};
         if (::stat(target.c_str(), &named) == 0 && named.st_dev == locked.info.st_dev &&
             named.st_ino == locked.info.st_ino) {
-            // Its size and last change as they are now, under the lock.
+            // Its size as it is now, under the lock.
             if (::fstat(locked.fd->get(), &locked.info) != 0) locked.failure = Failed(PatchFailure::Kind::Open, errno);
             return locked;
         }
     }
-}
-
-// `length` bytes from `in` at `offset` to the end of `out`: in the kernel
-// where it can (no copy through memory, a shared extent on file systems that
-// have them), a megabyte at a time through memory where it cannot.
-int CopyBytes(int in, std::uint64_t offset, int out, std::uint64_t length)
-{
-    auto from = static_cast<off_t>(offset);
-    while (length > 0) {
-        const ssize_t copied = ::copy_file_range(in, &from, out, nullptr, static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)), 0);
-        if (copied > 0) {
-            length -= static_cast<std::uint64_t>(copied);
-            continue;
-        }
-        if (copied < 0 && errno == EINTR) continue;
-        if (copied == 0) return EIO;  // the file ended early: it changed under us
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF) return errno;
-        break;
-    }
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 20)));
-    while (length > 0) {
-        const ssize_t got = ::pread(in, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size())), from);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) return EIO;
-        std::size_t written = 0;
-        if (const int error = WriteAll(out, std::span(buffer.data(), static_cast<std::size_t>(got)), written)) return error;
-        from += got;
-        length -= static_cast<std::uint64_t>(got);
-    }
-    return 0;
 }
 
 bool ReadRange(int fd, std::uint64_t offset, std::span<std::uint8_t> into, int& error)
@@ -137,59 +131,59 @@ bool ReadRange(int fd, std::uint64_t offset, std::span<std::uint8_t> into, int& 
     return true;
 }
 
-// Whether the locked file is still the one that was read, under its name.
-bool Unchanged(int fd, const std::string& target, const FileStamp& read)
+int WriteRange(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes, std::size_t& total)
 {
-    struct stat now {};
-    struct stat named {};
-    return ::fstat(fd, &now) == 0 && StampFrom(now) == read && ::stat(target.c_str(), &named) == 0 &&
-           named.st_dev == read.device && named.st_ino == read.inode;
-}
-
-std::optional<PatchFailure> WriteInPlace(int fd, const std::string& target, const FileStamp& read, PatchRange range,
-                                         std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> old,
-                                         bool holdSignals)
-{
-    if (!Unchanged(fd, target, read)) return Failed(PatchFailure::Kind::Changed);
-    SlotHandle slot;
-    {
-        const SignalsHeld held;
-        slot->fd = fd;
-        slot->old = old.data();
-        slot->oldSize = old.size();
-        slot->oldOffset = range.offset;
-        slot->truncate = false;
-        slot.Set(kOldBytes, {}, {});
-    }
-    const auto putBack = [&](std::string step, int error) {
-        const SignalsHeld held;
-        Undo(*slot);
-        slot.Set(kTaken, {}, {});
-        (void)::fsync(fd);
-        return WriteFailed(std::move(step), error);
-    };
-    std::size_t total = 0;
+    total = 0;
     while (total < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + total, bytes.size() - total, static_cast<off_t>(range.offset + total));
+        const ssize_t put = ::pwrite(fd, bytes.data() + total, bytes.size() - total, static_cast<off_t>(offset + total));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return putBack("byte " + std::to_string(range.offset + total), put < 0 ? errno : EIO);
+        if (put <= 0) return put < 0 ? errno : EIO;
         total += static_cast<std::size_t>(put);
     }
-    if (::fsync(fd) != 0) return putBack("write", errno);
-    SignalsHeld held;
-    if (holdSignals) held.KeepForGood();
-    slot.Set(kTaken, {}, {});
-    return std::nullopt;
+    return 0;
+}
+
+// Writes the journal at the first of the file's places that takes a new
+// file: beside it, else in the state folder. Never over a file that is
+// there (a journal refused earlier, or a user's file of that name). The
+// place it took, or the failure.
+std::optional<PatchFailure> PlaceJournal(const JournalPlaces& places, const SettledJournals& settled,
+                                         std::span<const std::uint8_t> journal, SlotHandle& slot, std::string& placed)
+{
+    int error = EEXIST;
+    std::string tried;
+    for (const bool beside : {true, false}) {
+        const std::string& place = beside ? places.beside : places.state;
+        if (place.empty() || (beside ? settled.besideTaken : settled.stateTaken)) continue;
+        tried = place;
+        if (!beside) {
+            if (const int failed = MakeFolders(FolderOf(place).substr(0, FolderOf(place).size() - 1), 0700)) {
+                error = failed;
+                continue;
+            }
+        }
+        {
+            const SignalsHeld held;
+            slot.Set(kTemporary, place, {});
+        }
+        error = WriteJournalAt(place, journal);
+        if (error == 0) {
+            placed = place;
+            return std::nullopt;
+        }
+        {
+            const SignalsHeld held;
+            slot.Set(kTaken, {}, {});
+        }
+        // A folder that takes no new file sends the journal to the next place.
+        if (error != EEXIST && error != EACCES && error != EPERM && error != EROFS && error != ENAMETOOLONG &&
+            error != ENOENT)
+            return Failed(PatchFailure::Kind::Journal, error, place);
+    }
+    return Failed(PatchFailure::Kind::Journal, error, tried.empty() ? places.state : tried);
 }
 
 }  // namespace
-
-std::optional<FileStamp> StampOf(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return StampFrom(info);
-}
 
 std::optional<PatchFailure> PatchFile(const std::string& path, const std::function<PatchRange(std::uint64_t size)>& plan,
                                       const std::function<void(std::span<std::uint8_t> range)>& patch,
@@ -201,86 +195,109 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
     if (!followed) return Failed(PatchFailure::Kind::Open, path.empty() ? ENOENT : error);
     const std::string& target = *followed;
 
-    RemoveLeftoverTemporaries(FolderOf(target));
-    const Locked locked = OpenLocked(target, options.lockWait);
+    const Locked locked = OpenLocked(target, options);
     if (locked.failure) return locked.failure;
+    PatchPhase("locked");
     const int fd = locked.fd->get();
-    const FileStamp read = StampFrom(locked.info);
-    if (options.expected && !(*options.expected == read)) return Failed(PatchFailure::Kind::Changed);
+    PatchReport report;
+    const JournalPlaces places = JournalPlacesFor(target, locked.info.st_dev, locked.info.st_ino);
+    const SettledJournals settled = SettleJournals(fd, true, true, places);
+    report.settled = settled.outcomes;
+    const auto finish = [&](std::optional<PatchFailure> failure) {
+        if (options.report) *options.report = report;
+        return failure;
+    };
+    if (settled.failed) {
+        const auto failed = std::find_if(settled.outcomes.begin(), settled.outcomes.end(), [](const JournalOutcome& o) {
+            return o.kind == JournalOutcome::Kind::Failed;
+        });
+        return finish(Failed(PatchFailure::Kind::Journal, failed->error, failed->journal));
+    }
 
-    const PatchRange range = plan(read.size);
-    if (range.offset > read.size || range.length > read.size - range.offset) return Failed(PatchFailure::Kind::Read);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return finish(Failed(PatchFailure::Kind::Read, errno));
+    const auto size = static_cast<std::uint64_t>(now.st_size);
+    report.size = size;
+    const PatchRange range = plan(size);
+    if (range.offset > size || range.length > size - range.offset) return finish(Failed(PatchFailure::Kind::Changed));
     std::vector<std::uint8_t> bytes(range.length);
-    if (!ReadRange(fd, range.offset, bytes, error)) return Failed(PatchFailure::Kind::Read, error);
+    if (!ReadRange(fd, range.offset, bytes, error))
+        return finish(Failed(error ? PatchFailure::Kind::Read : PatchFailure::Kind::Changed, error));
     const std::vector<std::uint8_t> old = bytes;
     patch(bytes);
 
-    PatchReport report;
-    report.after = read;
-    const auto done = [&]() -> std::optional<PatchFailure> {
-        struct stat after {};
-        if (::stat(target.c_str(), &after) == 0) report.after = StampFrom(after);
-        if (options.report) *options.report = report;
-        return std::nullopt;
-    };
-    if (bytes == old) return done();
+    // Only the bytes from the first that changed to the last are written.
+    const auto first = std::mismatch(bytes.begin(), bytes.end(), old.begin()).first - bytes.begin();
+    if (first == static_cast<std::ptrdiff_t>(bytes.size())) return finish(std::nullopt);
+    const auto last = bytes.size() - static_cast<std::size_t>(
+                                         std::mismatch(bytes.rbegin(), bytes.rend(), old.rbegin()).first - bytes.rbegin());
+    const std::span<const std::uint8_t> newBytes(bytes.data() + first, last - static_cast<std::size_t>(first));
+    const std::span<const std::uint8_t> oldBytes(old.data() + first, newBytes.size());
+    const std::uint64_t offset = range.offset + static_cast<std::uint64_t>(first);
+    if (newBytes.size() > kJournalMaxRange) return finish(Failed(PatchFailure::Kind::Write, EFBIG, "write"));
     report.changed = true;
+    report.writtenOffset = offset;
+    report.writtenBytes = newBytes.size();
 
-    report.linked = locked.info.st_nlink > 1;
-    std::string temporary;
-    std::unique_ptr<Descriptor> temporaryLock;
+    JournalRecord record;
+    record.device = static_cast<std::uint64_t>(locked.info.st_dev);
+    record.inode = static_cast<std::uint64_t>(locked.info.st_ino);
+    record.fileSize = size;
+    record.offset = offset;
+    record.oldSum = JournalChecksum(oldBytes);
+    record.newSum = JournalChecksum(newBytes);
+    record.old.assign(oldBytes.begin(), oldBytes.end());
     SlotHandle slot;
-    std::unique_ptr<Descriptor> out;
-    if (!report.linked) {
-        out = std::make_unique<Descriptor>(CreateTemporary(slot, target, temporary, temporaryLock));
-        if (out->get() < 0) {
-            error = errno;
-            if (error != EACCES && error != EPERM) return WriteFailed("create", error);
-            report.folderLocked = true;
-        }
-    }
-    if (report.linked || report.folderLocked) {
-        report.inPlace = true;
-        if (auto failure = WriteInPlace(fd, target, read, range, bytes, old, options.holdSignalsAfterCommit)) return failure;
-        return done();
-    }
+    std::string journal;
+    if (auto failure = PlaceJournal(places, settled, EncodeJournal(record), slot, journal)) return finish(failure);
+    report.journal = journal;
+    report.journalInStateFolder = journal == places.state;
+    PatchPhase("journal-flushed");
 
-    // A temporary with the whole new content; removed on any failure below.
-    const auto discard = [&](std::optional<PatchFailure> failure) {
+    // From here a signal puts the old bytes back and removes the journal.
+    {
         const SignalsHeld held;
-        Undo(*slot);
+        slot->fd = fd;
+        slot->old = oldBytes.data();
+        slot->oldSize = oldBytes.size();
+        slot->oldOffset = offset;
+        slot->truncate = false;
+        slot.Set(kOldBytes, journal, {});
+    }
+    const auto putBack = [&](std::string step, int failed) {
+        const SignalsHeld held;
+        std::size_t done = 0;
+        PatchFailure failure = Failed(PatchFailure::Kind::Write, failed, std::move(step));
+        // Only with the old bytes back on the disk may the journal go; else
+        // it stays, and the next patch or read of the file repairs it.
+        if (WriteRange(fd, offset, oldBytes, done) == 0 && ::fsync(fd) == 0)
+            ::unlink(journal.c_str());
+        else
+            failure.journalKept = journal;
         slot.Set(kTaken, {}, {});
-        return failure;
+        return finish(failure);
     };
-    // The owner and group stay the file's as far as this user may give them
-    // (root always); chown drops set-id bits, so the mode follows it.
-    if (locked.info.st_uid != ::geteuid() || locked.info.st_gid != ::getegid())
-        (void)::fchown(out->get(), ::geteuid() == 0 ? locked.info.st_uid : static_cast<uid_t>(-1), locked.info.st_gid);
-    if (::fchmod(out->get(), locked.info.st_mode & 07777) != 0) return discard(WriteFailed("create", errno));
-    const std::uint64_t rest = range.offset + range.length;
     std::size_t written = 0;
-    if (const int failed = CopyBytes(fd, 0, out->get(), range.offset)) return discard(WriteFailed("write", failed));
-    if (const int failed = WriteAll(out->get(), bytes, written))
-        return discard(WriteFailed("byte " + std::to_string(range.offset + written), failed));
-    if (const int failed = CopyBytes(fd, rest, out->get(), read.size - rest)) return discard(WriteFailed("write", failed));
-    if (::fsync(out->get()) != 0 || !out->close()) return discard(WriteFailed("write", errno));
+    const std::size_t half = newBytes.size() / 2;
+    if (const int failed = WriteRange(fd, offset, newBytes.first(half), written))
+        return putBack("byte " + std::to_string(offset + written), failed);
+    PatchPhase("range-partial");
+    if (const int failed = WriteRange(fd, offset + half, newBytes.subspan(half), written))
+        return putBack("byte " + std::to_string(offset + half + written), failed);
+    PatchPhase("range-written");
+    if (::fsync(fd) != 0) return putBack("write", errno);
+    PatchPhase("range-flushed");
 
-    // The last check, then the commit: from the rename on, the new file is
-    // the target and a signal no longer takes the write back.
-    if (!Unchanged(fd, target, read)) return discard(Failed(PatchFailure::Kind::Changed));
+    // The commit: the new bytes are on the disk, and the journal says so to
+    // anyone who finds it before it is gone.
     {
         SignalsHeld held;
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            const int failed = errno;
-            Undo(*slot);
-            slot.Set(kTaken, {}, {});
-            return WriteFailed("replace", failed);
-        }
-        slot.Set(kTaken, {}, {});
         if (options.holdSignalsAfterCommit) held.KeepForGood();
+        if (::unlink(journal.c_str()) != 0) report.journalLeft = errno;
+        slot.Set(kTaken, {}, {});
     }
-    if (const int failed = SyncFolder(target)) return WriteFailed("flush folder", failed);
-    return done();
+    PatchPhase("journal-removed");
+    return finish(std::nullopt);
 }
 
 }  // namespace files

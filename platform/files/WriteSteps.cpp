@@ -1,5 +1,7 @@
 #include "platform/files/WriteSteps.h"
 
+#include "platform/files/StateFolder.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -61,31 +65,90 @@ void OnSignal(int signal)
 constexpr std::string_view kTemporaryPrefix = ".pixoria-";
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kTemporaryLetters = 8;
-constexpr int kProcessLetters = 5;  // 36^5 is more than the largest process id
+constexpr std::string_view kRecordMagic = "pixoria temporary 1";
 
-int LetterValue(char c)
+bool OfTemporaryShape(std::string_view name)
 {
-    if (c >= 'a' && c <= 'z') return c - 'a';
-    if (c >= '0' && c <= '9') return 26 + (c - '0');
-    return -1;
+    if (!name.starts_with(kTemporaryPrefix) || name.size() != kTemporaryPrefix.size() + kTemporaryLetters) return false;
+    return name.substr(kTemporaryPrefix.size()).find_first_not_of(kLetters) == std::string_view::npos;
 }
 
-// The process id a temporary's name carries, or -1 for a name not of our form.
-pid_t WriterOf(std::string_view name)
+std::string ReadSmallFile(const char* path)
 {
-    if (!name.starts_with(kTemporaryPrefix) || name.size() != kTemporaryPrefix.size() + kTemporaryLetters) return -1;
-    const std::string_view letters = name.substr(kTemporaryPrefix.size());
-    long pid = 0;
-    long scale = 1;
-    for (int i = 0; i < kTemporaryLetters; ++i) {
-        const int value = LetterValue(letters[static_cast<std::size_t>(i)]);
-        if (value < 0) return -1;
-        if (i < kProcessLetters) {
-            pid += value * scale;
-            scale *= 36;
-        }
+    const Descriptor file(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) return {};
+    char buffer[4096 + 256];
+    std::size_t total = 0;
+    while (total < sizeof buffer) {
+        const ssize_t got = ::read(file.get(), buffer + total, sizeof buffer - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
     }
-    return static_cast<pid_t>(pid);
+    return std::string(buffer, total);
+}
+
+// When process `pid` started, in clock ticks since boot ("" when it is gone).
+std::string StartOf(pid_t pid)
+{
+    const std::string stat = ReadSmallFile(("/proc/" + std::to_string(pid) + "/stat").c_str());
+    const std::size_t name = stat.rfind(')');
+    if (name == std::string::npos) return {};
+    // Field 22; the text after the name starts with field 3.
+    std::size_t at = name + 2;
+    for (int field = 3; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at) + 1;
+    if (at == 0 || at >= stat.size()) return {};
+    return stat.substr(at, stat.find(' ', at) - at);
+}
+
+std::string BootId()
+{
+    std::string id = ReadSmallFile("/proc/sys/kernel/random/boot_id");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+}
+
+// This process as a temporary's record names it: "PID START BOOT".
+std::string ThisMaker()
+{
+    static const std::string maker = [] {
+        const pid_t pid = ::getpid();
+        return std::to_string(pid) + " " + StartOf(pid) + " " + BootId();
+    }();
+    return maker;
+}
+
+// Whether the process a record names ("PID START BOOT") still runs.
+bool MakerRuns(const std::string& maker)
+{
+    long pid = 0;
+    char start[32] = {};
+    char boot[64] = {};
+    if (std::sscanf(maker.c_str(), "%ld %31s %63s", &pid, start, boot) != 3 || pid <= 0) return true;
+    if (BootId() != boot) return false;
+    return StartOf(static_cast<pid_t>(pid)) == start;
+}
+
+std::string RecordPath(dev_t device, ino_t inode)
+{
+    char key[64];
+    std::snprintf(key, sizeof key, "/temporaries/%llx-%llx", static_cast<unsigned long long>(device),
+                  static_cast<unsigned long long>(inode));
+    return StateFolder() + key;
+}
+
+// The maker of the file `name` with identity `info`, when a record proves it
+// one of our temporaries under that name ("" when nothing does).
+std::string RecordedMaker(const std::string& name, const struct stat& info)
+{
+    const std::string record = ReadSmallFile(RecordPath(info.st_dev, info.st_ino).c_str());
+    // magic, maker, name: one line each.
+    const std::size_t first = record.find('\n');
+    const std::size_t second = first == std::string::npos ? first : record.find('\n', first + 1);
+    if (second == std::string::npos || record.compare(0, first, kRecordMagic) != 0) return {};
+    const std::string recordedName = record.substr(second + 1, record.find('\n', second + 1) - second - 1);
+    if (recordedName != name) return {};
+    return record.substr(first + 1, second - first - 1);
 }
 
 }  // namespace
@@ -96,7 +159,11 @@ void Undo(Slot& slot)
     case kTemporary: ::unlink(slot.path); break;
     case kOldKept: ::rename(slot.path, slot.target); break;
     case kNewTarget: ::unlink(slot.target); break;
-    case kOldBytes: WriteBack(slot.fd, slot.old, slot.oldSize, slot.oldOffset, slot.truncate); break;
+    case kOldBytes:
+        WriteBack(slot.fd, slot.old, slot.oldSize, slot.oldOffset, slot.truncate);
+        // A patch's journal goes once the old bytes are back on the disk.
+        if (slot.path[0] != '\0' && ::fsync(slot.fd) == 0) ::unlink(slot.path);
+        break;
     default: break;
     }
 }
@@ -180,16 +247,11 @@ std::string TemporaryName(const std::string& target)
     if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        random = static_cast<std::uint64_t>(now.tv_nsec);
+        random = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
     }
     random += counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
     std::string name = FolderOf(target) + std::string(kTemporaryPrefix);
-    auto pid = static_cast<unsigned long>(::getpid());
-    for (int i = 0; i < kProcessLetters; ++i) {
-        name += kLetters[pid % 36];
-        pid /= 36;
-    }
-    for (int i = kProcessLetters; i < kTemporaryLetters; ++i) {
+    for (int i = 0; i < kTemporaryLetters; ++i) {
         name += kLetters[random % 36];
         random /= 36;
     }
@@ -206,6 +268,7 @@ int CreateTemporary(SlotHandle& slot, const std::string& target, std::string& te
             // A second descriptor holds the lock after the first is closed.
             lock = std::make_unique<Descriptor>(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
             if (lock->get() >= 0) (void)::flock(lock->get(), LOCK_EX | LOCK_NB);
+            RecordTemporary(temporary);
             return fd;
         }
         const int error = errno;
@@ -218,6 +281,33 @@ int CreateTemporary(SlotHandle& slot, const std::string& target, std::string& te
     }
     errno = EEXIST;
     return -1;
+}
+
+void RecordTemporary(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const std::string record = RecordPath(info.st_dev, info.st_ino);
+    if (MakeFolders(FolderOf(record), 0700) != 0) return;
+    const std::string name = path.substr(FolderOf(path).size());
+    const std::string text = std::string(kRecordMagic) + "\n" + ThisMaker() + "\n" + name + "\n";
+    // The record's place is the file's identity, so a record left by a
+    // killed run for an inode since used again is simply replaced.
+    const Descriptor out(::open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (out.get() < 0) return;
+    std::size_t written = 0;
+    (void)WriteAll(out.get(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), written);
+}
+
+void ForgetTemporary(dev_t device, ino_t inode)
+{
+    (void)::unlink(RecordPath(device, inode).c_str());
+}
+
+void ForgetTemporaryAt(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) ForgetTemporary(info.st_dev, info.st_ino);
 }
 
 void RemoveLeftoverTemporaries(const std::string& folder)
@@ -233,17 +323,33 @@ void RemoveLeftoverTemporaries(const std::string& folder)
         return;
     }
     while (const dirent* entry = ::readdir(entries)) {
-        const pid_t writer = WriterOf(entry->d_name);
-        if (writer <= 0 || writer == ::getpid()) continue;
-        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // its writer may still be at work
+        if (!OfTemporaryShape(entry->d_name)) continue;
         struct stat info {};
         if (::fstatat(dir.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        // Only a file our record proves a temporary of a run that has ended.
+        const std::string maker = RecordedMaker(entry->d_name, info);
+        if (maker.empty() || MakerRuns(maker)) continue;
         // A writer of another process namespace holds its temporary locked.
         const Descriptor file(::openat(dir.get(), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-        if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        (void)::unlinkat(dir.get(), entry->d_name, 0);
+        struct stat opened {};
+        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_ino != info.st_ino ||
+            opened.st_dev != info.st_dev || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::unlinkat(dir.get(), entry->d_name, 0) == 0) ForgetTemporary(info.st_dev, info.st_ino);
     }
     ::closedir(entries);
+}
+
+void PatchPhase(const char* phase)
+{
+    const char* value = std::getenv("PIXORIA_TEST_PATCH_HOOK");
+    if (!value || !*value) return;
+    const std::string hook = value;
+    const std::size_t colon = hook.rfind(':');
+    if (colon == std::string::npos || hook.compare(0, colon, phase) != 0) return;
+    const std::string action = hook.substr(colon + 1);
+    if (action == "kill") ::raise(SIGKILL);
+    if (action == "stop") ::raise(SIGSTOP);
 }
 
 int SyncFolder(const std::string& path)

@@ -7,6 +7,7 @@
 
 #include <limits.h>
 #include <signal.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstddef>
@@ -31,7 +32,7 @@ enum SlotState : int {
     kTemporary,  // `path` is a temporary: remove it
     kOldKept,    // `path` holds the old file: rename it back over `target`
     kNewTarget,  // `target` did not exist before: remove it
-    kOldBytes,   // `fd` was written in place: its old bytes go back at `oldOffset`
+    kOldBytes,   // `fd` was written in place: its old bytes go back at `oldOffset`, then `path` (a journal) goes
 };
 
 struct Slot {
@@ -102,26 +103,45 @@ private:
 std::string FolderOf(const std::string& path);
 
 // A new name beside `target`, short and of one length (".pixoria-" and eight
-// letters) so that it fits wherever the target's name fits. The first five
-// letters are this process's id, so a later run can tell a temporary whose
-// writer is gone.
+// random letters) so that it fits wherever the target's name fits.
 std::string TemporaryName(const std::string& target);
 
 // Creates a temporary beside `target` (O_EXCL), recorded in `slot` before it
 // exists so no moment leaves it unrecorded, and locked (flock) for as long
-// as `lock` stays open, so no other run takes it for a leftover. Returns
-// the descriptor, or -1 with errno.
+// as `lock` stays open, so no other run takes it for a leftover. Its maker
+// (this process and when it started) goes on record in the user's state
+// folder (RecordTemporary). Returns the descriptor, or -1 with errno.
 int CreateTemporary(SlotHandle& slot, const std::string& target, std::string& temporary, std::unique_ptr<Descriptor>& lock);
 
+// The record that proves the file at `path` a temporary of this process:
+// kept in the state folder under the file's identity, with the name it has
+// and this process's id and start time. A name alone proves nothing.
+void RecordTemporary(const std::string& path);
+// The temporary at `path` took another name or is gone: its record goes
+// (looked up by the identity it had, `device` and `inode`).
+void ForgetTemporary(dev_t device, ino_t inode);
+// The same for the file that now has the name `path` (a temporary renamed
+// over its target).
+void ForgetTemporaryAt(const std::string& path);
+
 // Removes the temporaries that runs killed before they could clean up left
-// in `folder`: names of our form whose writer process is gone and that no
-// one holds locked. A temporary of a live run is never touched.
+// in `folder`: a file goes only when its record proves it one of ours under
+// this very name, the process that made it has ended, and no one holds it
+// locked. Any other file, whatever its name, is never touched.
 void RemoveLeftoverTemporaries(const std::string& folder);
 
 // Flushes the folder that holds `path`, so that a rename or removal in it
 // survives a power cut: 0, or errno (a file system that cannot flush a
 // folder counts as done).
 int SyncFolder(const std::string& path);
+
+// ---- A hook for tests: with PIXORIA_TEST_PATCH_HOOK set to "PHASE:kill"
+// or "PHASE:stop", a patch that reaches PHASE ends itself with SIGKILL, or
+// stops with SIGSTOP until continued, so a test can take a run apart at each
+// step without depending on how fast the machine is. The phases, in order:
+// locked, journal-partial, journal-written, journal-flushed, range-partial,
+// range-written, range-flushed, journal-removed.
+void PatchPhase(const char* phase);
 
 // ---- Writing.
 

@@ -4,7 +4,9 @@
 # (fsync or fdatasync on its descriptor) before that rename, for new outputs
 # and for outputs replaced, and the folder was flushed after it. After a power
 # cut a name then holds the whole new file, never an empty one or the old one
-# of a save that was reported done.
+# of a save that was reported done. A patch in place keeps its journal's
+# order: the journal and its folder flushed before the target is written,
+# the target flushed before the journal goes.
 # Usage: flush_before_rename_test.sh PIXORIA_CONVERT SAMPLE_DIR
 set -uo pipefail
 export LC_ALL=C.UTF-8
@@ -88,8 +90,36 @@ done
 traced palette --format gpl "$work/out.gcb" "$work/out.gpl" || { echo "FAILED: palette failed"; exit 1; }
 flushed_before_rename "$work/out.gpl" "a palette of another format is flushed before its rename"
 head -c 70000 /dev/urandom >"$work/game.bin"
-traced insert --layout 4bpp-rows --offset 100 --mask "$work/out.cbb" "$work/game.bin" || { echo "FAILED: insert failed"; exit 1; }
-flushed_before_rename "$work/game.bin" "a patched target is flushed before its rename"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  strace -f -y -qq -e trace=fsync,fdatasync,pwrite64,unlink,unlinkat,rename,renameat,renameat2 -o "$work/trace" \
+  "$convert_program" insert --layout 4bpp-rows --offset 100 --mask "$work/out.cbb" "$work/game.bin" ||
+  { echo "FAILED: insert failed"; exit 1; }
+verdict="$(perl -e '
+  my ($target) = @ARGV;
+  (my $folder = $target) =~ s{/[^/]*$}{};
+  (my $journal = $target) =~ s{/([^/]*)$}{/.$1.pixoria-journal};
+  my @steps = (
+    [qr/\b(?:fsync|fdatasync)\(\d+<\Q$journal\E>\)\s+= 0$/, "the journal flushed"],
+    [qr/\bfsync\(\d+<\Q$folder\E>\)\s+= 0$/, "its folder flushed"],
+    [qr/\bpwrite64\(\d+<\Q$target\E>/, "the target written"],
+    [qr/\b(?:fsync|fdatasync)\(\d+<\Q$target\E>\)\s+= 0$/, "the target flushed"],
+    [qr/\bunlink(?:at)?\((?:[^,]*, )?"[^"]*\Q.game.bin.pixoria-journal\E"/, "the journal removed"]);
+  my $next = 0;
+  for my $line (<STDIN>) {
+    last if $next == @steps;
+    print("renamed: $line"), exit if $line =~ /\brename/ && $line =~ /= 0$/;
+    $next++ if $line =~ $steps[$next][0];
+  }
+  print $next == @steps ? "ok" : "missing or out of order: $steps[$next][1]";
+' "$work/game.bin" <"$work/trace")"
+if [ "$verdict" = ok ]; then
+  echo "ok: a patch flushes its journal, then writes and flushes the target, then removes the journal; no rename"
+else
+  echo "FAILED: a patch in place: $verdict"
+  echo "--- trace:"
+  cat "$work/trace"
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -188,9 +188,10 @@ TEST_F(OpenTiles, KeysStepTheOffsetAndStopAtTheEnds)
     EXPECT_EQ(window->previewTiles(), 256);
 }
 
-// Write-back changes only the bytes of the drawn pixels, clears the mark
-// only once they are on disk, lists pixels too wide for the layout, and asks
-// about a file changed on disk since it was read.
+// Write-back changes only the bytes of the drawn tiles, clears the mark
+// only once they are on disk, lists pixels too wide for the layout, keeps
+// what another program changed elsewhere, and asks about drawn tiles it
+// changed: reload them, keep the work, or overwrite after a confirmation.
 TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
 {
     std::mt19937 random(7);
@@ -230,31 +231,157 @@ TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
     EXPECT_EQ(ReadBack(path), expected);
     EXPECT_FALSE(BankUnsaved(2));
 
-    // Another program changes the file: keeping the work writes nothing and
-    // keeps the other change; reloading takes the file's range anew.
-    {
+    // Another program changes the file outside the range and in tile 7 of
+    // it, which was not drawn: the write goes on, only the drawn tile is
+    // written, and one line says the range changed elsewhere.
+    const auto otherProgram = [&](std::size_t at, std::uint8_t value) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(10);
-        file.write("other");
-    }
-    expected[10] = 'o';
-    expected[11] = 't';
-    expected[12] = 'h';
-    expected[13] = 'e';
-    expected[14] = 'r';
-    draw(1, 1, 1 - BankPixel(2, 1, 1) % 2);
-    dialogs.choice = 1;
-    const int questions = static_cast<int>(dialogs.questions.size());
+        file.seek(static_cast<qint64>(at));
+        file.write(reinterpret_cast<const char*>(&value), 1);
+        expected[at] = value;
+    };
+    const std::size_t tileBytes = 16;
+    draw(0, 0, 2);  // what the file holds: no more pixels too wide
+    otherProgram(10, 'o');
+    otherProgram(offset + 7 * tileBytes + 3, static_cast<std::uint8_t>(expected[offset + 7 * tileBytes + 3] ^ 0xFF));
+    draw(20, 9, 3 - BankPixel(2, 20, 9));
+    SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 5, 4, 1, BankPixel(2, 20, 9));
+    const auto questions = dialogs.questions.size();
+    const auto shown = dialogs.shown.size();
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    EXPECT_EQ(dialogs.questions.size(), questions);
+    EXPECT_EQ(ReadBack(path), expected);
+    ASSERT_EQ(dialogs.shown.size(), shown + 1);
+    EXPECT_TRUE(dialogs.shown.back().contains(QStringLiteral("game.bin")));
+    EXPECT_FALSE(BankUnsaved(2));
+
+    // The other program changes tile 5, which is drawn again, and tile 0 is
+    // drawn too: asked before anything of the bank is written, naming the
+    // bank and the tile, with three answers.
+    const std::size_t tile5 = offset + 5 * tileBytes;
+    otherProgram(tile5 + 15, static_cast<std::uint8_t>(expected[tile5 + 15] ^ 0x01));  // tile 5, row 7
+    draw(20, 9, 3 - BankPixel(2, 20, 9));
+    draw(3, 3, 3 - BankPixel(2, 3, 3));  // file tile 0
+    dialogs.choice = 1;  // keep the work: nothing of the bank written
     EXPECT_EQ(WriteBackTileSources(), 0);
-    EXPECT_EQ(dialogs.questions.size(), questions + 1);
+    ASSERT_EQ(dialogs.choiceButtons.size(), 3);
+    EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral("BANK2")));
+    EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral("（5）"))) << dialogs.questions.back().toStdString();
     EXPECT_EQ(ReadBack(path), expected);
     EXPECT_TRUE(BankUnsaved(2));
+
+    // Reloading tile 5 drops its drawing for the file's content; tile 0 is written.
     dialogs.choice = 0;
-    dialogs.answer = platform::Answer::Yes;  // replacing the unsaved bank, asked by the route
-    EXPECT_EQ(WriteBackTileSources(), 0);
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 3, 3, BankPixel(2, 3, 3));
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_EQ(BankPixel(2, 20, 9), LayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 5, 4, 1));
+    EXPECT_EQ(BankPixel(2, 20, 15), LayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 5, 4, 7));
     EXPECT_FALSE(BankUnsaved(2));
-    EXPECT_EQ(BankPixel(2, 1, 1), LayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 0, 1, 1));
+
+    // Overwriting asks once more, saying how many bytes of the other change go.
+    const std::uint8_t beforeOther = expected[tile5 + 15];
+    otherProgram(tile5 + 15, static_cast<std::uint8_t>(beforeOther ^ 0x40));  // x 1 of row 7, plane 1
+    draw(16, 15, 3 - BankPixel(2, 16, 15));  // x 0 of the same row: its byte is the one the other program changed
+    dialogs.choice = 2;
+    dialogs.answer = platform::Answer::No;
+    EXPECT_EQ(WriteBackTileSources(), 0);
+    EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral(" 1 "))) << dialogs.questions.back().toStdString();
+    EXPECT_EQ(ReadBack(path), expected);
+    dialogs.answer = platform::Answer::Yes;
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    expected[tile5 + 15] = beforeOther;  // the other program's change is gone, as confirmed
+    SetLayoutPixel(TileLayout::TwoBitPlanes, expected, offset, 5, 0, 7, BankPixel(2, 16, 15));
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_FALSE(BankUnsaved(2));
+
+    // A file now too short for the range is "changed" as a whole: nothing written.
+    draw(3, 3, 3 - BankPixel(2, 3, 3));
+    ASSERT_TRUE(QFile::resize(path, static_cast<qint64>(offset + 100)));
+    expected.resize(offset + 100);
+    EXPECT_EQ(WriteBackTileSources(), 0);
+    EXPECT_TRUE(dialogs.shown.back().contains(QStringLiteral("BANK2")));
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_TRUE(BankUnsaved(2));
+}
+
+// Two banks taken from overlapping ranges of one file: each writes only
+// the tiles drawn on it, and the later write-back of the first bank asks
+// before it would undo what the second wrote over a tile of both.
+TEST_F(OpenTiles, OverlappingRangesNeverUndoEachOther)
+{
+    Bytes game(20000, 0);
+    const QString path = MakeFile(QStringLiteral("game.bin"), game);
+    // 1bpp: 8 bytes a tile. Bank 1 starts 8 tiles after bank 0.
+    ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, 0, 256, 0}));
+    ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, 64, 256, 1}));
+    const Rect& first = editor.bankRects[0];
+    const Rect& second = editor.bankRects[1];
+    // Bank 1's tile 0 is bank 0's tile 8, and bank 1's tile 20 is bank 0's tile 28.
+    Pixel(second.left, second.top) = 1;
+    Pixel(second.left + 4 * 8, second.top + 8) = 1;
+    RecordHistoryStep();
+    dialogs.choice = 1;
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    Bytes expected = game;
+    expected[64] = 0x80;
+    expected[64 + 20 * 8] = 0x80;
+    EXPECT_EQ(ReadBack(path), expected);
+    // Bank 0 draws on its tile 1 and on tile 8, which bank 1 wrote.
+    Pixel(first.left + 8 + 7, first.top) = 1;
+    Pixel(first.left + 64 + 7, first.top) = 1;
+    RecordHistoryStep();
+    const auto questions = dialogs.questions.size();
+    EXPECT_EQ(WriteBackTileSources(), 0);
+    ASSERT_EQ(dialogs.questions.size(), questions + 1);
+    EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral("BANK0")));
+    EXPECT_EQ(ReadBack(path), expected);
+    // Reloading tile 8 takes bank 1's pixel into bank 0 and writes tile 1 alone.
+    dialogs.choice = 0;
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    expected[8] = 0x01;
+    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_EQ(Pixel(first.left + 64, first.top), 1);
+    EXPECT_EQ(Pixel(first.left + 64 + 7, first.top), 0);
+}
+
+// The bytes a take keeps are those of the file it opened: a file put in its
+// place under the same name before the write-back counts as changed where
+// it differs in the drawn tiles, and as the same where it does not.
+TEST_F(OpenTiles, ATakeKeepsTheBytesOfTheFileItOpened)
+{
+    Bytes game(4096, 0x00);
+    const QString path = MakeFile(QStringLiteral("game.bin"), game);
+    const TileRangeFile opened(path);
+    // Replaced under its name, as editors that save by renaming do.
+    Bytes other = game;
+    other[0] = 0xFF;  // tile 0
+    const QString replacement = MakeFile(QStringLiteral("other.bin"), other);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(replacement, path));
+    BankImage pixels;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(opened.DecodeTiles({path, TileLayout::OneBit, TileArrangement::Rows, 0, 256, 0}, pixels, nullptr, &bytes), 256);
+    EXPECT_EQ(bytes, Bytes(game.begin(), game.begin() + 2048));
+    EXPECT_EQ(pixels[0], 0);
+
+    // Taken from the old file and replaced before the write-back: tile 0,
+    // drawn and changed in the new file, is asked about; tile 1 is written.
+    ASSERT_TRUE(QFile::remove(path));
+    MakeFile(QStringLiteral("game.bin"), game);
+    ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, 0, 256, 3}));
+    const QString again = MakeFile(QStringLiteral("other.bin"), other);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(again, path));
+    const Rect& r = editor.bankRects[3];
+    Pixel(r.left + 1, r.top) = 1;
+    Pixel(r.left + 8, r.top) = 1;
+    RecordHistoryStep();
+    dialogs.choice = 0;
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    Bytes expected = other;
+    expected[8] = 0x80;
     EXPECT_EQ(ReadBack(path), expected);
 }
 
