@@ -124,11 +124,16 @@ colours, black for values it lacks).
     {"insert", "BANK.cbb TARGET", "TARGET",
      R"(The inverse of extract: tiles 0..N-1 of the bank encoded into TARGET at
 the offset, every other byte of TARGET kept as it was. TARGET is
-patched under a lock (a second patcher waits up to 5 s, then is
-refused), only the range is read, and a TARGET that changes on disk
-meanwhile is refused, not written over. It is replaced through a
-temporary file, or written in place when it has more than one name
-(hard links), so every name sees the change. --tiles defaults to 256,
+patched in place under a lock (a second patcher waits up to 5 s, then
+is refused), and only the bytes that change are written, so its owner,
+mode, ACLs, extended attributes, hard links and other writers' bytes
+stay. Their old content goes first to a journal beside TARGET
+(.TARGET.pixoria-journal; in the state folder when the folder takes no
+new file), removed once the new bytes are on disk: after a crash or a
+kill at any point, the next patch or read of TARGET finds the journal
+and leaves the range wholly old or wholly new, in one line. What the
+journal cannot protect: a program that ignores the lock and writes
+inside the range during the patch. --tiles defaults to 256,
 or to the whole tiles TARGET holds from the offset when fewer (the
 tiles left out must be empty). Empty tiles at the bank's end over tiles
 TARGET holds drawn are refused without --tiles: extract --tiles N

@@ -244,7 +244,7 @@ SettledJournals SettleJournals(int fd, bool locked, bool writable, const Journal
     return settled;
 }
 
-int WriteJournalAt(const std::string& path, std::span<const std::uint8_t> bytes)
+int WriteJournalAt(const std::string& path, std::span<const std::uint8_t> bytes, unsigned readers)
 {
     Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (out.get() < 0) return errno;
@@ -252,7 +252,7 @@ int WriteJournalAt(const std::string& path, std::span<const std::uint8_t> bytes)
         ::unlink(path.c_str());
         return error;
     };
-    if (::fchmod(out.get(), 0600) != 0) return fail(errno);
+    if (::fchmod(out.get(), 0600 | (readers & 0044)) != 0) return fail(errno);
     const std::size_t half = bytes.size() / 2;
     std::size_t written = 0;
     if (const int error = steps::WriteAll(out.get(), bytes.first(half), written)) return fail(error);

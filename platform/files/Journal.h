@@ -98,9 +98,10 @@ struct SettledJournals {
 SettledJournals SettleJournals(int fd, bool locked, bool writable, const JournalPlaces& places);
 
 // Writes `bytes` as a new journal at `path` (never over an existing name:
-// EEXIST), readable and writable by its owner alone, and flushes it and its
-// folder. 0, or errno; a half-made journal is removed again.
-int WriteJournalAt(const std::string& path, std::span<const std::uint8_t> bytes);
+// EEXIST), writable by its owner alone and readable by whom `readers` (the
+// file's read bits, 0044 at most) lets read the file, and flushes it and
+// its folder. 0, or errno; a half-made journal is removed again.
+int WriteJournalAt(const std::string& path, std::span<const std::uint8_t> bytes, unsigned readers);
 
 // "game.bin: a patch that was killed part way was taken back from its
 // journal .game.bin.pixoria-journal: the old bytes are in place", for the

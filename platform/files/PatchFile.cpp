@@ -148,7 +148,8 @@ int WriteRange(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes
 // there (a journal refused earlier, or a user's file of that name). The
 // place it took, or the failure.
 std::optional<PatchFailure> PlaceJournal(const JournalPlaces& places, const SettledJournals& settled,
-                                         std::span<const std::uint8_t> journal, SlotHandle& slot, std::string& placed)
+                                         std::span<const std::uint8_t> journal, unsigned readers, SlotHandle& slot,
+                                         std::string& placed)
 {
     int error = EEXIST;
     std::string tried;
@@ -166,7 +167,7 @@ std::optional<PatchFailure> PlaceJournal(const JournalPlaces& places, const Sett
             const SignalsHeld held;
             slot.Set(kTemporary, place, {});
         }
-        error = WriteJournalAt(place, journal);
+        error = WriteJournalAt(place, journal, readers);
         if (error == 0) {
             placed = place;
             return std::nullopt;
@@ -249,7 +250,9 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
     record.old.assign(oldBytes.begin(), oldBytes.end());
     SlotHandle slot;
     std::string journal;
-    if (auto failure = PlaceJournal(places, settled, EncodeJournal(record), slot, journal)) return finish(failure);
+    // Whoever may read the file may read its old bytes in the journal.
+    const unsigned readers = locked.info.st_mode & 0044;
+    if (auto failure = PlaceJournal(places, settled, EncodeJournal(record), readers, slot, journal)) return finish(failure);
     report.journal = journal;
     report.journalInStateFolder = journal == places.state;
     PatchPhase("journal-flushed");
