@@ -164,7 +164,7 @@ files::PatchReport PatchOutput(const std::string& name, const std::function<file
     case Kind::Busy:
     case Kind::Cancelled:
         throw InputError(name, "lock",
-                         "the file stayed locked by another program for the whole " +
+                         "the file stayed locked for the whole " +
                              std::to_string(files::kLockWait.count() / 1000) + " s wait" +
                              (failure->holder.empty() ? "" : " (held at the end by " + failure->holder + ")") +
                              "; nothing written, try again");

@@ -962,7 +962,7 @@ also SAVE it in CBB+GCB format.</translation>
     </message>
     <message>
         <source>ほかのプログラムが %1 秒のあいだずっとファイルをロックしていました。何も書き込んでいません。しばらくしてからもう一度お試しください。</source>
-        <translation>Another program kept the file locked for the whole %1 s wait. Nothing was written. Try again in a moment.</translation>
+        <translation>The file stayed locked by other programs for the whole %1 s wait. Nothing was written. Try again in a moment.</translation>
     </message>
     <message>
         <source>ロックしていたのは %1 です。</source>
@@ -1033,16 +1033,6 @@ The old bytes are back. Nothing was written.</translation>
 %3</translation>
     </message>
     <message>
-        <source>%1 の %2 のうち、描いた %3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。
-読み込み直す：それらの描画を捨ててファイルの内容に戻し、残りを書き込みます。
-作業を残す：%2 は何も書き込みません。
-上書きする：ほかのプログラムの変更を消して書き込みます。</source>
-        <translation>In %2 of %1, %3 drawn tiles (%4) were changed on disk by another program since they were read.
-Reload: drop the drawing on them for the file's content, and write the rest.
-Keep the work: write nothing of %2.
-Overwrite: write over the other program's change.</translation>
-    </message>
-    <message>
         <source>上書きする…</source>
         <translation>Overwrite…</translation>
     </message>
@@ -1057,6 +1047,24 @@ Overwrite: write over the other program's change.</translation>
     <message>
         <source>%1 は、読み込んでからほかのプログラムが範囲の別のところを変えていました。その変更はそのまま残しました。</source>
         <translation>Another program changed other parts of the range in %1 since it was read. Those changes were kept.</translation>
+    </message>
+    <message>
+        <source>%1 の %2 で描いたところのうち、%3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。
+読み込み直す：そこの描画を捨ててファイルの内容に戻し、残りを書き込みます。
+作業を残す：%2 は何も書き込みません。
+上書きする：ほかのプログラムの変更を消して書き込みます。</source>
+        <translation>In %2 of %1, %3 of the places drawn (%4) were changed on disk by another program since they were read.
+Reload: drop the drawing there for the file's content, and write the rest.
+Keep the work: write nothing of %2.
+Overwrite: write over the other program's change.</translation>
+    </message>
+    <message>
+        <source>タイル %1</source>
+        <translation>tile %1</translation>
+    </message>
+    <message>
+        <source>色 %1</source>
+        <translation>colour %1</translation>
     </message>
 </context>
 </TS>

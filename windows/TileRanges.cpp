@@ -170,6 +170,8 @@ struct RangeWrite {
     std::uint64_t offset = 0;
     formats::RangeUnits units;
     QString what;  // "BANK2", or the palette, for the questions
+    // How the questions name unit n: "タイル 5", "色 18".
+    std::function<QString(int)> unitName;
     std::vector<std::uint8_t>& held;
     // The range's bytes with the drawing as it is now.
     std::function<std::vector<std::uint8_t>()> drawn;
@@ -233,16 +235,16 @@ enum class ConflictAnswer { Reload, Keep, Overwrite };
 ConflictAnswer AskAboutConflict(const RangeWrite& write, const ChangedOnDisk& conflict, const std::vector<std::uint8_t>& drawn)
 {
     QStringList listed;
-    for (std::size_t i = 0; i < conflict.units.size() && i < 16; ++i) listed.append(QString::number(conflict.units[i]));
+    for (std::size_t i = 0; i < conflict.units.size() && i < 16; ++i) listed.append(write.unitName(conflict.units[i]));
     if (conflict.units.size() > 16) listed.append(QStringLiteral("…"));
     const QString text =
-        Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 のうち、描いた %3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。\n"
-                                             "読み込み直す：それらの描画を捨ててファイルの内容に戻し、残りを書き込みます。\n"
+        Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 で描いたところのうち、%3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。\n"
+                                             "読み込み直す：そこの描画を捨ててファイルの内容に戻し、残りを書き込みます。\n"
                                              "作業を残す：%2 は何も書き込みません。\n"
                                              "上書きする：ほかのプログラムの変更を消して書き込みます。"))
             .arg(Shown(write.path), write.what)
             .arg(conflict.units.size())
-            .arg(listed.join(QStringLiteral(", ")));
+            .arg(listed.join(QStringLiteral("、")));
     const int choice = platform::Dialogs().AskChoice(text, {Text(QT_TRANSLATE_NOOP("TileRanges", "読み込み直す")),
                                                             Text(QT_TRANSLATE_NOOP("TileRanges", "作業を残す（書き込まない）")),
                                                             Text(QT_TRANSLATE_NOOP("TileRanges", "上書きする…"))});
@@ -308,6 +310,7 @@ bool WriteBackBank(int bank, BankSource& source, bool& elsewhere)
                      source.offset,
                      formats::RangeUnits::OfTiles(source.layout, source.tiles),
                      QStringLiteral("BANK%1").arg(bank),
+                     [](int n) { return Text(QT_TRANSLATE_NOOP("TileRanges", "タイル %1")).arg(n); },
                      source.held,
                      {},
                      {}};
@@ -340,6 +343,7 @@ bool WriteBackPalette(PaletteSource& source, bool& elsewhere)
 {
     RangeWrite write{source.path, source.offset, formats::RangeUnits::OfWords(source.count),
                      Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1〜%2")).arg(source.first).arg(source.first + source.count - 1),
+                     [&source](int i) { return Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1")).arg(source.first + i); },
                      source.held, {}, {}};
     write.drawn = [&] {
         std::vector<std::uint8_t> bytes = source.held.empty() ? std::vector<std::uint8_t>(write.units.bytes(), 0) : source.held;

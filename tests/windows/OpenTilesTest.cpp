@@ -267,7 +267,7 @@ TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
     EXPECT_EQ(WriteBackTileSources(), 0);
     ASSERT_EQ(dialogs.choiceButtons.size(), 3);
     EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral("BANK2")));
-    EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral("（5）"))) << dialogs.questions.back().toStdString();
+    EXPECT_TRUE(dialogs.questions.back().contains(QStringLiteral("（タイル 5）"))) << dialogs.questions.back().toStdString();
     EXPECT_EQ(ReadBack(path), expected);
     EXPECT_TRUE(BankUnsaved(2));
 
