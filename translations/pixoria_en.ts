@@ -1045,18 +1045,14 @@ The old bytes are back. Nothing was written.</translation>
         <translation>colours %1-%2</translation>
     </message>
     <message>
-        <source>%1 は、読み込んでからほかのプログラムが範囲の別のところを変えていました。その変更はそのまま残しました。</source>
-        <translation>Another program changed other parts of the range in %1 since it was read. Those changes were kept.</translation>
-    </message>
-    <message>
         <source>%1 の %2 で描いたところのうち、%3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。
 読み込み直す：そこの描画を捨ててファイルの内容に戻し、残りを書き込みます。
 作業を残す：%2 は何も書き込みません。
 上書きする：ほかのプログラムの変更を消して書き込みます。</source>
         <translation>In %2 of %1, %3 of the places drawn (%4) were changed on disk by another program since they were read.
-Reload: drop the drawing there for the file's content, and write the rest.
+Reload: drop the drawing there for the file&apos;s content, and write the rest.
 Keep the work: write nothing of %2.
-Overwrite: write over the other program's change.</translation>
+Overwrite: write over the other program&apos;s change.</translation>
     </message>
     <message>
         <source>タイル %1</source>
@@ -1065,6 +1061,10 @@ Overwrite: write over the other program's change.</translation>
     <message>
         <source>色 %1</source>
         <translation>colour %1</translation>
+    </message>
+    <message>
+        <source>%1 は、読み込んでからほかのところが変更されていました。その変更はそのまま残しました。</source>
+        <translation>%1 changed elsewhere since it was read. Those changes were kept.</translation>
     </message>
 </context>
 </TS>

@@ -173,6 +173,7 @@ struct RangeWrite {
     // How the questions name unit n: "タイル 5", "色 18".
     std::function<QString(int)> unitName;
     std::vector<std::uint8_t>& held;
+    files::FileSeen& seen;
     // The range's bytes with the drawing as it is now.
     std::function<std::vector<std::uint8_t>()> drawn;
     // Puts the file's bytes of these units back into the drawing.
@@ -194,7 +195,9 @@ Attempt TryWrite(RangeWrite& write, const std::vector<std::uint8_t>& drawn, cons
                  ChangedOnDisk& conflict, bool& elsewhere)
 {
     LockWait wait;
+    files::PatchReport report;
     files::PatchOptions options;
+    options.report = &report;
     options.waiting = [&wait] { return wait.Waiting(); };
     std::optional<files::PatchFailure> failure;
     bool changedElsewhere = false;
@@ -226,7 +229,15 @@ Attempt TryWrite(RangeWrite& write, const std::vector<std::uint8_t>& drawn, cons
         return Attempt::Stopped;
     }
     write.units.CopyUnits(units, drawn, write.held);
-    elsewhere = elsewhere || changedElsewhere;
+    elsewhere = elsewhere || changedElsewhere || report.before != write.seen;
+    // Our own write is no change made elsewhere: every range of the file
+    // last seen as it stood before it now knows it as it stands after.
+    const files::FileSeen before = report.before;
+    for (std::optional<BankSource>& source : tileSources.banks)
+        if (source && source->path == write.path && source->seen == before) source->seen = report.after;
+    if (tileSources.palette && tileSources.palette->path == write.path && tileSources.palette->seen == before)
+        tileSources.palette->seen = report.after;
+    write.seen = report.after;
     return Attempt::Written;
 }
 
@@ -312,6 +323,7 @@ bool WriteBackBank(int bank, BankSource& source, bool& elsewhere)
                      QStringLiteral("BANK%1").arg(bank),
                      [](int n) { return Text(QT_TRANSLATE_NOOP("TileRanges", "タイル %1")).arg(n); },
                      source.held,
+                     source.seen,
                      {},
                      {}};
     write.drawn = [&] {
@@ -344,7 +356,7 @@ bool WriteBackPalette(PaletteSource& source, bool& elsewhere)
     RangeWrite write{source.path, source.offset, formats::RangeUnits::OfWords(source.count),
                      Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1〜%2")).arg(source.first).arg(source.first + source.count - 1),
                      [&source](int i) { return Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1")).arg(source.first + i); },
-                     source.held, {}, {}};
+                     source.held, source.seen, {}, {}};
     write.drawn = [&] {
         std::vector<std::uint8_t> bytes = source.held.empty() ? std::vector<std::uint8_t>(write.units.bytes(), 0) : source.held;
         for (int i = 0; i < source.count; ++i) {
@@ -460,7 +472,8 @@ bool TakeTileRange(const TileRangeRequest& request)
     IncomingBank bank;
     bank.bank = std::clamp(request.bank, 0, 7);
     bank.pixels.assign(pixels.begin(), pixels.end());
-    bank.source = BankSource{Local(request.path), request.layout, request.arrangement, request.offset, tiles, std::move(bytes)};
+    bank.source = BankSource{Local(request.path), request.layout, request.arrangement, request.offset, tiles,
+                             std::move(bytes), file.seen()};
     incoming.banks.push_back(std::move(bank));
     if (!TakeIncomingFiles(std::span(&incoming, 1))) return false;
     // The bank that came in is the one to draw on.
@@ -491,7 +504,8 @@ bool TakeColourWords(const ColourWordsRequest& request)
         incoming.colours[static_cast<std::size_t>(first) + i] = colours[i];
         incoming.setsColour.set(static_cast<std::size_t>(first) + i);
     }
-    incoming.paletteSource = PaletteSource{Local(request.path), request.offset, first, static_cast<int>(colours.size()), std::move(bytes)};
+    incoming.paletteSource =
+        PaletteSource{Local(request.path), request.offset, first, static_cast<int>(colours.size()), std::move(bytes), file.seen()};
     return TakeIncomingFiles(std::span(&incoming, 1));
 }
 
@@ -520,7 +534,7 @@ int WriteBackTileSources()
         }
     }
     for (const std::string& path : files)
-        platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 は、読み込んでからほかのプログラムが範囲の別のところを変えていました。その変更はそのまま残しました。"))
+        platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 は、読み込んでからほかのところが変更されていました。その変更はそのまま残しました。"))
                                   .arg(Shown(path)));
     if (!any) {
         platform::ShowMessage(tileSources.empty()

@@ -47,6 +47,8 @@ public:
     // Why the file cannot be read ("" when it can).
     QString error() const;
     std::uint64_t size() const { return reader_->size(); }
+    // The file's size and last change when it was opened.
+    const files::FileSeen& seen() const { return reader_->seen(); }
     // Lines on journals of killed patches that opening the file settled
     // (empty when there were none), for the user to read.
     QStringList journalLines() const;

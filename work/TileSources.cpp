@@ -68,14 +68,18 @@ bool GetName(Reader& in, std::string& path)
     return in.ok();
 }
 
-void PutHeld(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& held)
+void PutHeld(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& held, const files::FileSeen& seen)
 {
+    Put(out, seen.size, 8);
+    Put(out, static_cast<std::uint64_t>(seen.modifiedNs), 8);
     Put(out, held.size(), 4);
     out.insert(out.end(), held.begin(), held.end());
 }
 
-bool GetHeld(Reader& in, std::vector<std::uint8_t>& held, std::size_t expected)
+bool GetHeld(Reader& in, std::vector<std::uint8_t>& held, files::FileSeen& seen, std::size_t expected)
 {
+    seen.size = in.Get(8);
+    seen.modifiedNs = static_cast<std::int64_t>(in.Get(8));
     const std::size_t size = static_cast<std::size_t>(in.Get(4));
     if (size != 0 && size != expected) return false;
     const std::string bytes = in.Text(size);
@@ -117,8 +121,8 @@ std::string DescribePaletteSource(const PaletteSource& source)
 
 // Records: u8 kind and u8 bank, the file's name (u16 length, bytes), then for
 // a bank (kind 3) u8 layout, u8 arrangement, u64 offset, u16 tiles; for the
-// palette (kind 4) u64 offset, u16 first, u16 count; then the bytes held (u32
-// length, bytes). Kinds 1 and 2, from older copies, have a file stamp before
+// palette (kind 4) u64 offset, u16 first, u16 count; then the file as seen
+// (u64 size, i64 last change in ns) and the bytes held (u32 length, bytes). Kinds 1 and 2, from older copies, have a file stamp before
 // the name and no bytes held.
 namespace {
 
@@ -146,7 +150,7 @@ std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
         Put(out, static_cast<std::uint64_t>(source->arrangement), 1);
         Put(out, source->offset, 8);
         Put(out, static_cast<std::uint64_t>(source->tiles), 2);
-        PutHeld(out, source->held);
+        PutHeld(out, source->held, source->seen);
         ++count;
     }
     if (const std::optional<PaletteSource>& source = sources.palette; source && Encodable(source->path, source->held)) {
@@ -156,7 +160,7 @@ std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
         Put(out, source->offset, 8);
         Put(out, static_cast<std::uint64_t>(source->first), 2);
         Put(out, static_cast<std::uint64_t>(source->count), 2);
-        PutHeld(out, source->held);
+        PutHeld(out, source->held, source->seen);
         ++count;
     }
     for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
@@ -188,7 +192,7 @@ std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes
                 return std::nullopt;
             source.layout = static_cast<formats::TileLayout>(layout);
             source.arrangement = static_cast<formats::TileArrangement>(arrangement);
-            if (!old && !GetHeld(in, source.held, formats::TileRangeBytes(source.layout, source.tiles)))
+            if (!old && !GetHeld(in, source.held, source.seen, formats::TileRangeBytes(source.layout, source.tiles)))
                 return std::nullopt;
             sources.banks[bank] = source;
         } else if (kind == kPalette || kind == kOldPalette) {
@@ -198,7 +202,7 @@ std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes
             source.first = static_cast<int>(in.Get(2));
             source.count = static_cast<int>(in.Get(2));
             if (source.first < 0 || source.count < 1 || source.first + source.count > 256) return std::nullopt;
-            if (!old && !GetHeld(in, source.held, 2 * static_cast<std::size_t>(source.count))) return std::nullopt;
+            if (!old && !GetHeld(in, source.held, source.seen, 2 * static_cast<std::size_t>(source.count))) return std::nullopt;
             sources.palette = source;
         } else {
             return std::nullopt;

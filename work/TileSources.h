@@ -6,6 +6,7 @@
 
 #include "formats/TileArrangement.h"
 #include "formats/TileLayouts.h"
+#include "platform/files/FileIdentity.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,7 @@ struct BankSource {
     // and only when the file still holds them there. Empty for a source
     // restored from an old recovery copy, which knew no bytes.
     std::vector<std::uint8_t> held;
+    files::FileSeen seen;  // the file's size and last change then, for the notice that it changed elsewhere
 
     bool operator==(const BankSource&) const = default;
 };
@@ -37,6 +39,7 @@ struct PaletteSource {
     int first = 0;
     int count = 256;
     std::vector<std::uint8_t> held;  // the words' bytes, as for a bank
+    files::FileSeen seen;
 
     bool operator==(const PaletteSource&) const = default;
 };
@@ -63,4 +66,4 @@ std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources);
 std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes);
 constexpr std::size_t kHeldBytesMax = 16384;
 // The most bytes EncodeTileSources can give.
-constexpr std::size_t kTileSourcesMaxBytes = 4 + 9 * (64 + 4096 + 4 + kHeldBytesMax);
+constexpr std::size_t kTileSourcesMaxBytes = 4 + 9 * (64 + 4096 + 4 + kHeldBytesMax + 16);

@@ -99,7 +99,9 @@ int OpenRegular(const std::string& path, ReadFailure& failure, int& error, std::
 
 PartReader::PartReader(const std::string& path) : fd_(OpenRegular(path, failure_, error_, size_))
 {
-    if (ok()) SettleLeftJournals(path);
+    if (!ok()) return;
+    SettleLeftJournals(path);
+    seen_ = SeenOfDescriptor(fd_.get());
 }
 
 void PartReader::SettleLeftJournals(const std::string& path)

@@ -3,6 +3,7 @@
 // memory for the bytes that are there, not for the bound.
 
 #include "platform/files/Descriptor.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/Journal.h"
 
 #include <cstddef>
@@ -57,6 +58,8 @@ public:
     bool ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const;
     // The open descriptor, for reading on from the start; -1 when not ok.
     int descriptor() const;
+    // The file's size and last change when it was opened.
+    const FileSeen& seen() const { return seen_; }
     // What became of journals found for the file when it was opened, for
     // the user to read.
     const std::vector<JournalOutcome>& journalOutcomes() const { return journals_.outcomes; }
@@ -69,6 +72,7 @@ private:
     std::uint64_t size_ = 0;
     Descriptor fd_;  // after the fields opening sets
     SettledJournals journals_;
+    FileSeen seen_;
 };
 
 // The whole content of a file, pipe or device when it holds at most `limit`

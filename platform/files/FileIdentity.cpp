@@ -76,6 +76,14 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd)
     return FileIdentity{info.st_dev, info.st_ino, {}};
 }
 
+FileSeen SeenOfDescriptor(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {};
+    return FileSeen{static_cast<std::uint64_t>(info.st_size),
+                    static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 bool SameFile(const std::string& a, const std::string& b)
 {
     const std::optional<FileIdentity> first = IdentityOf(a);

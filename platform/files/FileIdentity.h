@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,5 +36,17 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // The file behind an open descriptor; nullopt for anything but a regular file.
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+
+// How a file stood when it was last seen: its size and last change. It
+// tells nothing of which file it is, only whether the file changed since
+// (for a notice; whether bytes may be written is told from the bytes).
+struct FileSeen {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+
+    bool operator==(const FileSeen&) const = default;
+};
+// The file open on `fd` as it stands now (all zero when it cannot be told).
+FileSeen SeenOfDescriptor(int fd);
 
 }  // namespace files

@@ -204,7 +204,9 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
     const JournalPlaces places = JournalPlacesFor(target, locked.info.st_dev, locked.info.st_ino);
     const SettledJournals settled = SettleJournals(fd, true, true, places);
     report.settled = settled.outcomes;
+    report.before = SeenOfDescriptor(fd);
     const auto finish = [&](std::optional<PatchFailure> failure) {
+        report.after = SeenOfDescriptor(fd);
         if (options.report) *options.report = report;
         return failure;
     };

@@ -7,6 +7,7 @@
 // extended attributes, hard links, open descriptors and other writers' bytes
 // stay as they are.
 
+#include "platform/files/FileIdentity.h"
 #include "platform/files/Journal.h"
 
 #include <chrono>
@@ -58,6 +59,8 @@ struct PatchReport {
     int journalLeft = 0;               // errno when the journal could not be removed after the commit
     std::vector<JournalOutcome> settled;  // journals of earlier runs found and settled first
     std::uint64_t size = 0;            // the file's size
+    FileSeen before;                   // the file as the lock found it
+    FileSeen after;                    // and as the patch left it
 };
 
 struct PatchOptions {

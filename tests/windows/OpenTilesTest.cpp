@@ -401,8 +401,10 @@ TEST_F(OpenTiles, SeveralRangesOfOneFileAreWrittenBackTogether)
     ColorTable[2] = 0x0000F8;  // red, which 15 bits hold
     RecordHistoryStep();
     const int questions = static_cast<int>(dialogs.questions.size());
+    const auto shown = dialogs.shown.size();
     EXPECT_EQ(WriteBackTileSources(), 3);
     EXPECT_EQ(dialogs.questions.size(), questions);
+    EXPECT_EQ(dialogs.shown.size(), shown) << "each write is the program's own, no change made elsewhere";
     Bytes expected = game;
     expected[0] = 0x80;     // bank 0, tile 0, row 0, x 0
     expected[4096] = 0x01;  // bank 1, tile 0, row 0, x 7
