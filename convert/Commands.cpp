@@ -128,8 +128,9 @@ patched in place under a lock (a second patcher waits up to 5 s, then
 is refused), and only the bytes that change are written, so its owner,
 mode, ACLs, extended attributes, hard links and other writers' bytes
 stay. Their old content goes first to a journal beside TARGET
-(.TARGET.pixoria-journal; in the state folder when the folder takes no
-new file), removed once the new bytes are on disk: after a crash or a
+(.pixoria-journal-DEVICE-INODE; in the state folder when the folder
+takes no new file or TARGET has more than one name), removed once the
+new bytes are on disk: after a crash or a
 kill at any point, the next patch or read of TARGET finds the journal
 and leaves the range wholly old or wholly new, in one line. What the
 journal cannot protect: a program that ignores the lock and writes

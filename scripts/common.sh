@@ -11,7 +11,7 @@ PIXORIA_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick twm x11-utils strace
+  xvfb xauth xdotool imagemagick twm x11-utils strace acl attr
   cups printer-driver-cups-pdf poppler-utils
   libpng-dev clang libfuzzer-14-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools

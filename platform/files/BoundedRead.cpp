@@ -108,7 +108,8 @@ void PartReader::SettleLeftJournals(const std::string& path)
 {
     struct stat info {};
     if (::fstat(fd_.get(), &info) != 0) return;
-    const JournalPlaces places = JournalPlacesFor(FollowLinks(path).value_or(path), info.st_dev, info.st_ino);
+    const JournalPlaces places =
+        JournalPlacesFor(FollowLinks(path).value_or(path), info.st_dev, info.st_ino, info.st_nlink);
     if (!AnyJournalAt(places)) return;
     // Repairing needs write access and the lock, through a second
     // descriptor of this very file. A reader does not wait for the lock: a

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -28,7 +27,7 @@ namespace {
 constexpr char kMagic[8] = {'P', 'X', 'J', 'O', 'U', 'R', 'N', '1'};
 constexpr std::size_t kHeaderBytes = 8 + 7 * 8;
 constexpr std::size_t kTrailerBytes = 8;
-constexpr const char* kBesideSuffix = ".pixoria-journal";
+constexpr const char* kBesidePrefix = ".pixoria-journal-";
 
 void Put64(std::vector<std::uint8_t>& out, std::uint64_t value)
 {
@@ -207,18 +206,16 @@ JournalShape DecodeJournal(std::span<const std::uint8_t> bytes, JournalRecord& r
     return JournalShape::Whole;
 }
 
-JournalPlaces JournalPlacesFor(const std::string& target, dev_t device, ino_t inode)
+JournalPlaces JournalPlacesFor(const std::string& target, dev_t device, ino_t inode, nlink_t links)
 {
     JournalPlaces places;
-    const std::string folder = steps::FolderOf(target);
-    const std::string name = target.substr(folder.size());
-    if (!name.empty() && name.size() + 1 + std::strlen(kBesideSuffix) <= NAME_MAX &&
-        !OnProc(folder.empty() ? "." : folder))
-        places.beside = folder + "." + name + kBesideSuffix;
     char key[64];
-    std::snprintf(key, sizeof key, "/journals/%llx-%llx.journal", static_cast<unsigned long long>(device),
+    std::snprintf(key, sizeof key, "%llx-%llx", static_cast<unsigned long long>(device),
                   static_cast<unsigned long long>(inode));
-    places.state = StateFolder() + key;
+    const std::string folder = steps::FolderOf(target);
+    if (!OnProc(folder.empty() ? "." : folder)) places.beside = folder + kBesidePrefix + key;
+    places.state = StateFolder() + "/journals/" + key + ".journal";
+    places.stateFirst = links > 1;
     return places;
 }
 

@@ -43,16 +43,20 @@ enum class JournalShape {
 };
 JournalShape DecodeJournal(std::span<const std::uint8_t> bytes, JournalRecord& record);
 
-// Where a journal of a file may be: beside it, as ".NAME.pixoria-journal"
-// (empty when the name would be too long, or for a name of /proc such as
-// /dev/fd/N that stands for no folder), and in the state folder as
-// journals/DEVICE-INODE.journal, for a file whose folder takes no new file.
+// Where a journal of a file may be, both named by the file's identity, so
+// that any name of the file in that folder finds it (renamed since, or a
+// second link): beside it as ".pixoria-journal-DEVICE-INODE" (empty for a
+// name of /proc such as /dev/fd/N, which stands for no folder), and in the
+// state folder as journals/DEVICE-INODE.journal, for a file whose folder
+// takes no new file. A file with more than one name keeps its journal in the
+// state folder first, since its other names may lie in other folders.
 struct JournalPlaces {
     std::string beside;
     std::string state;
+    bool stateFirst = false;
 };
-// `target` with its links followed (FollowLinks).
-JournalPlaces JournalPlacesFor(const std::string& target, dev_t device, ino_t inode);
+// `target` with its links followed (FollowLinks); `links` its link count.
+JournalPlaces JournalPlacesFor(const std::string& target, dev_t device, ino_t inode, nlink_t links);
 // Whether anything is at either place (one lstat each).
 bool AnyJournalAt(const JournalPlaces& places);
 
@@ -104,7 +108,7 @@ SettledJournals SettleJournals(int fd, bool locked, bool writable, const Journal
 int WriteJournalAt(const std::string& path, std::span<const std::uint8_t> bytes, unsigned readers);
 
 // "game.bin: a patch that was killed part way was taken back from its
-// journal .game.bin.pixoria-journal: the old bytes are in place", for the
+// journal .pixoria-journal-fd01-8a3c2: the old bytes are in place", for the
 // converter's messages.
 std::string DescribeJournalOutcome(const std::string& file, const JournalOutcome& outcome);
 

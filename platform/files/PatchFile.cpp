@@ -144,7 +144,8 @@ int WriteRange(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes
 }
 
 // Writes the journal at the first of the file's places that takes a new
-// file: beside it, else in the state folder. Never over a file that is
+// file: beside it, else in the state folder (the other way round for a file
+// with more than one name). Never over a file that is
 // there (a journal refused earlier, or a user's file of that name). The
 // place it took, or the failure.
 std::optional<PatchFailure> PlaceJournal(const JournalPlaces& places, const SettledJournals& settled,
@@ -153,7 +154,7 @@ std::optional<PatchFailure> PlaceJournal(const JournalPlaces& places, const Sett
 {
     int error = EEXIST;
     std::string tried;
-    for (const bool beside : {true, false}) {
+    for (const bool beside : {!places.stateFirst, places.stateFirst}) {
         const std::string& place = beside ? places.beside : places.state;
         if (place.empty() || (beside ? settled.besideTaken : settled.stateTaken)) continue;
         tried = place;
@@ -201,7 +202,7 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
     PatchPhase("locked");
     const int fd = locked.fd->get();
     PatchReport report;
-    const JournalPlaces places = JournalPlacesFor(target, locked.info.st_dev, locked.info.st_ino);
+    const JournalPlaces places = JournalPlacesFor(target, locked.info.st_dev, locked.info.st_ino, locked.info.st_nlink);
     const SettledJournals settled = SettleJournals(fd, true, true, places);
     report.settled = settled.outcomes;
     report.before = SeenOfDescriptor(fd);

@@ -97,13 +97,14 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 verdict="$(perl -e '
   my ($target) = @ARGV;
   (my $folder = $target) =~ s{/[^/]*$}{};
-  (my $journal = $target) =~ s{/([^/]*)$}{/.$1.pixoria-journal};
+  my @info = stat($target);
+  my $journal = sprintf("%s/.pixoria-journal-%x-%x", $folder, $info[0], $info[1]);
   my @steps = (
     [qr/\b(?:fsync|fdatasync)\(\d+<\Q$journal\E>\)\s+= 0$/, "the journal flushed"],
     [qr/\bfsync\(\d+<\Q$folder\E>\)\s+= 0$/, "its folder flushed"],
     [qr/\bpwrite64\(\d+<\Q$target\E>/, "the target written"],
     [qr/\b(?:fsync|fdatasync)\(\d+<\Q$target\E>\)\s+= 0$/, "the target flushed"],
-    [qr/\bunlink(?:at)?\((?:[^,]*, )?"[^"]*\Q.game.bin.pixoria-journal\E"/, "the journal removed"]);
+    [qr/\bunlink(?:at)?\((?:[^,]*, )?"\Q$journal\E"/, "the journal removed"]);
   my $next = 0;
   for my $line (<STDIN>) {
     last if $next == @steps;

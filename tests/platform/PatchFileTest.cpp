@@ -61,6 +61,17 @@ std::optional<files::PatchFailure> Patch(const std::string& path, std::uint64_t 
         [&](std::span<std::uint8_t> range) { std::copy(bytes.begin(), bytes.end(), range.begin()); }, options);
 }
 
+// Where a patch keeps the journal of the file `path` beside it.
+std::string BesideJournal(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    char name[64];
+    std::snprintf(name, sizeof name, ".pixoria-journal-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
 class PatchFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -168,11 +179,11 @@ TEST_F(PatchFile, AJournalIsWholeUnfinishedOrForeign)
 TEST_F(PatchFile, AJournalIsAppliedOnlyWhenItIsThisFilesOwn)
 {
     const std::string path = folder + "/game.bin";
-    const std::string beside = folder + "/.game.bin.pixoria-journal";
     const Bytes game = Random(8192, 4);
     Write(path, game);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const std::string beside = BesideJournal(path);
     const auto journal = [&](std::uint64_t size, std::uint64_t inode) {
         files::JournalRecord record{static_cast<std::uint64_t>(info.st_dev), inode, size, 1000, 0, 0,
                                     Bytes(game.begin() + 1000, game.begin() + 1100)};
@@ -242,7 +253,6 @@ TEST_F(PatchFile, AReaderThatMayNotWriteSeesTheOldBytes)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
     const std::string path = folder + "/game.bin";
-    const std::string beside = folder + "/.game.bin.pixoria-journal";
     const Bytes game = Random(4096, 6);
     Bytes half = game;
     std::fill(half.begin() + 100, half.begin() + 150, 0xEE);
@@ -251,6 +261,7 @@ TEST_F(PatchFile, AReaderThatMayNotWriteSeesTheOldBytes)
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const std::string beside = BesideJournal(path);
     files::JournalRecord record{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), 4096,
                                 100, 0, 0, Bytes(game.begin() + 100, game.begin() + 200)};
     record.oldSum = files::JournalChecksum(record.old);
