@@ -120,7 +120,7 @@ TEST_F(PatchFile, WritesOnlyWhatChangedInTheFileItself)
     EXPECT_TRUE(report.changed);
     EXPECT_EQ(report.writtenOffset, 5100u);
     EXPECT_EQ(report.writtenBytes, 8901u);
-    EXPECT_FALSE(report.journalInStateFolder);
+    EXPECT_TRUE(report.journalInStateFolder) << "a file with a second name keeps its journal in the state folder";
     EXPECT_EQ(report.journalLeft, 0);
 
     Bytes expected = game;
