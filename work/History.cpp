@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -29,13 +30,22 @@ struct Changes {
     }
 };
 
-// One user action: what it changed of the work, and of what was last loaded
-// or saved (a load, a drop or a restore changes both).
+// Where the banks and the palette's range came from before and after a step
+// that changed it (a take, a load over a taken bank), without the bytes.
+struct SourceChange {
+    TileSources before;
+    TileSources after;
+};
+
+// One user action: what it changed of the work, of what was last loaded or
+// saved (a load, a drop or a restore changes both), and of where the banks
+// came from.
 struct Step {
     Changes work;
     Changes saved;
+    std::optional<SourceChange> sources;
 
-    bool empty() const { return work.empty() && saved.empty(); }
+    bool empty() const { return work.empty() && saved.empty() && !sources; }
     std::size_t bytes() const { return sizeof(Step) + work.bytes() + saved.bytes(); }
 };
 
@@ -52,6 +62,10 @@ struct History {
     // saving is no step to take back.
     std::vector<std::uint8_t> stepSavedBanks;
     std::array<std::uint32_t, 256> stepSavedPalette{};
+    // Where the banks came from as of the last step, and what the files held
+    // in their ranges as last read or written (no step changes that).
+    TileSources sources;
+    HeldRanges held;
     std::deque<Step> steps;
     std::size_t position = 0;  // steps applied; steps[position..] lie ahead
     std::uint64_t serial = 0;
@@ -205,10 +219,31 @@ void ApplyChanges(const Sides& sides, const Changes& changes)
     }
 }
 
-void ApplyStep(const Step& step)
+// Where the banks came from, if it changed since the last step.
+std::optional<SourceChange> DiffSources()
+{
+    history.held.Remember(tileSources);
+    TileSources now = WhereFrom(tileSources);
+    if (now == history.sources) return std::nullopt;
+    SourceChange change{history.sources, now};
+    history.sources = std::move(now);
+    return change;
+}
+
+// Takes the sources as `where` says, each with what its file holds now.
+void SetSources(const TileSources& where)
+{
+    history.held.Remember(tileSources);
+    history.sources = where;
+    tileSources = where;
+    history.held.Attach(tileSources);
+}
+
+void ApplyStep(const Step& step, bool back)
 {
     ApplyChanges(WorkSides(), step.work);
     ApplyChanges(SavedSides(), step.saved);
+    if (step.sources) SetSources(back ? step.sources->before : step.sources->after);
     editor.undoCount = 0;
     ++history.serial;
 }
@@ -254,6 +289,8 @@ void StartHistoryHere()
     history.palette = CurrentPalette();
     history.stepSavedBanks = history.savedBanks;
     history.stepSavedPalette = history.savedPalette;
+    history.held.Remember(tileSources);
+    history.sources = WhereFrom(tileSources);
     history.steps.clear();
     history.position = 0;
     ++history.serial;
@@ -269,7 +306,7 @@ void ForgetHistory()
 bool RecordHistoryStep()
 {
     if (!EnsureKnown()) return false;
-    Step step{Diff(WorkSides()), Diff(SavedSides())};
+    Step step{Diff(WorkSides()), Diff(SavedSides()), DiffSources()};
     if (step.empty()) return false;
     history.steps.erase(history.steps.begin() + static_cast<std::ptrdiff_t>(history.position), history.steps.end());
     history.steps.push_back(std::move(step));
@@ -285,7 +322,7 @@ bool StepBackInHistory()
     RecordHistoryStep();
     if (history.position == 0) return false;
     --history.position;
-    ApplyStep(history.steps[history.position]);
+    ApplyStep(history.steps[history.position], true);
     return true;
 }
 
@@ -294,7 +331,7 @@ bool StepForwardInHistory()
     if (!EnsureKnown()) return false;
     RecordHistoryStep();
     if (history.position >= history.steps.size()) return false;
-    ApplyStep(history.steps[history.position]);
+    ApplyStep(history.steps[history.position], false);
     ++history.position;
     return true;
 }

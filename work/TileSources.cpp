@@ -105,6 +105,73 @@ bool TileSources::empty() const
     return !palette && std::none_of(banks.begin(), banks.end(), [](const auto& bank) { return bank.has_value(); });
 }
 
+std::size_t RangeBytes(const BankSource& source)
+{
+    return formats::TileRangeBytes(source.layout, source.tiles);
+}
+
+std::size_t RangeBytes(const PaletteSource& source)
+{
+    return 2 * static_cast<std::size_t>(source.count);
+}
+
+TileSources WhereFrom(const TileSources& sources)
+{
+    TileSources where = sources;
+    for (std::optional<BankSource>& bank : where.banks) {
+        if (!bank) continue;
+        bank->held.clear();
+        bank->seen = {};
+    }
+    if (where.palette) {
+        where.palette->held.clear();
+        where.palette->seen = {};
+    }
+    return where;
+}
+
+template <typename Source>
+void HeldRanges::RememberOne(const Source& source)
+{
+    if (source.held.empty()) return;
+    for (Range& range : ranges_) {
+        if (range.path == source.path && range.offset == source.offset && range.held.size() == source.held.size()) {
+            range.held = source.held;
+            range.seen = source.seen;
+            return;
+        }
+    }
+    ranges_.push_back(Range{source.path, source.offset, source.held, source.seen});
+}
+
+template <typename Source>
+void HeldRanges::AttachOne(Source& source) const
+{
+    for (const Range& range : ranges_) {
+        // A range of another length at that offset (another layout or
+        // count) is another range.
+        if (range.path == source.path && range.offset == source.offset && range.held.size() == RangeBytes(source)) {
+            source.held = range.held;
+            source.seen = range.seen;
+            return;
+        }
+    }
+}
+
+void HeldRanges::Remember(const TileSources& sources)
+{
+    for (const std::optional<BankSource>& bank : sources.banks)
+        if (bank) RememberOne(*bank);
+    if (sources.palette) RememberOne(*sources.palette);
+}
+
+void HeldRanges::Attach(TileSources& sources) const
+{
+    for (std::optional<BankSource>& bank : sources.banks)
+        if (bank) AttachOne(*bank);
+    if (sources.palette) AttachOne(*sources.palette);
+}
+
 std::string DescribeBankSource(const BankSource& source)
 {
     return ShortName(source.path) + ": " + formats::LayoutInfo(source.layout).name + ", " +

@@ -54,6 +54,42 @@ struct TileSources {
 
 extern TileSources tileSources;
 
+// The bytes of the file a source's range takes.
+std::size_t RangeBytes(const BankSource& source);
+std::size_t RangeBytes(const PaletteSource& source);
+
+// Where each bank and the palette's range came from, without what the file
+// held there: the part that the history takes back and forward. What a file
+// holds changes with no undo or redo.
+TileSources WhereFrom(const TileSources& sources);
+
+// What files held in the ranges taken from them, as last read or written,
+// kept apart from the history: an undo that takes a source back and a redo
+// that brings it again find the bytes as they are on disk now, so the
+// program's own write never looks like another program's.
+class HeldRanges {
+public:
+    // Keeps what `sources` hold of their files, over what was kept before.
+    void Remember(const TileSources& sources);
+    // Gives each source of `sources` what was last kept for its range.
+    void Attach(TileSources& sources) const;
+    void Clear() { ranges_.clear(); }
+
+private:
+    struct Range {
+        std::string path;
+        std::uint64_t offset = 0;
+        std::vector<std::uint8_t> held;
+        files::FileSeen seen;
+    };
+    template <typename Source>
+    void RememberOne(const Source& source);
+    template <typename Source>
+    void AttachOne(Source& source) const;
+
+    std::vector<Range> ranges_;
+};
+
 // "game.nes: 2bpp-planes, rows, 256 tiles from offset 32784 (0x8010)".
 std::string DescribeBankSource(const BankSource& source);
 // "game.nes: colours 0-15 from offset 1024 (0x400)".

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -383,6 +384,81 @@ TEST_F(OpenTiles, ATakeKeepsTheBytesOfTheFileItOpened)
     Bytes expected = other;
     expected[8] = 0x80;
     EXPECT_EQ(ReadBack(path), expected);
+}
+
+// Where a bank came from steps back and forward with it: through any
+// sequence of takes, undos, redos and write-backs, a range of the file
+// receives only the bank that came from it, or nothing, and never a
+// question about the program's own write.
+TEST_F(OpenTiles, ABanksSourceIsPartOfItsHistory)
+{
+    const Bytes game(8192, 0);
+    const std::uint64_t first = 0;
+    const std::uint64_t second = 4096;
+    const auto take = [&](const QString& path, std::uint64_t offset) {
+        ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, offset, 256, 1}));
+    };
+    const Rect& r = editor.bankRects[1];
+    // Pixel 0 of bank tile 0 set: byte 0 of the range becomes 0x80.
+    const auto dot = [&] {
+        Pixel(r.left, r.top) = 1;
+        RecordHistoryStep();
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> steps;
+        std::uint64_t written;  // where the dot lands, or kNowhere
+    } cases[] = {
+        {"a take undone: nothing to write",
+         [&](const QString& path) { take(path, second); StepBackInHistory(); dot(); }, ~0ull},
+        {"a take undone and redone",
+         [&](const QString& path) { take(path, second); StepBackInHistory(); StepForwardInHistory(); dot(); }, second},
+        {"a second take undone: the first range",
+         [&](const QString& path) { take(path, first); take(path, second); StepBackInHistory(); dot(); }, first},
+        {"both takes undone and the second redone",
+         [&](const QString& path) {
+             take(path, first); take(path, second);
+             StepBackInHistory(); StepBackInHistory(); StepForwardInHistory(); StepForwardInHistory();
+             dot();
+         }, second},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = MakeFile(QStringLiteral("game.bin"), game);
+        // A fresh bank 1 from no file, the history started over.
+        for (int y = 0; y < kBankSide; ++y)
+            for (int x = 0; x < kBankSide; ++x) Pixel(r.left + x, r.top + y) = 0;
+        tileSources = {};
+        ResetHistory();
+        const auto questions = dialogs.questions.size();
+        c.steps(path);
+        WriteBackTileSources();
+        Bytes expected = game;
+        if (c.written != ~0ull) expected[c.written] = 0x80;
+        EXPECT_EQ(ReadBack(path), expected);
+        EXPECT_EQ(dialogs.questions.size(), questions);
+    }
+
+    // Undo and redo after a write-back: each write-back writes what the bank
+    // shows, without a question, since the file holds the program's own
+    // write, whatever step brought the source back.
+    const QString path = MakeFile(QStringLiteral("game.bin"), game);
+    take(path, second);
+    dot();
+    ASSERT_EQ(WriteBackTileSources(), 1);
+    Bytes dotted = game;
+    dotted[second] = 0x80;
+    ASSERT_EQ(ReadBack(path), dotted);
+    StepBackInHistory();  // the dot
+    StepBackInHistory();  // the take
+    StepForwardInHistory();
+    const auto questions = dialogs.questions.size();
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    EXPECT_EQ(ReadBack(path), game);
+    StepForwardInHistory();  // the dot again
+    EXPECT_EQ(WriteBackTileSources(), 1);
+    EXPECT_EQ(ReadBack(path), dotted);
+    EXPECT_EQ(dialogs.questions.size(), questions);
 }
 
 // Two banks and the colours of one game image, all drawn on, are written
