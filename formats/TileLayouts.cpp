@@ -947,9 +947,14 @@ void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t
     for (std::size_t i = 0; i < palette.colours.size() && 2 * i + 1 < words.size(); ++i) {
         const std::uint16_t word =
             round ? RoundToGcbWord(palette.colours[i]) : ColourToGcbWord(palette.colours[i]);
-        words[2 * i] = static_cast<std::uint8_t>(word);
-        words[2 * i + 1] = static_cast<std::uint8_t>((word >> 8) | (words[2 * i + 1] & 0x80));
+        PutColourWord(word, words.subspan(2 * i, 2));
     }
+}
+
+void PutColourWord(std::uint16_t word, std::span<std::uint8_t> at)
+{
+    at[0] = static_cast<std::uint8_t>(word);
+    at[1] = static_cast<std::uint8_t>(((word >> 8) & 0x7F) | (at[1] & 0x80));
 }
 
 }  // namespace formats

@@ -159,8 +159,12 @@ FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optio
 // Each colour's place is "word i at byte N", N counted from `offset`.
 Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset);
 
+// Puts the colour word `word` (bits 0-14) into the two bytes `at`, bit 15
+// kept as it was: a colour word's bit 15 is the file's, never the colour's.
+void PutColourWord(std::uint16_t word, std::span<std::uint8_t> at);
+
 // Writes the palette's colours over the words of `words` (two bytes a
-// colour), keeping bit 15 of each word as it was: the colour is bits 0-14.
+// colour), keeping bit 15 of each word as it was (PutColourWord).
 // A colour that 15 bits cannot hold exactly is an InputError unless `round`
 // (RoundToGcbWord).
 void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words);

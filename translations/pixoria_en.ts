@@ -1066,5 +1066,13 @@ Overwrite: write over the other program&apos;s change.</translation>
         <source>%1 は、読み込んでからほかのところが変更されていました。その変更はそのまま残しました。</source>
         <translation>%1 changed elsewhere since it was read. Those changes were kept.</translation>
     </message>
+    <message>
+        <source>%1 の %2 から、%3 の %4 か所を書き込みました。</source>
+        <translation>Wrote %4 places of %3 into %1 at %2.</translation>
+    </message>
+    <message>
+        <source>%1 はファイルの範囲から読み込んだものではありません。SAVE で保存してください。</source>
+        <translation>%1 came from no file&apos;s range. Keep it with SAVE.</translation>
+    </message>
 </context>
 </TS>

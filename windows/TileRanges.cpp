@@ -1,7 +1,6 @@
 #include "windows/TileRanges.h"
 
 #include "formats/GcbFormat.h"
-#include "formats/RangeUnits.h"
 #include "platform/files/PatchFile.h"
 #include "incoming/IncomingFiles.h"
 #include "platform/Messages.h"
@@ -10,6 +9,7 @@
 #include "work/History.h"
 #include "work/PictureCanvas.h"
 #include "work/TileSources.h"
+#include "work/WriteBack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,41 +106,6 @@ QString JournalLine(const QString& file, const files::JournalOutcome& outcome)
     return {};
 }
 
-// The bank's pixels as the canvas holds them.
-BankImage BankPixels(int bank)
-{
-    BankImage pixels;
-    const Rect& r = editor.bankRects[static_cast<std::size_t>(bank)];
-    for (int y = 0; y < kBankSide; ++y)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * kBankSide], &CanvasPixel(editor.canvas, r.left, r.top + y), kBankSide);
-    return pixels;
-}
-
-// Asks what to do with pixels the layout cannot hold: true to write their
-// low bits, false to go back (nothing written).
-bool KeepLowBits(const BankSource& source, const formats::WidePixels& wide, int bank)
-{
-    QStringList listed;
-    for (const formats::WidePixel& p : wide.first)
-        listed.append(Text(QT_TRANSLATE_NOOP("TileRanges", "タイル %1、x %2、y %3：値 %4"))
-                          .arg(p.tile)
-                          .arg(p.x)
-                          .arg(p.y)
-                          .arg(p.value));
-    if (wide.count > wide.first.size()) listed.append(QStringLiteral("…"));
-    const formats::TileLayoutInfo& info = formats::LayoutInfo(source.layout);
-    const QString text =
-        Text(QT_TRANSLATE_NOOP("TileRanges", "BANK%1 の %2 個の点は、%3 の %4 ビット（値 0〜%5）に収まりません。\n%6"))
-            .arg(bank)
-            .arg(wide.count)
-            .arg(QString::fromLatin1(info.name))
-            .arg(info.bits)
-            .arg((1 << info.bits) - 1)
-            .arg(listed.join(QLatin1Char('\n')));
-    return platform::Dialogs().AskChoice(text, {Text(QT_TRANSLATE_NOOP("TileRanges", "下位ビットを残して書き込む")),
-                                                Text(QT_TRANSLATE_NOOP("TileRanges", "戻って直す"))}) == 0;
-}
-
 // Shows that a write waits for another program's lock, with a button to
 // give up; shown from the first moment the lock is found held.
 class LockWait {
@@ -163,219 +128,104 @@ private:
     std::unique_ptr<QProgressDialog> dialog_;
 };
 
-// One range of a file to write back: which units (tiles or words) the
-// drawing changed, measured against the bytes held.
-struct RangeWrite {
-    std::string path;
-    std::uint64_t offset = 0;
-    formats::RangeUnits units;
-    QString what;  // "BANK2", or the palette, for the questions
-    // How the questions name unit n: "タイル 5", "色 18".
-    std::function<QString(int)> unitName;
-    std::vector<std::uint8_t>& held;
-    files::FileSeen& seen;
-    // The range's bytes with the drawing as it is now.
-    std::function<std::vector<std::uint8_t>()> drawn;
-    // Puts the file's bytes of these units back into the drawing.
-    std::function<void(const std::vector<int>& units, std::span<const std::uint8_t> disk)> reload;
+// "BANK2", or "色 16〜31" for the palette's range.
+QString RangeWhat(const WrittenRangeName& range)
+{
+    if (range.bank >= 0) return QStringLiteral("BANK%1").arg(range.bank);
+    return Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1〜%2")).arg(range.first).arg(range.first + range.count - 1);
+}
+
+// The write-back's questions, asked in the program's dialogs.
+class WindowQuestions : public WriteBackQuestions {
+public:
+    bool KeepLowBits(int bank, const BankSource& source, const formats::WidePixels& wide) override
+    {
+        QStringList listed;
+        for (const formats::WidePixel& p : wide.first)
+            listed.append(Text(QT_TRANSLATE_NOOP("TileRanges", "タイル %1、x %2、y %3：値 %4"))
+                              .arg(p.tile)
+                              .arg(p.x)
+                              .arg(p.y)
+                              .arg(p.value));
+        if (wide.count > wide.first.size()) listed.append(QStringLiteral("…"));
+        const formats::TileLayoutInfo& info = formats::LayoutInfo(source.layout);
+        const QString text =
+            Text(QT_TRANSLATE_NOOP("TileRanges", "BANK%1 の %2 個の点は、%3 の %4 ビット（値 0〜%5）に収まりません。\n%6"))
+                .arg(bank)
+                .arg(wide.count)
+                .arg(QString::fromLatin1(info.name))
+                .arg(info.bits)
+                .arg((1 << info.bits) - 1)
+                .arg(listed.join(QLatin1Char('\n')));
+        return platform::Dialogs().AskChoice(text, {Text(QT_TRANSLATE_NOOP("TileRanges", "下位ビットを残して書き込む")),
+                                                    Text(QT_TRANSLATE_NOOP("TileRanges", "戻って直す"))}) == 0;
+    }
+
+    ConflictAnswer AskAboutConflict(const WrittenRangeName& range, const std::vector<int>& units) override
+    {
+        QStringList listed;
+        for (std::size_t i = 0; i < units.size() && i < 16; ++i)
+            listed.append(range.bank >= 0 ? Text(QT_TRANSLATE_NOOP("TileRanges", "タイル %1")).arg(units[i])
+                                          : Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1")).arg(range.first + units[i]));
+        if (units.size() > 16) listed.append(QStringLiteral("…"));
+        const QString text =
+            Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 で描いたところのうち、%3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。\n"
+                                                 "読み込み直す：そこの描画を捨ててファイルの内容に戻し、残りを書き込みます。\n"
+                                                 "作業を残す：%2 は何も書き込みません。\n"
+                                                 "上書きする：ほかのプログラムの変更を消して書き込みます。"))
+                .arg(Shown(range.path), RangeWhat(range))
+                .arg(units.size())
+                .arg(listed.join(QStringLiteral("、")));
+        const int choice = platform::Dialogs().AskChoice(text, {Text(QT_TRANSLATE_NOOP("TileRanges", "読み込み直す")),
+                                                                Text(QT_TRANSLATE_NOOP("TileRanges", "作業を残す（書き込まない）")),
+                                                                Text(QT_TRANSLATE_NOOP("TileRanges", "上書きする…"))});
+        if (choice == 0) return ConflictAnswer::Reload;
+        return choice == 2 ? ConflictAnswer::Overwrite : ConflictAnswer::Keep;
+    }
+
+    bool ConfirmOverwrite(const WrittenRangeName&, std::size_t bytes) override
+    {
+        return platform::Dialogs().AskYesNo(
+            Text(QT_TRANSLATE_NOOP("TileRanges", "ほかのプログラムが変えた %1 バイトが失われます。上書きしますか？")).arg(bytes));
+    }
+
+    bool Waiting() override { return wait_.Waiting(); }
+
+private:
+    LockWait wait_;
 };
 
-struct TooShort {};
-struct ChangedOnDisk {
-    std::vector<int> units;
-    std::vector<std::uint8_t> disk;
-};
-
-enum class Attempt { Written, Conflict, Stopped };
-
-// One try under the lock: the units to write are written when the file
-// still holds the held bytes in each of them; otherwise nothing is, and
-// `conflict` says which units differ and what the file holds.
-Attempt TryWrite(RangeWrite& write, const std::vector<std::uint8_t>& drawn, const std::vector<int>& units,
-                 ChangedOnDisk& conflict, bool& elsewhere)
+// The outcome of a write-back in one message: what was written where, what
+// was kept of other changes, and what failed.
+QString ReportText(const WriteBackReport& report)
 {
-    LockWait wait;
-    files::PatchReport report;
-    files::PatchOptions options;
-    options.report = &report;
-    options.waiting = [&wait] { return wait.Waiting(); };
-    std::optional<files::PatchFailure> failure;
-    bool changedElsewhere = false;
-    try {
-        failure = files::PatchFile(
-            write.path,
-            [&](std::uint64_t size) {
-                if (write.offset > size || write.units.bytes() > size - write.offset) throw TooShort{};
-                return files::PatchRange{write.offset, write.units.bytes()};
-            },
-            [&](std::span<std::uint8_t> disk) {
-                const std::vector<int> differing = write.units.DifferingAmong(units, write.held, disk);
-                if (!differing.empty()) throw ChangedOnDisk{differing, {disk.begin(), disk.end()}};
-                changedElsewhere = !write.units.Differing(write.held, disk).empty();
-                write.units.CopyUnits(units, drawn, disk);
-            },
-            options);
-    } catch (const TooShort&) {
-        failure = files::PatchFailure{};
-        failure->kind = files::PatchFailure::Kind::Changed;
-    } catch (ChangedOnDisk& found) {
-        conflict = std::move(found);
-        return Attempt::Conflict;
+    QStringList lines;
+    for (const WriteBackReport::Written& written : report.written) {
+        if (written.units == 0) continue;
+        lines.append(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 から、%3 の %4 か所を書き込みました。"))
+                         .arg(Shown(written.range.path), QString::fromStdString(formats::ShownOffset(written.range.offset)),
+                              RangeWhat(written.range))
+                         .arg(written.units));
     }
-    if (failure) {
-        if (failure->kind != files::PatchFailure::Kind::Cancelled)
-            platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 を書き戻せませんでした。\n%3"))
-                                      .arg(Shown(write.path), write.what, FailureText(*failure)));
-        return Attempt::Stopped;
+    for (const std::string& path : report.changedElsewhere)
+        lines.append(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 は、読み込んでからほかのところが変更されていました。その変更はそのまま残しました。"))
+                         .arg(Shown(path)));
+    for (const WriteBackReport::Failed& failed : report.failed)
+        lines.append(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 を書き戻せませんでした。\n%3"))
+                         .arg(Shown(failed.range.path), RangeWhat(failed.range), FailureText(failed.failure)));
+    if (!report.anyUnsaved && !report.wentBack) {
+        if (!report.anyTaken)
+            lines.append(Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルの範囲から読み込んだバンクや色がありません。")));
+        else if (report.notFromFiles.empty())
+            lines.append(Text(QT_TRANSLATE_NOOP("TileRanges", "書き戻す変更はありません。")));
     }
-    write.units.CopyUnits(units, drawn, write.held);
-    elsewhere = elsewhere || changedElsewhere || report.before != write.seen;
-    // Our own write is no change made elsewhere: every range of the file
-    // last seen as it stood before it now knows it as it stands after.
-    const files::FileSeen before = report.before;
-    for (std::optional<BankSource>& source : tileSources.banks)
-        if (source && source->path == write.path && source->seen == before) source->seen = report.after;
-    if (tileSources.palette && tileSources.palette->path == write.path && tileSources.palette->seen == before)
-        tileSources.palette->seen = report.after;
-    write.seen = report.after;
-    return Attempt::Written;
-}
-
-enum class ConflictAnswer { Reload, Keep, Overwrite };
-
-ConflictAnswer AskAboutConflict(const RangeWrite& write, const ChangedOnDisk& conflict, const std::vector<std::uint8_t>& drawn)
-{
-    QStringList listed;
-    for (std::size_t i = 0; i < conflict.units.size() && i < 16; ++i) listed.append(write.unitName(conflict.units[i]));
-    if (conflict.units.size() > 16) listed.append(QStringLiteral("…"));
-    const QString text =
-        Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 で描いたところのうち、%3 か所（%4）は、読み込んでからほかのプログラムがディスク上で変えています。\n"
-                                             "読み込み直す：そこの描画を捨ててファイルの内容に戻し、残りを書き込みます。\n"
-                                             "作業を残す：%2 は何も書き込みません。\n"
-                                             "上書きする：ほかのプログラムの変更を消して書き込みます。"))
-            .arg(Shown(write.path), write.what)
-            .arg(conflict.units.size())
-            .arg(listed.join(QStringLiteral("、")));
-    const int choice = platform::Dialogs().AskChoice(text, {Text(QT_TRANSLATE_NOOP("TileRanges", "読み込み直す")),
-                                                            Text(QT_TRANSLATE_NOOP("TileRanges", "作業を残す（書き込まない）")),
-                                                            Text(QT_TRANSLATE_NOOP("TileRanges", "上書きする…"))});
-    if (choice == 0) return ConflictAnswer::Reload;
-    if (choice != 2) return ConflictAnswer::Keep;
-    // The bytes the other program changed that the drawing would change again.
-    std::size_t lost = 0;
-    for (std::size_t byte = 0; byte < write.units.bytes(); ++byte) {
-        const bool inConflict = std::binary_search(conflict.units.begin(), conflict.units.end(), write.units.UnitOf(byte));
-        lost += inConflict && conflict.disk[byte] != write.held[byte] && drawn[byte] != conflict.disk[byte] ? 1 : 0;
+    if (!report.notFromFiles.empty() && report.written.empty() && report.failed.empty() && !report.wentBack) {
+        QStringList banks;
+        for (const int bank : report.notFromFiles) banks.append(QStringLiteral("BANK%1").arg(bank));
+        lines.append(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 はファイルの範囲から読み込んだものではありません。SAVE で保存してください。"))
+                         .arg(banks.join(QStringLiteral("、"))));
     }
-    const QString confirm = Text(QT_TRANSLATE_NOOP("TileRanges", "ほかのプログラムが変えた %1 バイトが失われます。上書きしますか？")).arg(lost);
-    return platform::Dialogs().AskYesNo(confirm) ? ConflictAnswer::Overwrite : ConflictAnswer::Keep;
-}
-
-// Writes one range back, asking about units another program changed, until
-// it is written or the user keeps the work. True when written (or when the
-// file already held the drawing).
-bool WriteBackRange(RangeWrite& write, bool& elsewhere)
-{
-    for (;;) {
-        const std::vector<std::uint8_t> drawn = write.drawn();
-        if (write.held.size() != write.units.bytes()) {
-            // A range restored from a recovery copy that kept no bytes: what
-            // the file holds now stands for them.
-            write.held.assign(write.units.bytes(), 0);
-            const files::PartReader file(write.path);
-            if (!file.ReadAt(write.offset, write.held.data(), write.held.size())) write.held.clear();
-        }
-        const std::vector<int> units = write.held.empty() ? std::vector<int>{} : write.units.Differing(write.held, drawn);
-        if (write.held.empty()) {
-            platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 の %2 を書き戻せませんでした。\n%3"))
-                                      .arg(Shown(write.path), write.what,
-                                           Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルが範囲の途中で終わっています。"))));
-            return false;
-        }
-        if (units.empty()) return true;
-        ChangedOnDisk conflict;
-        switch (TryWrite(write, drawn, units, conflict, elsewhere)) {
-        case Attempt::Written: return true;
-        case Attempt::Stopped: return false;
-        case Attempt::Conflict: break;
-        }
-        switch (AskAboutConflict(write, conflict, drawn)) {
-        case ConflictAnswer::Keep: return false;
-        case ConflictAnswer::Reload: write.reload(conflict.units, conflict.disk); break;
-        case ConflictAnswer::Overwrite: break;
-        }
-        // Either way the file's bytes of those units are now the ones known;
-        // the next try compares against them again, under the lock.
-        write.units.CopyUnits(conflict.units, conflict.disk, write.held);
-    }
-}
-
-bool WriteBackBank(int bank, BankSource& source, bool& elsewhere)
-{
-    const BankImage pixels = BankPixels(bank);
-    BankImage fileOrder;
-    formats::BankInFileOrder(source.arrangement, pixels.data(), kBankSide, fileOrder.data());
-    const formats::WidePixels wide = formats::FindWidePixels(source.layout, fileOrder.data(), kBankSide, source.tiles);
-    if (wide.count > 0 && !KeepLowBits(source, wide, bank)) return false;
-    RangeWrite write{source.path,
-                     source.offset,
-                     formats::RangeUnits::OfTiles(source.layout, source.tiles),
-                     QStringLiteral("BANK%1").arg(bank),
-                     [](int n) { return Text(QT_TRANSLATE_NOOP("TileRanges", "タイル %1")).arg(n); },
-                     source.held,
-                     source.seen,
-                     {},
-                     {}};
-    write.drawn = [&] {
-        std::vector<std::uint8_t> bytes = source.held.empty() ? std::vector<std::uint8_t>(write.units.bytes(), 0) : source.held;
-        const BankImage now = BankPixels(bank);
-        formats::EncodeArrangedTiles(source.layout, source.arrangement, now.data(), kBankSide, source.tiles, bytes);
-        return bytes;
-    };
-    write.reload = [&](const std::vector<int>& tiles, std::span<const std::uint8_t> disk) {
-        BankImage fromFile;
-        formats::DecodeArrangedTiles(source.layout, source.arrangement, disk, source.tiles, fromFile.data(), kBankSide);
-        const Rect& r = editor.bankRects[static_cast<std::size_t>(bank)];
-        for (const int n : tiles) {
-            const int at = formats::BankTileOf(source.arrangement, n);
-            const int left = (at % 16) * 8;
-            const int top = (at / 16) * 8;
-            for (int y = top; y < top + 8; ++y)
-                std::memcpy(&CanvasPixel(editor.canvas, r.left + left, r.top + y),
-                            &fromFile[static_cast<std::size_t>(y) * kBankSide + static_cast<std::size_t>(left)], 8);
-        }
-        RepaintPanes();
-    };
-    if (!WriteBackRange(write, elsewhere)) return false;
-    MarkBankSaved(bank);
-    return true;
-}
-
-bool WriteBackPalette(PaletteSource& source, bool& elsewhere)
-{
-    RangeWrite write{source.path, source.offset, formats::RangeUnits::OfWords(source.count),
-                     Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1〜%2")).arg(source.first).arg(source.first + source.count - 1),
-                     [&source](int i) { return Text(QT_TRANSLATE_NOOP("TileRanges", "色 %1")).arg(source.first + i); },
-                     source.held, source.seen, {}, {}};
-    write.drawn = [&] {
-        std::vector<std::uint8_t> bytes = source.held.empty() ? std::vector<std::uint8_t>(write.units.bytes(), 0) : source.held;
-        for (int i = 0; i < source.count; ++i) {
-            // Bits 0-14 are the colour; bit 15 of each word stays as it was.
-            const std::uint16_t word = ColourToGcbWord(ColorTable[static_cast<std::size_t>(source.first + i)]);
-            std::uint8_t* at = &bytes[2 * static_cast<std::size_t>(i)];
-            at[0] = static_cast<std::uint8_t>(word);
-            at[1] = static_cast<std::uint8_t>((at[1] & 0x80) | ((word >> 8) & 0x7F));
-        }
-        return bytes;
-    };
-    write.reload = [&](const std::vector<int>& words, std::span<const std::uint8_t> disk) {
-        const formats::Palette colours = formats::ColoursFromWords(disk, source.offset);
-        for (const int i : words) ColorTable[static_cast<std::size_t>(source.first + i)] = colours.colours[static_cast<std::size_t>(i)];
-        RepaintPanes();
-    };
-    if (!WriteBackRange(write, elsewhere)) return false;
-    for (int i = 0; i < source.count; ++i) MarkPaletteEntrySaved(source.first + i);
-    return true;
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -512,35 +362,12 @@ bool TakeColourWords(const ColourWordsRequest& request)
 int WriteBackTileSources()
 {
     if (!editor.canvas) return 0;
+    WindowQuestions questions;
+    const WriteBackReport report = WriteBackRanges(questions);
+    RepaintPanes();
+    if (const QString text = ReportText(report); !text.isEmpty()) platform::ShowMessage(text);
     int written = 0;
-    bool any = false;
-    std::vector<std::string> files;
-    for (int bank = 0; bank < 8; ++bank) {
-        std::optional<BankSource>& source = tileSources.banks[static_cast<std::size_t>(bank)];
-        if (!source || !BankUnsaved(bank)) continue;
-        any = true;
-        bool changed = false;
-        if (WriteBackBank(bank, *source, changed)) ++written;
-        if (changed && std::find(files.begin(), files.end(), source->path) == files.end()) files.push_back(source->path);
-    }
-    if (std::optional<PaletteSource>& source = tileSources.palette) {
-        bool unsaved = false;
-        for (int i = 0; i < source->count; ++i) unsaved = unsaved || PaletteEntryUnsaved(source->first + i);
-        if (unsaved) {
-            any = true;
-            bool changed = false;
-            if (WriteBackPalette(*source, changed)) ++written;
-            if (changed && std::find(files.begin(), files.end(), source->path) == files.end()) files.push_back(source->path);
-        }
-    }
-    for (const std::string& path : files)
-        platform::ShowMessage(Text(QT_TRANSLATE_NOOP("TileRanges", "%1 は、読み込んでからほかのところが変更されていました。その変更はそのまま残しました。"))
-                                  .arg(Shown(path)));
-    if (!any) {
-        platform::ShowMessage(tileSources.empty()
-                                  ? Text(QT_TRANSLATE_NOOP("TileRanges", "ファイルの範囲から読み込んだバンクや色がありません。"))
-                                  : Text(QT_TRANSLATE_NOOP("TileRanges", "書き戻す変更はありません。")));
-    }
+    for (const WriteBackReport::Written& range : report.written) written += range.units > 0 ? 1 : 0;
     return written;
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -43,10 +43,13 @@ struct SourceChange {
 struct Step {
     Changes work;
     Changes saved;
-    std::optional<SourceChange> sources;
+    std::unique_ptr<SourceChange> sources;  // held apart: most steps have none
 
     bool empty() const { return work.empty() && saved.empty() && !sources; }
-    std::size_t bytes() const { return sizeof(Step) + work.bytes() + saved.bytes(); }
+    std::size_t bytes() const
+    {
+        return sizeof(Step) + work.bytes() + saved.bytes() + (sources ? sizeof(SourceChange) : 0);
+    }
 };
 
 struct History {
@@ -220,12 +223,12 @@ void ApplyChanges(const Sides& sides, const Changes& changes)
 }
 
 // Where the banks came from, if it changed since the last step.
-std::optional<SourceChange> DiffSources()
+std::unique_ptr<SourceChange> DiffSources()
 {
     history.held.Remember(tileSources);
     TileSources now = WhereFrom(tileSources);
-    if (now == history.sources) return std::nullopt;
-    SourceChange change{history.sources, now};
+    if (now == history.sources) return nullptr;
+    auto change = std::make_unique<SourceChange>(SourceChange{history.sources, now});
     history.sources = std::move(now);
     return change;
 }

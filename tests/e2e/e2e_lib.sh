@@ -36,14 +36,27 @@ E2E_FAILURES=0
 E2E_X=0
 E2E_Y=0
 
+# Folders a script made for itself, removed with everything else at the end.
+E2E_FOLDERS=()
+
+# Ends what the script started and removes what it made, however it ends
+# (the EXIT trap runs on a signal too). A script adds its own folders with
+# e2e_remove_at_exit rather than setting a trap of its own, which would
+# replace this one and leave the program and Xvfb running.
 e2e_cleanup() {
   [ -n "$E2E_APP_PID" ] && kill "$E2E_APP_PID" 2>/dev/null || true
   [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null || true
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
   [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
+  local folder
+  for folder in "${E2E_FOLDERS[@]}"; do rm -rf "$folder"; done
   return 0
 }
 trap e2e_cleanup EXIT
+
+e2e_remove_at_exit() {
+  E2E_FOLDERS+=("$@")
+}
 
 # The screen position of a window's client area, as "X Y". xwininfo reads it
 # from the server, also for a window inside a window manager's frame.

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/e2e_lib.sh"
 
 game_folder="$(mktemp -d)"
-trap 'rm -rf "$game_folder"' EXIT
+e2e_remove_at_exit "$game_folder"
 game="$game_folder/game.bin"
 # Random bytes, but tile 0 of the range (0x410-0x41F) empty, so that the
 # stroke drawn there shows whatever colour the samples give value 3.

@@ -254,7 +254,7 @@ TEST_F(OpenTiles, WriteBackChangesOnlyTheDrawnPixels)
     EXPECT_EQ(dialogs.questions.size(), questions);
     EXPECT_EQ(ReadBack(path), expected);
     ASSERT_EQ(dialogs.shown.size(), shown + 1);
-    EXPECT_TRUE(dialogs.shown.back().contains(QStringLiteral("game.bin")));
+    EXPECT_TRUE(dialogs.shown.back().contains(QStringLiteral("変更されていました"))) << dialogs.shown.back().toStdString();
     EXPECT_FALSE(BankUnsaved(2));
 
     // The other program changes tile 5, which is drawn again, and tile 0 is
@@ -480,7 +480,12 @@ TEST_F(OpenTiles, SeveralRangesOfOneFileAreWrittenBackTogether)
     const auto shown = dialogs.shown.size();
     EXPECT_EQ(WriteBackTileSources(), 3);
     EXPECT_EQ(dialogs.questions.size(), questions);
-    EXPECT_EQ(dialogs.shown.size(), shown) << "each write is the program's own, no change made elsewhere";
+    // One line for each range written, and none says the file changed
+    // elsewhere: each write is the program's own.
+    ASSERT_EQ(dialogs.shown.size(), shown + 1);
+    EXPECT_EQ(dialogs.shown.back().count(QLatin1Char('\n')), 2) << dialogs.shown.back().toStdString();
+    EXPECT_TRUE(dialogs.shown.back().contains(QStringLiteral("BANK1")));
+    EXPECT_FALSE(dialogs.shown.back().contains(QStringLiteral("変更されていました")));
     Bytes expected = game;
     expected[0] = 0x80;     // bank 0, tile 0, row 0, x 0
     expected[4096] = 0x01;  // bank 1, tile 0, row 0, x 7
