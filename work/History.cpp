@@ -127,73 +127,89 @@ std::uint8_t* TileRow(std::vector<std::uint8_t>& banks, int bank, int tile, int 
 
 // Where `Diff` and `ApplyChanges` find the banks and the palette: for the
 // work, the canvas and the colour table against the copy of the last step;
-// for the marks, what was last loaded or saved against its copy of the last step.
+// for the marks, what was last loaded or saved against its copy of the last
+// step. A bank's rows lie `stride` bytes apart from its origin.
 struct Sides {
-    std::function<std::uint8_t*(int bank, int tile, int row)> now;
+    std::array<std::uint8_t*, kBankCount> origins;
+    std::ptrdiff_t stride;
     std::vector<std::uint8_t>* before;
     std::uint32_t* nowPalette;
     std::array<std::uint32_t, 256>* beforePalette;
+
+    std::uint8_t* Now(int bank, int tile, int row) const
+    {
+        return origins[static_cast<std::size_t>(bank)] +
+               ((tile / kTilesPerRow) * kTileSide + row) * stride + (tile % kTilesPerRow) * kTileSide;
+    }
 };
 
 Sides WorkSides()
 {
-    return {[](int bank, int tile, int row) {
-                return CanvasRow(bank, (tile / kTilesPerRow) * kTileSide + row) + (tile % kTilesPerRow) * kTileSide;
-            },
-            &history.banks, ColorTable.data(), &history.palette};
+    Sides sides{{}, kCanvasSide, &history.banks, ColorTable.data(), &history.palette};
+    for (int bank = 0; bank < kBankCount; ++bank) sides.origins[static_cast<std::size_t>(bank)] = CanvasRow(bank, 0);
+    return sides;
 }
 
 Sides SavedSides()
 {
-    return {[](int bank, int tile, int row) { return TileRow(history.savedBanks, bank, tile, row); },
-            &history.stepSavedBanks, history.savedPalette.data(), &history.stepSavedPalette};
+    Sides sides{{}, kBankSide, &history.stepSavedBanks, history.savedPalette.data(), &history.stepSavedPalette};
+    for (int bank = 0; bank < kBankCount; ++bank)
+        sides.origins[static_cast<std::size_t>(bank)] = &history.savedBanks[CopyOffset(bank, 0)];
+    return sides;
 }
 
 // When the tile differs from the copy, appends its old XOR new to `changes`
 // and brings the copy up to date with it.
 void DiffTile(const Sides& sides, int bank, int tile, Changes& changes)
 {
-    std::array<std::uint8_t, kTileBytes> difference{};
+    std::array<std::uint64_t, kTileSide> difference{};
     std::uint64_t any = 0;
     for (int row = 0; row < kTileSide; ++row) {
         std::uint64_t now = 0;
         std::uint64_t before = 0;
-        std::memcpy(&now, sides.now(bank, tile, row), kTileSide);
+        std::memcpy(&now, sides.Now(bank, tile, row), kTileSide);
         std::memcpy(&before, TileRow(*sides.before, bank, tile, row), kTileSide);
-        const std::uint64_t changed = now ^ before;
-        any |= changed;
-        std::memcpy(&difference[static_cast<std::size_t>(row * kTileSide)], &changed, kTileSide);
+        difference[static_cast<std::size_t>(row)] = now ^ before;
+        any |= now ^ before;
     }
     if (any == 0) return;
     changes.tiles.push_back(static_cast<std::uint16_t>(bank * kTilesPerBank + tile));
-    changes.tileXor.insert(changes.tileXor.end(), difference.begin(), difference.end());
+    const std::size_t at = changes.tileXor.size();
+    changes.tileXor.resize(at + kTileBytes);
+    std::memcpy(&changes.tileXor[at], difference.data(), kTileBytes);
     for (int row = 0; row < kTileSide; ++row)
-        std::memcpy(TileRow(*sides.before, bank, tile, row), sides.now(bank, tile, row), kTileSide);
+        std::memcpy(TileRow(*sides.before, bank, tile, row), sides.Now(bank, tile, row), kTileSide);
 }
 
 // What differs from the copy of the last step, the copy brought up to date.
 Changes Diff(const Sides& sides)
 {
     Changes changes;
-    // Whole rows first: most of the banks are as they were.
+    // Whole bands of 16 tiles first: most of the banks are as they were.
+    std::vector<std::pair<int, int>> bands;
     for (int bank = 0; bank < kBankCount; ++bank)
         for (int band = 0; band < kTilesPerRow; ++band) {
             bool changed = false;
             for (int row = 0; row < kTileSide && !changed; ++row)
-                changed = std::memcmp(sides.now(bank, band * kTilesPerRow, row),
+                changed = std::memcmp(sides.Now(bank, band * kTilesPerRow, row),
                                       TileRow(*sides.before, bank, band * kTilesPerRow, row), kBankSide) != 0;
-            if (!changed) continue;
-            if (changes.tileXor.empty()) changes.tileXor.reserve(kTilesPerRow * kTileBytes);
-            for (int tile = band * kTilesPerRow; tile < (band + 1) * kTilesPerRow; ++tile)
-                DiffTile(sides, bank, tile, changes);
+            if (changed) bands.emplace_back(bank, band);
         }
+    // Room for every tile of the changed bands at once, so nothing is moved twice.
+    changes.tiles.reserve(bands.size() * kTilesPerRow);
+    changes.tileXor.reserve(bands.size() * kTilesPerRow * kTileBytes);
+    for (const auto& [bank, band] : bands)
+        for (int tile = band * kTilesPerRow; tile < (band + 1) * kTilesPerRow; ++tile) DiffTile(sides, bank, tile, changes);
     if (!std::equal(sides.beforePalette->begin(), sides.beforePalette->end(), sides.nowPalette)) {
         changes.paletteXor.resize(256);
         for (std::size_t i = 0; i < 256; ++i) changes.paletteXor[i] = sides.nowPalette[i] ^ (*sides.beforePalette)[i];
         std::copy_n(sides.nowPalette, 256, sides.beforePalette->begin());
     }
-    changes.tiles.shrink_to_fit();
-    changes.tileXor.shrink_to_fit();
+    // A band rarely changes in part only; a step keeps no room it does not use.
+    if (changes.tiles.capacity() > changes.tiles.size()) {
+        changes.tiles.shrink_to_fit();
+        changes.tileXor.shrink_to_fit();
+    }
     return changes;
 }
 
@@ -206,7 +222,7 @@ void ApplyChanges(const Sides& sides, const Changes& changes)
         const int tile = changes.tiles[i] % kTilesPerBank;
         const std::uint8_t* difference = &changes.tileXor[i * kTileBytes];
         for (int row = 0; row < kTileSide; ++row) {
-            std::uint8_t* now = sides.now(bank, tile, row);
+            std::uint8_t* now = sides.Now(bank, tile, row);
             std::uint8_t* before = TileRow(*sides.before, bank, tile, row);
             for (int column = 0; column < kTileSide; ++column) {
                 now[column] ^= difference[row * kTileSide + column];
@@ -223,11 +239,13 @@ void ApplyChanges(const Sides& sides, const Changes& changes)
 }
 
 // Where the banks came from, if it changed since the last step.
+// Where the banks came from, if it changed since the last step; the bytes
+// of a range just taken are kept for a later redo of it.
 std::unique_ptr<SourceChange> DiffSources()
 {
+    if (SameWhereFrom(tileSources, history.sources)) return nullptr;
     history.held.Remember(tileSources);
     TileSources now = WhereFrom(tileSources);
-    if (now == history.sources) return nullptr;
     auto change = std::make_unique<SourceChange>(SourceChange{history.sources, now});
     history.sources = std::move(now);
     return change;
@@ -236,7 +254,6 @@ std::unique_ptr<SourceChange> DiffSources()
 // Takes the sources as `where` says, each with what its file holds now.
 void SetSources(const TileSources& where)
 {
-    history.held.Remember(tileSources);
     history.sources = where;
     tileSources = where;
     history.held.Attach(tileSources);
@@ -304,6 +321,11 @@ void ForgetHistory()
     const std::uint64_t serial = history.serial + 1;
     history = History{};
     history.serial = serial;
+}
+
+void RememberHeldRanges()
+{
+    history.held.Remember(tileSources);
 }
 
 bool RecordHistoryStep()

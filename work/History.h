@@ -36,6 +36,10 @@ void StartHistoryHere();
 // Forgets everything, for a canvas that goes away.
 void ForgetHistory();
 
+// What the files hold in the ranges the banks came from changed (a
+// write-back): kept for the steps that bring those sources back.
+void RememberHeldRanges();
+
 // Keeps what changed since the last step as one new step, dropping the steps
 // ahead of the current one and the oldest beyond kHistoryDepth. False, with no
 // step, when nothing changed.

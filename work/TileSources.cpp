@@ -130,6 +130,30 @@ TileSources WhereFrom(const TileSources& sources)
     return where;
 }
 
+namespace {
+
+bool SameBankPlace(const std::optional<BankSource>& a, const std::optional<BankSource>& b)
+{
+    if (!a || !b) return a.has_value() == b.has_value();
+    return a->path == b->path && a->layout == b->layout && a->arrangement == b->arrangement && a->offset == b->offset &&
+           a->tiles == b->tiles;
+}
+
+bool SamePalettePlace(const std::optional<PaletteSource>& a, const std::optional<PaletteSource>& b)
+{
+    if (!a || !b) return a.has_value() == b.has_value();
+    return a->path == b->path && a->offset == b->offset && a->first == b->first && a->count == b->count;
+}
+
+}  // namespace
+
+bool SameWhereFrom(const TileSources& a, const TileSources& b)
+{
+    for (std::size_t bank = 0; bank < a.banks.size(); ++bank)
+        if (!SameBankPlace(a.banks[bank], b.banks[bank])) return false;
+    return SamePalettePlace(a.palette, b.palette);
+}
+
 template <typename Source>
 void HeldRanges::RememberOne(const Source& source)
 {

@@ -62,6 +62,9 @@ std::size_t RangeBytes(const PaletteSource& source);
 // held there: the part that the history takes back and forward. What a file
 // holds changes with no undo or redo.
 TileSources WhereFrom(const TileSources& sources);
+// Whether two records say the same of where things came from (the bytes
+// held play no part).
+bool SameWhereFrom(const TileSources& a, const TileSources& b);
 
 // What files held in the ranges taken from them, as last read or written,
 // kept apart from the history: an undo that takes a source back and a redo

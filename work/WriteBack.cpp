@@ -312,5 +312,7 @@ WriteBackReport WriteBackRanges(WriteBackQuestions& questions)
             for (int i = 0; i < write.name.count; ++i) MarkPaletteEntrySaved(write.name.first + i);
         }
     }
+    // What the files hold now, for an undo or redo that brings a source back.
+    RememberHeldRanges();
     return report;
 }
