@@ -370,12 +370,10 @@ bool TakeIncomingFiles(std::span<const IncomingFile> files, TakeMode mode)
             if (!file->setsColour.test(static_cast<std::size_t>(entry))) continue;
             ColorTable[static_cast<std::size_t>(entry)] = file->colours[static_cast<std::size_t>(entry)];
             if (mode == TakeMode::Replace) MarkPaletteEntryLoaded(entry);
-            // A palette file over the entries of a range takes their place.
-            if (const auto& source = tileSources.palette;
-                !file->paletteSource && source && entry >= source->first && entry < source->first + source->count)
-                tileSources.palette.reset();
+            // A palette file over entries of a range takes their place.
+            if (!file->paletteSource) ForgetPaletteEntries(tileSources, entry, 1);
         }
-        if (file->paletteSource) tileSources.palette = file->paletteSource;
+        if (file->paletteSource) TakePaletteRange(tileSources, *file->paletteSource);
     }
     if (mode == TakeMode::StartOfWork) return true;
     // The end of the handler makes everything of one load, command line or

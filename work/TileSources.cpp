@@ -102,7 +102,7 @@ void SkipStamp(Reader& in)
 
 bool TileSources::empty() const
 {
-    return !palette && std::none_of(banks.begin(), banks.end(), [](const auto& bank) { return bank.has_value(); });
+    return palette.empty() && std::none_of(banks.begin(), banks.end(), [](const auto& bank) { return bank.has_value(); });
 }
 
 std::size_t RangeBytes(const BankSource& source)
@@ -123,9 +123,9 @@ TileSources WhereFrom(const TileSources& sources)
         bank->held.clear();
         bank->seen = {};
     }
-    if (where.palette) {
-        where.palette->held.clear();
-        where.palette->seen = {};
+    for (PaletteSource& range : where.palette) {
+        range.held.clear();
+        range.seen = {};
     }
     return where;
 }
@@ -139,10 +139,9 @@ bool SameBankPlace(const std::optional<BankSource>& a, const std::optional<BankS
            a->tiles == b->tiles;
 }
 
-bool SamePalettePlace(const std::optional<PaletteSource>& a, const std::optional<PaletteSource>& b)
+bool SamePalettePlace(const PaletteSource& a, const PaletteSource& b)
 {
-    if (!a || !b) return a.has_value() == b.has_value();
-    return a->path == b->path && a->offset == b->offset && a->first == b->first && a->count == b->count;
+    return a.path == b.path && a.offset == b.offset && a.first == b.first && a.count == b.count;
 }
 
 }  // namespace
@@ -151,7 +150,7 @@ bool SameWhereFrom(const TileSources& a, const TileSources& b)
 {
     for (std::size_t bank = 0; bank < a.banks.size(); ++bank)
         if (!SameBankPlace(a.banks[bank], b.banks[bank])) return false;
-    return SamePalettePlace(a.palette, b.palette);
+    return std::equal(a.palette.begin(), a.palette.end(), b.palette.begin(), b.palette.end(), SamePalettePlace);
 }
 
 template <typename Source>
@@ -186,14 +185,57 @@ void HeldRanges::Remember(const TileSources& sources)
 {
     for (const std::optional<BankSource>& bank : sources.banks)
         if (bank) RememberOne(*bank);
-    if (sources.palette) RememberOne(*sources.palette);
+    for (const PaletteSource& range : sources.palette) RememberOne(range);
 }
 
 void HeldRanges::Attach(TileSources& sources) const
 {
     for (std::optional<BankSource>& bank : sources.banks)
         if (bank) AttachOne(*bank);
-    if (sources.palette) AttachOne(*sources.palette);
+    for (PaletteSource& range : sources.palette) AttachOne(range);
+}
+
+namespace {
+
+// The entries of `range` from `from` on, `count` of them, with their bytes.
+PaletteSource PartOf(const PaletteSource& range, int from, int count)
+{
+    PaletteSource part = range;
+    const auto skipped = static_cast<std::size_t>(from - range.first);
+    part.offset = range.offset + 2 * skipped;
+    part.first = from;
+    part.count = count;
+    if (range.held.size() == RangeBytes(range))
+        part.held.assign(range.held.begin() + static_cast<std::ptrdiff_t>(2 * skipped),
+                         range.held.begin() + static_cast<std::ptrdiff_t>(2 * (skipped + static_cast<std::size_t>(count))));
+    else
+        part.held.clear();
+    return part;
+}
+
+}  // namespace
+
+void ForgetPaletteEntries(TileSources& sources, int first, int count)
+{
+    std::vector<PaletteSource> kept;
+    for (const PaletteSource& range : sources.palette) {
+        const int end = range.first + range.count;
+        if (end <= first || range.first >= first + count) {
+            kept.push_back(range);
+            continue;
+        }
+        if (range.first < first) kept.push_back(PartOf(range, range.first, first - range.first));
+        if (end > first + count) kept.push_back(PartOf(range, first + count, end - (first + count)));
+    }
+    sources.palette = std::move(kept);
+}
+
+void TakePaletteRange(TileSources& sources, const PaletteSource& source)
+{
+    ForgetPaletteEntries(sources, source.first, source.count);
+    const auto at = std::find_if(sources.palette.begin(), sources.palette.end(),
+                                 [&](const PaletteSource& range) { return range.first > source.first; });
+    sources.palette.insert(at, source);
 }
 
 std::string DescribeBankSource(const BankSource& source)
@@ -244,7 +286,8 @@ std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
         PutHeld(out, source->held, source->seen);
         ++count;
     }
-    if (const std::optional<PaletteSource>& source = sources.palette; source && Encodable(source->path, source->held)) {
+    for (const PaletteSource* source = sources.palette.data(); source != sources.palette.data() + sources.palette.size(); ++source) {
+        if (!Encodable(source->path, source->held)) continue;
         Put(out, kPalette, 1);
         Put(out, 0, 1);
         PutName(out, source->path);
@@ -263,7 +306,7 @@ std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes
     Reader in(bytes);
     TileSources sources;
     const std::uint64_t count = in.Get(4);
-    if (count > 9) return std::nullopt;
+    if (count > sources.banks.size() + 256) return std::nullopt;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t kind = in.Get(1);
         const std::uint64_t bank = in.Get(1);
@@ -294,7 +337,7 @@ std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes
             source.count = static_cast<int>(in.Get(2));
             if (source.first < 0 || source.count < 1 || source.first + source.count > 256) return std::nullopt;
             if (!old && !GetHeld(in, source.held, source.seen, 2 * static_cast<std::size_t>(source.count))) return std::nullopt;
-            sources.palette = source;
+            TakePaletteRange(sources, source);
         } else {
             return std::nullopt;
         }

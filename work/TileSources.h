@@ -45,12 +45,20 @@ struct PaletteSource {
 };
 
 struct TileSources {
-    std::array<std::optional<BankSource>, 8> banks;
-    std::optional<PaletteSource> palette;
+    std::array<std::optional<BankSource>, formats::kBankCount> banks;
+    // Ranges of palette entries, each from its own place, none overlapping,
+    // in the order of their first entry: each entry keeps its latest source.
+    std::vector<PaletteSource> palette;
 
     bool operator==(const TileSources&) const = default;
     bool empty() const;
 };
+
+// Entries first..first+count-1 now come from `source`'s place or, with no
+// source, from none (a palette file over them): ranges taken before keep
+// the entries outside them, with their bytes.
+void TakePaletteRange(TileSources& sources, const PaletteSource& source);
+void ForgetPaletteEntries(TileSources& sources, int first, int count);
 
 extern TileSources tileSources;
 
@@ -104,5 +112,7 @@ std::string DescribePaletteSource(const PaletteSource& source);
 std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources);
 std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes);
 constexpr std::size_t kHeldBytesMax = 16384;
-// The most bytes EncodeTileSources can give.
-constexpr std::size_t kTileSourcesMaxBytes = 4 + 9 * (64 + 4096 + 4 + kHeldBytesMax + 16);
+// The most bytes EncodeTileSources can give: every bank and 256 ranges of
+// one palette entry.
+constexpr std::size_t kTileSourcesMaxBytes =
+    4 + formats::kBankCount * (64 + 4096 + 4 + kHeldBytesMax + 16) + 256 * (64 + 4096 + 4 + 2 + 16);

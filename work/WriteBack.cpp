@@ -167,8 +167,8 @@ Attempt TryWrite(RangeWrite& write, WriteBackQuestions& questions, const std::ve
     // the file last seen as it stood before it now knows it as it stands.
     for (std::optional<BankSource>& source : tileSources.banks)
         if (source && source->path == write.name.path && source->seen == patched.before) source->seen = patched.after;
-    if (tileSources.palette && tileSources.palette->path == write.name.path && tileSources.palette->seen == patched.before)
-        tileSources.palette->seen = patched.after;
+    for (PaletteSource& range : tileSources.palette)
+        if (range.path == write.name.path && range.seen == patched.before) range.seen = patched.after;
     write.seen = patched.after;
     return Attempt::Written;
 }
@@ -275,8 +275,10 @@ WriteBackReport WriteBackRanges(WriteBackQuestions& questions)
         else
             report.notFromFiles.push_back(bank);
     }
-    const bool palette = tileSources.palette && PaletteRangeUnsaved(*tileSources.palette);
-    report.anyUnsaved = !banks.empty() || palette;
+    std::vector<PaletteSource*> ranges;
+    for (PaletteSource& range : tileSources.palette)
+        if (PaletteRangeUnsaved(range)) ranges.push_back(&range);
+    report.anyUnsaved = !banks.empty() || !ranges.empty();
 
     // Every pixel too wide, bank by bank, before anything is written: going
     // back at any of them writes nothing.
@@ -300,7 +302,7 @@ WriteBackReport WriteBackRanges(WriteBackQuestions& questions)
 
     std::vector<RangeWrite> writes;
     for (const int bank : banks) writes.push_back(BankWrite(bank, *tileSources.banks[static_cast<std::size_t>(bank)]));
-    if (palette) writes.push_back(PaletteWrite(*tileSources.palette));
+    for (PaletteSource* range : ranges) writes.push_back(PaletteWrite(*range));
     // Every question about tiles another program changed, before the first byte.
     for (RangeWrite& write : writes) write.skipped = !AskBeforeWriting(write, questions);
     for (RangeWrite& write : writes) {

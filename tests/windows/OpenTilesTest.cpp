@@ -502,9 +502,9 @@ TEST_F(OpenTiles, SourcesLiveThroughARecoveryCopy)
     const QString path = MakeFile(QStringLiteral("game.bin"), game);
     ASSERT_TRUE(TakeTileRange({path, TileLayout::OneBit, TileArrangement::Rows, 40, 100, 4}));
     ASSERT_TRUE(TakeColourWords({path, 4000, 16, 8}));
-    ASSERT_TRUE(tileSources.palette);
-    EXPECT_EQ(tileSources.palette->first, 16);
-    EXPECT_EQ(tileSources.palette->count, 8);
+    ASSERT_EQ(tileSources.palette.size(), 1u);
+    EXPECT_EQ(tileSources.palette[0].first, 16);
+    EXPECT_EQ(tileSources.palette[0].count, 8);
     const TileSources taken = tileSources;
 
     const std::vector<std::uint8_t> copy = EncodeRecovery(CaptureWork());

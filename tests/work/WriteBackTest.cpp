@@ -199,7 +199,7 @@ TEST_F(WriteBack, ColourWordsKeepBit15)
     game[1] = 0x80;  // word 0: black, bit 15 set
     game[3] = 0x80;  // word 1 likewise
     WriteGame(game);
-    tileSources.palette = PaletteSource{path, 0, 10, 4, Bytes(game.begin(), game.begin() + 8), {}};
+    tileSources.palette = {PaletteSource{path, 0, 10, 4, Bytes(game.begin(), game.begin() + 8), {}}};
     ColorTable[10] = 0;
     ColorTable[11] = 0;
     ResetHistory();
@@ -212,6 +212,43 @@ TEST_F(WriteBack, ColourWordsKeepBit15)
     expected[3] = 0xFF;
     EXPECT_EQ(ReadGame(), expected);
     EXPECT_FALSE(PaletteUnsaved());
+}
+
+// Palette entries taken from several places of one file keep each its
+// latest place: a later range over part of an earlier one leaves the rest
+// of it where it was, and each edited entry is written to its own word.
+TEST_F(WriteBack, EachPaletteEntryGoesBackToItsLatestPlace)
+{
+    WriteGame(Bytes(256, 0));
+    const Bytes game = ReadGame();
+    const auto range = [&](std::uint64_t offset, int first, int count) {
+        return PaletteSource{path, offset, first, count,
+                             Bytes(game.begin() + static_cast<std::ptrdiff_t>(offset),
+                                   game.begin() + static_cast<std::ptrdiff_t>(offset) + 2 * count),
+                             {}};
+    };
+    TakePaletteRange(tileSources, range(0, 0, 16));     // entries 0-15 from words 0-15
+    TakePaletteRange(tileSources, range(64, 32, 16));   // entries 32-47 from words 32-47
+    TakePaletteRange(tileSources, range(200, 8, 4));    // entries 8-11 from words 100-103
+    ASSERT_EQ(tileSources.palette.size(), 4u);
+    EXPECT_EQ(tileSources.palette[1].first, 8);
+    EXPECT_EQ(tileSources.palette[2].first, 12);
+    EXPECT_EQ(tileSources.palette[2].offset, 24u);
+    for (int i = 0; i < 256; ++i) ColorTable[static_cast<std::size_t>(i)] = 0;
+    ResetHistory();
+    for (const int entry : {1, 9, 13, 40}) ColorTable[static_cast<std::size_t>(entry)] = 0x0000F8;  // red: word 0x001F
+    const WriteBackReport report = WriteBackRanges(questions);
+    EXPECT_EQ(report.written.size(), 4u);
+    Bytes expected = game;
+    for (const std::size_t word : {1u, 101u, 13u, 40u}) expected[2 * word] = 0x1F;
+    EXPECT_EQ(ReadGame(), expected);
+    EXPECT_FALSE(PaletteUnsaved());
+
+    // A palette file over entries 12-13 leaves 14-15 with their place.
+    ForgetPaletteEntries(tileSources, 12, 2);
+    ASSERT_EQ(tileSources.palette.size(), 4u);
+    EXPECT_EQ(tileSources.palette[2].first, 14);
+    EXPECT_EQ(tileSources.palette[2].offset, 28u);
 }
 
 }  // namespace
