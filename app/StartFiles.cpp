@@ -1,5 +1,6 @@
 #include "app/StartFiles.h"
 
+#include "formats/BankSheet.h"
 #include "windows/OpenTilesWindow.h"
 
 #include "app/Recovery.h"
@@ -184,7 +185,7 @@ StartRequest ParseStartArguments(const QStringList& arguments)
         } else if (const auto offset = options ? value(QLatin1String("--offset")) : std::nullopt) {
             tiles.offset = ParseOffset(*offset).value_or(0);
         } else if (const auto bank = options ? value(QLatin1String("--bank")) : std::nullopt) {
-            tiles.bank = std::clamp(bank->toInt(), 0, 7);
+            tiles.bank = std::clamp(bank->toInt(), 0, formats::kBankCount - 1);
         } else if (!argument.isEmpty()) {
             request.files.append(QFileInfo(argument).absoluteFilePath());
         }

@@ -24,7 +24,7 @@ CbbImage CbbFromFile(std::span<const std::uint8_t> file);
 GcbImage GcbFromFile(std::span<const std::uint8_t> file);
 
 // The editor's layout of the eight banks: 0-3 side by side on top, 4-7 below.
-constexpr int kMaxSheetBanks = 8;
+constexpr int kMaxSheetBanks = kBankCount;
 
 // A 128x128 8-bit indexed PNG with the bank's indices and the 256 colours of
 // the palette in order, each channel widened from 5 to 8 bits. With

@@ -3,6 +3,8 @@
 // draw on or colour. The main window fills this in when it is built; the
 // routines act on it as on "the main window".
 
+#include "formats/BankSheet.h"
+
 #include <array>
 
 class QLabel;
@@ -26,7 +28,7 @@ struct MainWindowParts {
     std::array<platform::ClickLabel*, 3> zoomLabels{};     // Label40, Label39, Label38
     std::array<platform::ClickLabel*, 9> toolLabels{};     // tool1 .. tool9
     std::array<platform::ClickLabel*, 4> commandLabels{};  // com1, com2, com3, com4
-    std::array<platform::ClickLabel*, 8> bankLabels{};     // bank0 .. bank7
+    std::array<platform::ClickLabel*, formats::kBankCount> bankLabels{};     // bank0 .. bank7
     std::array<platform::ClickLabel*, 16> blockLabels{};   // Label11 .. Label26
     std::array<QSlider*, 3> trackBars{};                   // red, green, blue
     std::array<QLabel*, 3> trackReadouts{};                // rval, gval, bval

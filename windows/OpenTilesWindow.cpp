@@ -1,5 +1,6 @@
 #include "windows/OpenTilesWindow.h"
 
+#include "formats/BankSheet.h"
 #include "formats/TypedValues.h"
 #include "platform/Application.h"
 #include "platform/ClickLabel.h"
@@ -179,7 +180,7 @@ OpenTilesWindow::OpenTilesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     addRow(QT_TRANSLATE_NOOP("OpenTilesWindow", "並び"), arrangementBox);
 
     bankBox = new QComboBox;
-    for (int bank = 0; bank < 8; ++bank) bankBox->addItem(QStringLiteral("BANK%1").arg(bank));
+    for (int bank = 0; bank < formats::kBankCount; ++bank) bankBox->addItem(QStringLiteral("BANK%1").arg(bank));
     addRow(QT_TRANSLATE_NOOP("OpenTilesWindow", "バンク"), bankBox);
 
     auto* view = new QWidget;
@@ -309,7 +310,7 @@ void OpenTilesWindow::Open(const TileRangeRequest& request)
     arrangementBox->setCurrentIndex(arrangementBox->findData(static_cast<int>(request.arrangement)));
     setOffset(request.offset);
     tilesBox->setValue(std::clamp(request.tiles, 1, 256));
-    bankBox->setCurrentIndex(std::clamp(request.bank, 0, 7));
+    bankBox->setCurrentIndex(std::clamp(request.bank, 0, formats::kBankCount - 1));
     fileChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "windows/TileRanges.h"
 
+#include "formats/BankSheet.h"
 #include "formats/GcbFormat.h"
 #include "platform/files/PatchFile.h"
 #include "incoming/IncomingFiles.h"
@@ -320,14 +321,14 @@ bool TakeTileRange(const TileRangeRequest& request)
         return false;
     }
     IncomingBank bank;
-    bank.bank = std::clamp(request.bank, 0, 7);
+    bank.bank = std::clamp(request.bank, 0, formats::kBankCount - 1);
     bank.pixels.assign(pixels.begin(), pixels.end());
     bank.source = BankSource{Local(request.path), request.layout, request.arrangement, request.offset, tiles,
                              std::move(bytes), file.seen()};
     incoming.banks.push_back(std::move(bank));
     if (!TakeIncomingFiles(std::span(&incoming, 1))) return false;
     // The bank that came in is the one to draw on.
-    editor.bank = std::clamp(request.bank, 0, 7);
+    editor.bank = std::clamp(request.bank, 0, formats::kBankCount - 1);
     HighlightBank();
     RepaintPanes();
     return true;
@@ -373,7 +374,7 @@ int WriteBackTileSources()
 
 QString BankSourceText(int bank)
 {
-    if (bank < 0 || bank >= 8) return {};
+    if (bank < 0 || bank >= formats::kBankCount) return {};
     const std::optional<BankSource>& source = tileSources.banks[static_cast<std::size_t>(bank)];
     if (!source) return {};
     return Text(QT_TRANSLATE_NOOP("TileRanges", "%1：%2、%3、%4 から %5 タイル"))

@@ -1,5 +1,6 @@
 #include "windows/Unit2.h"
 
+#include "formats/BankSheet.h"
 #include "incoming/IncomingFiles.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
@@ -64,7 +65,7 @@ void TForm2::RadioGroup1Click()
 
 void TForm2::Button1Click()
 {
-    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, 7);
+    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, formats::kBankCount - 1);
     const int kind = ui_->RadioGroup1->itemIndex();
     const QString chosen =
         platform::Dialogs().AskOpenFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));

@@ -5,6 +5,7 @@
 // window's own block; a left press pastes the block on the tile under the
 // pointer, and every move with the left button held pastes it again.
 
+#include "formats/BankSheet.h"
 #include "platform/Form.h"
 
 #include <QMargins>
@@ -62,8 +63,8 @@ private:
     std::unique_ptr<Ui::TForm3> ui_;
     QWidget* mainWindow_ = nullptr;
     QMargins fittedFrame_;  // the frame the window's size was last fitted to
-    std::array<platform::ClickLabel*, 8> sourceLabels_{};  // bank0 .. bank7
-    std::array<platform::ClickLabel*, 8> targetLabels_{};  // Label2 .. Label9
+    std::array<platform::ClickLabel*, formats::kBankCount> sourceLabels_{};  // bank0 .. bank7
+    std::array<platform::ClickLabel*, formats::kBankCount> targetLabels_{};  // Label2 .. Label9
 };
 
 extern TForm3* Form3;

@@ -1,5 +1,6 @@
 #include "windows/Unit4.h"
 
+#include "formats/BankSheet.h"
 #include "platform/Application.h"
 #include "platform/FileIo.h"
 #include "platform/Messages.h"
@@ -63,7 +64,7 @@ void TForm4::FormPaint()
 
 void TForm4::Button1Click()
 {
-    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, 7);
+    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, formats::kBankCount - 1);
     const int kind = ui_->RadioGroup1->itemIndex();
     if (kind == kBitmap) {
         exportBitmap();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/BankSheet.h"
 #include "platform/Rect.h"
 
 
@@ -55,7 +56,7 @@ struct EditorState {
     Rect view{0, 0, 32, 32};
     Rect region{0, 0, 32, 32};
     std::array<int, 3> zoomScale{2, 4, 8};
-    std::array<Rect, 8> bankRects{{{0, 0, 128, 128},
+    std::array<Rect, formats::kBankCount> bankRects{{{0, 0, 128, 128},
                                    {128, 0, 256, 128},
                                    {256, 0, 384, 128},
                                    {384, 0, 512, 128},
