@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace files::steps {
 
@@ -129,26 +130,63 @@ bool MakerRuns(const std::string& maker)
     return StartOf(static_cast<pid_t>(pid)) == start;
 }
 
+// A folder of this user's alone, made if need be: owned by the user, a real
+// folder (no link), open to no one else.
+bool OwnFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// Where the records of temporaries are kept, worked out once: in memory
+// where it can be (the session's runtime folder, else a folder of this
+// user's in /dev/shm), since a record only has to outlive its process, not
+// the machine, and costs the disk nothing there; else in the state folder.
+// "" when none can be made (temporaries then go unrecorded: a leftover of
+// a killed run stays).
+const std::string& RecordFolder()
+{
+    static const std::string folder = [] {
+        std::vector<std::string> tried;
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+            tried.push_back(std::string(runtime) + "/pixoria");
+        tried.push_back("/dev/shm/pixoria-" + std::to_string(::geteuid()));
+        for (const std::string& base : tried)
+            if (OwnFolder(base) && OwnFolder(base + "/temporaries")) return base + "/temporaries";
+        const std::string state = StateFolder() + "/temporaries";
+        return MakeFolders(state, 0700) == 0 ? state : std::string();
+    }();
+    return folder;
+}
+
 std::string RecordPath(dev_t device, ino_t inode)
 {
     char key[64];
-    std::snprintf(key, sizeof key, "/temporaries/%llx-%llx", static_cast<unsigned long long>(device),
+    std::snprintf(key, sizeof key, "/%llx-%llx", static_cast<unsigned long long>(device),
                   static_cast<unsigned long long>(inode));
-    return StateFolder() + key;
+    return RecordFolder() + key;
 }
 
-// The maker of the file `name` with identity `info`, when a record proves it
-// one of our temporaries under that name ("" when nothing does).
-std::string RecordedMaker(const std::string& name, const struct stat& info)
+// The maker ("PID START BOOT") a record text names, when it is a record of
+// the file `name` ("" otherwise): magic, maker and name, one line each.
+std::string MakerIn(const std::string& record, const std::string& name)
 {
-    const std::string record = ReadSmallFile(RecordPath(info.st_dev, info.st_ino).c_str());
-    // magic, maker, name: one line each.
     const std::size_t first = record.find('\n');
     const std::size_t second = first == std::string::npos ? first : record.find('\n', first + 1);
     if (second == std::string::npos || record.compare(0, first, kRecordMagic) != 0) return {};
     const std::string recordedName = record.substr(second + 1, record.find('\n', second + 1) - second - 1);
     if (recordedName != name) return {};
     return record.substr(first + 1, second - first - 1);
+}
+
+// The maker of the file `name` with identity `info`, when a record proves
+// it one of our temporaries under that name ("" when nothing does).
+std::string RecordedMaker(const std::string& name, const struct stat& info)
+{
+    if (RecordFolder().empty()) return {};
+    return MakerIn(ReadSmallFile(RecordPath(info.st_dev, info.st_ino).c_str()), name);
 }
 
 }  // namespace
@@ -286,14 +324,14 @@ int CreateTemporary(SlotHandle& slot, const std::string& target, std::string& te
 void RecordTemporary(const std::string& path)
 {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    const std::string record = RecordPath(info.st_dev, info.st_ino);
-    if (MakeFolders(FolderOf(record), 0700) != 0) return;
+    const std::string& folder = RecordFolder();
+    if (folder.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     const std::string name = path.substr(FolderOf(path).size());
     const std::string text = std::string(kRecordMagic) + "\n" + ThisMaker() + "\n" + name + "\n";
     // The record's place is the file's identity, so a record left by a
     // killed run for an inode since used again is simply replaced.
-    const Descriptor out(::open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    const Descriptor out(::open(RecordPath(info.st_dev, info.st_ino).c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (out.get() < 0) return;
     std::size_t written = 0;
     (void)WriteAll(out.get(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), written);
@@ -301,7 +339,7 @@ void RecordTemporary(const std::string& path)
 
 void ForgetTemporary(dev_t device, ino_t inode)
 {
-    (void)::unlink(RecordPath(device, inode).c_str());
+    if (!RecordFolder().empty()) (void)::unlink(RecordPath(device, inode).c_str());
 }
 
 void ForgetTemporaryAt(const std::string& path)
@@ -324,16 +362,18 @@ void RemoveLeftoverTemporaries(const std::string& folder)
     }
     while (const dirent* entry = ::readdir(entries)) {
         if (!OfTemporaryShape(entry->d_name)) continue;
+        const Descriptor file(::openat(dir.get(), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
         struct stat info {};
-        if (::fstatat(dir.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        // Only this user's own files; a writer of another process namespace
+        // holds its temporary locked.
+        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
         // Only a file our record proves a temporary of a run that has ended.
         const std::string maker = RecordedMaker(entry->d_name, info);
-        if (maker.empty() || MakerRuns(maker)) continue;
-        // A writer of another process namespace holds its temporary locked.
-        const Descriptor file(::openat(dir.get(), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-        struct stat opened {};
-        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_ino != info.st_ino ||
-            opened.st_dev != info.st_dev || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        if (maker.empty() || MakerRuns(maker) || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        struct stat named {};
+        if (::fstatat(dir.get(), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != info.st_ino ||
+            named.st_dev != info.st_dev)
             continue;
         if (::unlinkat(dir.get(), entry->d_name, 0) == 0) ForgetTemporary(info.st_dev, info.st_ino);
     }

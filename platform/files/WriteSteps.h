@@ -114,8 +114,9 @@ std::string TemporaryName(const std::string& target);
 int CreateTemporary(SlotHandle& slot, const std::string& target, std::string& temporary, std::unique_ptr<Descriptor>& lock);
 
 // The record that proves the file at `path` a temporary of this process:
-// kept in the state folder under the file's identity, with the name it has
-// and this process's id and start time. A name alone proves nothing.
+// the name it has and this process's id and start time, kept under the
+// file's identity in a folder of this user's (in memory where there is one,
+// else in the state folder). A name alone proves nothing.
 void RecordTemporary(const std::string& path);
 // The temporary at `path` took another name or is gone: its record goes
 // (looked up by the identity it had, `device` and `inode`).

@@ -29,8 +29,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 cd "$work" || exit 1
-# A folder of its own for journals and records of temporaries, so that runs
-# of this test in parallel do not meet there.
+# A state folder of its own for journals kept there, so that runs of this
+# test in parallel do not meet there.
 export XDG_STATE_HOME="$work/state"
 failures=0
 skipped=0
