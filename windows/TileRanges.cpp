@@ -124,6 +124,7 @@ public:
         QCoreApplication::processEvents();
         return !dialog_->wasCanceled();
     }
+    void Over() { dialog_.reset(); }
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;
@@ -191,6 +192,7 @@ public:
     }
 
     bool Waiting() override { return wait_.Waiting(); }
+    void WaitOver() override { wait_.Over(); }
 
 private:
     LockWait wait_;

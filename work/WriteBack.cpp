@@ -150,9 +150,11 @@ Attempt TryWrite(RangeWrite& write, WriteBackQuestions& questions, const std::ve
         failure = files::PatchFailure{};
         failure->kind = files::PatchFailure::Kind::Changed;
     } catch (ChangedOnDisk& found) {
+        questions.WaitOver();
         conflict = std::move(found);
         return Attempt::Conflict;
     }
+    questions.WaitOver();
     if (failure) {
         if (failure->kind != files::PatchFailure::Kind::Cancelled) report.failed.push_back({write.name, *failure});
         return Attempt::Stopped;

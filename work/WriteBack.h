@@ -44,6 +44,8 @@ public:
     virtual bool ConfirmOverwrite(const WrittenRangeName& range, std::size_t bytes) = 0;
     // Called while another program holds a file's lock; false stops waiting.
     virtual bool Waiting() = 0;
+    // The wait for a lock is over (taken, or given up).
+    virtual void WaitOver() {}
 };
 
 struct WriteBackReport {
