@@ -65,14 +65,10 @@ constexpr std::array<std::uint64_t, 256> MakeSpread()
 }
 constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
 
-std::uint8_t* TileRow(std::uint8_t* pixels, std::ptrdiff_t stride, int tile, int row)
+template <typename Pixel>
+Pixel* TileRow(Pixel* pixels, std::ptrdiff_t stride, int tile, int row)
 {
-    return pixels + (8 * (tile / 16) + row) * stride + 8 * (tile % 16);
-}
-
-const std::uint8_t* TileRow(const std::uint8_t* pixels, std::ptrdiff_t stride, int tile, int row)
-{
-    return pixels + (8 * (tile / 16) + row) * stride + 8 * (tile % 16);
+    return TileRowOf(pixels, stride, tile, row);
 }
 
 // One row of tile n from the layout's bytes, as eight pixels in bytes 0..7.
@@ -825,136 +821,6 @@ void EncodeTilesPortable(TileLayout layout, const std::uint8_t* pixels, std::ptr
                          std::span<std::uint8_t> bytes)
 {
     EncodeTilesOn(CodecPath::Portable, layout, pixels, stride, tiles, bytes);
-}
-
-std::optional<WidePixel> FirstWidePixel(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles)
-{
-    const int bits = LayoutInfo(layout).bits;
-    if (bits >= 8) return std::nullopt;
-    for (int n = 0; n < tiles; ++n)
-        for (int y = 0; y < 8; ++y) {
-            const std::uint8_t* row = TileRow(pixels, stride, n, y);
-            for (int x = 0; x < 8; ++x)
-                if (row[x] >> bits) return WidePixel{n, x, y, row[x]};
-        }
-    return std::nullopt;
-}
-
-WidePixels FindWidePixels(TileLayout layout, const std::uint8_t* pixels, std::ptrdiff_t stride, int tiles,
-                          std::size_t listed)
-{
-    WidePixels wide;
-    const int bits = LayoutInfo(layout).bits;
-    if (bits >= 8) return wide;
-    for (int n = 0; n < tiles; ++n)
-        for (int y = 0; y < 8; ++y) {
-            const std::uint8_t* row = TileRow(pixels, stride, n, y);
-            for (int x = 0; x < 8; ++x) {
-                if (!(row[x] >> bits)) continue;
-                if (wide.first.size() < listed) wide.first.push_back(WidePixel{n, x, y, row[x]});
-                ++wide.count;
-            }
-        }
-    return wide;
-}
-
-std::string DescribeWidePixels(const WidePixels& wide, TileLayout layout)
-{
-    const TileLayoutInfo& info = LayoutInfo(layout);
-    std::string text = Counted(wide.count, "pixel does", "pixels do") + " not fit the " + std::to_string(info.bits) +
-                       " bits of " + info.name + " (values 0.." + std::to_string((1 << info.bits) - 1) + "): ";
-    for (std::size_t i = 0; i < wide.first.size(); ++i) {
-        const WidePixel& p = wide.first[i];
-        text += (i ? "; " : "") + std::string("tile ") + std::to_string(p.tile) + ", x " + std::to_string(p.x) + ", y " +
-                std::to_string(p.y) + ", value " + std::to_string(p.value);
-    }
-    if (wide.count > wide.first.size()) text += "; ...";
-    return text;
-}
-
-// ---- Ranges of a file.
-
-std::string ShownOffset(std::uint64_t offset)
-{
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(offset));
-    return std::to_string(offset) + " (0x" + hex + ")";
-}
-
-namespace {
-
-// `count` units of `unitBytes`, or the most up to `most` that the file
-// holds from the offset. `unit` names one ("a tile of 1bpp"), `units` many.
-FileRange PlanRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> count, int most,
-                    std::size_t unitBytes, const std::string& unit, const std::string& units)
-{
-    const std::string place = "offset " + ShownOffset(offset);
-    if (offset > fileSize)
-        throw InputError(place, "past the end of the file (" + Counted(fileSize, "byte", "bytes") + ")");
-    const std::uint64_t left = fileSize - offset;
-    FileRange range;
-    range.offset = offset;
-    if (count) {
-        range.count = *count;
-        range.bytes = unitBytes * static_cast<std::size_t>(*count);
-        if (range.bytes > left)
-            throw InputError(place, (*count == 1 ? unit + " takes " : std::to_string(*count) + " " + units + " take ") +
-                                        Counted(range.bytes, "byte", "bytes") + ", but the file holds " +
-                                        std::to_string(left) + " from there");
-        return range;
-    }
-    range.count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(most), left / unitBytes));
-    if (range.count == 0)
-        throw InputError(place, "the file holds " + Counted(left, "byte", "bytes") + " from there, less than " + unit +
-                                    " (" + std::to_string(unitBytes) + " bytes)");
-    range.bytes = unitBytes * static_cast<std::size_t>(range.count);
-    return range;
-}
-
-}  // namespace
-
-FileRange PlanTileRange(TileLayout layout, std::uint64_t fileSize, std::uint64_t offset, std::optional<int> tiles)
-{
-    const TileLayoutInfo& info = LayoutInfo(layout);
-    if (layout == TileLayout::Cbb) {
-        // A whole bank or nothing: its tile records lie in both halves.
-        FileRange range = PlanRange(fileSize, offset, 1, 1, kCbbFileBytes, "a bank of cbb", "banks of cbb");
-        range.count = tiles.value_or(kBankTiles);
-        return range;
-    }
-    return PlanRange(fileSize, offset, tiles, kBankTiles, info.tileBytes, std::string("a tile of ") + info.name,
-                     std::string("tiles of ") + info.name);
-}
-
-FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> colours)
-{
-    return PlanRange(fileSize, offset, colours, static_cast<int>(kGcbColours), 2, "a colour word", "colour words");
-}
-
-Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset)
-{
-    Palette palette;
-    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
-        palette.colours.push_back(GcbWordToColour(static_cast<std::uint16_t>(words[i] | words[i + 1] << 8)));
-        palette.places.push_back("word " + std::to_string(i / 2) + " at byte " + std::to_string(offset + i));
-    }
-    return palette;
-}
-
-void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words)
-{
-    if (!round) RequireFifteenBits(palette);
-    for (std::size_t i = 0; i < palette.colours.size() && 2 * i + 1 < words.size(); ++i) {
-        const std::uint16_t word =
-            round ? RoundToGcbWord(palette.colours[i]) : ColourToGcbWord(palette.colours[i]);
-        PutColourWord(word, words.subspan(2 * i, 2));
-    }
-}
-
-void PutColourWord(std::uint16_t word, std::span<std::uint8_t> at)
-{
-    at[0] = static_cast<std::uint8_t>(word);
-    at[1] = static_cast<std::uint8_t>(((word >> 8) & 0x7F) | (at[1] & 0x80));
 }
 
 }  // namespace formats
