@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+// The file kinds of the load and save windows' radio group, in its order.
+enum class BankFileKind { CbbAndGcb = 0, CbbOnly = 1, GcbOnly = 2, Bitmap = 3 };
+// Whether the kind takes a bank file, and the palette's.
+constexpr bool TakesBank(BankFileKind kind) { return kind == BankFileKind::CbbAndGcb || kind == BankFileKind::CbbOnly; }
+constexpr bool TakesPalette(BankFileKind kind) { return kind == BankFileKind::CbbAndGcb || kind == BankFileKind::GcbOnly; }
+
 // `name` with its extension replaced by `extension` (".CBB"). The extension is
 // the part from the last "." of the name, provided no folder delimiter follows
 // that dot; a name without one gets `extension` appended.

@@ -18,12 +18,6 @@
 
 TForm2* Form2 = nullptr;
 
-namespace {
-
-enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
-
-}  // namespace
-
 TForm2::TForm2(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm2>())
 {
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Tool, LabelFit::WhenPolished);
@@ -58,29 +52,29 @@ void TForm2::FormPaint()
 
 void TForm2::RadioGroup1Click()
 {
-    if (ui_->RadioGroup1->itemIndex() != kBitmap) return;
+    if (static_cast<BankFileKind>(ui_->RadioGroup1->itemIndex()) != BankFileKind::Bitmap) return;
     platform::ShowMessage(tr("ただいま開発中の機能で対応できません。"));
-    ui_->RadioGroup1->setItemIndex(kCbbAndGcb);
+    ui_->RadioGroup1->setItemIndex(static_cast<int>(BankFileKind::CbbAndGcb));
 }
 
 void TForm2::Button1Click()
 {
     const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, formats::kBankCount - 1);
-    const int kind = ui_->RadioGroup1->itemIndex();
-    const QString chosen =
-        platform::Dialogs().AskOpenFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
+    const auto kind = static_cast<BankFileKind>(ui_->RadioGroup1->itemIndex());
+    const QString chosen = platform::Dialogs().AskOpenFileName(kind == BankFileKind::GcbOnly ? QStringLiteral("*.GCB")
+                                                                                            : QStringLiteral("*.CBB"));
     if (!chosen.isEmpty()) {
         // Tiles before the palette; a failure of the tiles does not stop the
         // palette. Each failure has its message: the headline of its kind,
         // then the file's name and why it could not be read.
         std::vector<IncomingFile> files;
         QString name = chosen;
-        if (kind == kCbbAndGcb || kind == kCbbOnly) {
+        if (TakesBank(kind)) {
             name = ReplaceExtension(chosen, QStringLiteral(".CBB"));
             files.push_back(ReadIncomingFile(name, IncomingKind::Bank, bank));
             if (!files.back().ok()) platform::ShowMessage(IncomingReport(std::span(&files.back(), 1)));
         }
-        if (kind == kCbbAndGcb || kind == kGcbOnly) {
+        if (TakesPalette(kind)) {
             name = ReplaceExtension(name, QStringLiteral(".GCB"));
             files.push_back(ReadIncomingFile(name, IncomingKind::Palette, 0));
             if (!files.back().ok()) platform::ShowMessage(IncomingReport(std::span(&files.back(), 1)));

@@ -20,12 +20,6 @@
 
 TForm4* Form4 = nullptr;
 
-namespace {
-
-enum FileKind { kCbbAndGcb = 0, kCbbOnly = 1, kGcbOnly = 2, kBitmap = 3 };
-
-}  // namespace
-
 TForm4::TForm4(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm4>())
 {
     SetUpForm(*this, *ui_, QSize(624, 453), FormBorder::Tool, LabelFit::WhenPolished);
@@ -65,8 +59,8 @@ void TForm4::FormPaint()
 void TForm4::Button1Click()
 {
     const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, formats::kBankCount - 1);
-    const int kind = ui_->RadioGroup1->itemIndex();
-    if (kind == kBitmap) {
+    const auto kind = static_cast<BankFileKind>(ui_->RadioGroup1->itemIndex());
+    if (kind == BankFileKind::Bitmap) {
         exportBitmap();
     } else {
         saveCbbAndGcb(kind, bank);
@@ -104,13 +98,13 @@ void ReportWrittenInPlace(const QStringList& names)
 
 }  // namespace
 
-void TForm4::saveCbbAndGcb(int kind, int bank)
+void TForm4::saveCbbAndGcb(BankFileKind kind, int bank)
 {
-    const QString chosen =
-        platform::Dialogs().AskSaveFileName(kind == kGcbOnly ? QStringLiteral("*.GCB") : QStringLiteral("*.CBB"));
+    const QString chosen = platform::Dialogs().AskSaveFileName(kind == BankFileKind::GcbOnly ? QStringLiteral("*.GCB")
+                                                                                            : QStringLiteral("*.CBB"));
     if (chosen.isEmpty()) return;
-    const bool tiles = kind == kCbbAndGcb || kind == kCbbOnly;
-    const bool palette = kind == kCbbAndGcb || kind == kGcbOnly;
+    const bool tiles = TakesBank(kind);
+    const bool palette = TakesPalette(kind);
     // An existing hero.cbb is written as itself when hero.CBB is derived.
     const QString cbbName = SaveTargetName(ReplaceExtension(chosen, QStringLiteral(".CBB")));
     const QString gcbName = SaveTargetName(ReplaceExtension(chosen, QStringLiteral(".GCB")));

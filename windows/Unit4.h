@@ -3,6 +3,7 @@
 // eight banks as a bitmap, and shows them as a preview.
 
 #include "platform/Form.h"
+#include "windows/BankFiles.h"
 
 #include <QStringList>
 
@@ -33,7 +34,7 @@ protected:
 
 private:
     void exportBitmap();
-    void saveCbbAndGcb(int kind, int bank);
+    void saveCbbAndGcb(BankFileKind kind, int bank);
 
     std::unique_ptr<Ui::TForm4> ui_;
 };
