@@ -41,30 +41,6 @@ std::uint64_t Get64(const std::uint8_t* at)
     return value;
 }
 
-bool ReadAll(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
-{
-    std::size_t total = 0;
-    while (total < into.size()) {
-        const ssize_t got = ::pread(fd, into.data() + total, into.size() - total, static_cast<off_t>(offset + total));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        total += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-int WriteAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes)
-{
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + total, bytes.size() - total, static_cast<off_t>(offset + total));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return put < 0 ? errno : EIO;
-        total += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
 JournalOutcome Refused(const std::string& journal, std::string reason)
 {
     JournalOutcome outcome;
@@ -122,7 +98,8 @@ std::optional<JournalOutcome> SettleOne(int fd, const struct stat& file, bool lo
         return Refused(journal, "it was written when the file held " + std::to_string(record.fileSize) +
                                     " bytes; it now holds " + std::to_string(file.st_size));
     std::vector<std::uint8_t> now(record.old.size());
-    if (!ReadAll(fd, record.offset, now)) return Outcome(JournalOutcome::Kind::Failed, journal, errno ? errno : EIO);
+    if (int error = 0; !steps::ReadAllAt(fd, record.offset, now, error))
+        return Outcome(JournalOutcome::Kind::Failed, journal, error ? error : EIO);
     const std::uint64_t sum = JournalChecksum(now);
     const bool isNew = sum == record.newSum;
     const bool isOld = sum == record.oldSum && now == record.old;
@@ -139,7 +116,8 @@ std::optional<JournalOutcome> SettleOne(int fd, const struct stat& file, bool lo
     JournalOutcome::Kind kind = isNew ? JournalOutcome::Kind::KeptNew : JournalOutcome::Kind::NotBegun;
     if (!isNew && !isOld) {
         kind = JournalOutcome::Kind::PutBackOld;
-        int error = WriteAt(fd, record.offset, record.old);
+        std::size_t written = 0;
+        int error = steps::WriteAllAt(fd, record.offset, record.old, written);
         if (error == 0 && ::fsync(fd) != 0) error = errno;
         if (error != 0) {
             settled.overlays.push_back(JournalOverlay{record.offset, std::move(record.old)});

@@ -116,33 +116,6 @@ Locked OpenLocked(const std::string& target, const PatchOptions& options)
     }
 }
 
-bool ReadRange(int fd, std::uint64_t offset, std::span<std::uint8_t> into, int& error)
-{
-    std::size_t total = 0;
-    while (total < into.size()) {
-        const ssize_t got = ::pread(fd, into.data() + total, into.size() - total, static_cast<off_t>(offset + total));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            return false;
-        }
-        total += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-int WriteRange(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes, std::size_t& total)
-{
-    total = 0;
-    while (total < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + total, bytes.size() - total, static_cast<off_t>(offset + total));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return put < 0 ? errno : EIO;
-        total += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
 // Writes the journal at the first of the file's places that takes a new
 // file: beside it, else in the state folder (the other way round for a file
 // with more than one name). Never over a file that is
@@ -225,7 +198,7 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
     const PatchRange range = plan(size);
     if (range.offset > size || range.length > size - range.offset) return finish(Failed(PatchFailure::Kind::Changed));
     std::vector<std::uint8_t> bytes(range.length);
-    if (!ReadRange(fd, range.offset, bytes, error))
+    if (!ReadAllAt(fd, range.offset, bytes, error))
         return finish(Failed(error ? PatchFailure::Kind::Read : PatchFailure::Kind::Changed, error));
     const std::vector<std::uint8_t> old = bytes;
     patch(bytes);
@@ -276,7 +249,7 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
         PatchFailure failure = Failed(PatchFailure::Kind::Write, failed, std::move(step));
         // Only with the old bytes back on the disk may the journal go; else
         // it stays, and the next patch or read of the file repairs it.
-        if (WriteRange(fd, offset, oldBytes, done) == 0 && ::fsync(fd) == 0)
+        if (WriteAllAt(fd, offset, oldBytes, done) == 0 && ::fsync(fd) == 0)
             ::unlink(journal.c_str());
         else
             failure.journalKept = journal;
@@ -285,10 +258,10 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
     };
     std::size_t written = 0;
     const std::size_t half = newBytes.size() / 2;
-    if (const int failed = WriteRange(fd, offset, newBytes.first(half), written))
+    if (const int failed = WriteAllAt(fd, offset, newBytes.first(half), written))
         return putBack("byte " + std::to_string(offset + written), failed);
     PatchPhase("range-partial");
-    if (const int failed = WriteRange(fd, offset + half, newBytes.subspan(half), written))
+    if (const int failed = WriteAllAt(fd, offset + half, newBytes.subspan(half), written))
         return putBack("byte " + std::to_string(offset + half + written), failed);
     PatchPhase("range-written");
     if (::fsync(fd) != 0) return putBack("write", errno);

@@ -415,6 +415,33 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::size_t& total)
     return 0;
 }
 
+int WriteAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes, std::size_t& total)
+{
+    total = 0;
+    while (total < bytes.size()) {
+        const ssize_t put = ::pwrite(fd, bytes.data() + total, bytes.size() - total, static_cast<off_t>(offset + total));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : EIO;
+        total += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+bool ReadAllAt(int fd, std::uint64_t offset, std::span<std::uint8_t> into, int& error)
+{
+    std::size_t total = 0;
+    while (total < into.size()) {
+        const ssize_t got = ::pread(fd, into.data() + total, into.size() - total, static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            return false;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 int WriteAllQuietly(int fd, std::span<const std::uint8_t> bytes, std::size_t& total)
 {
     sigset_t pipe, previous, pending;

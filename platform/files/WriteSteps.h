@@ -150,6 +150,15 @@ void PatchPhase(const char* phase);
 // with `total` the bytes that went.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::size_t& total);
 
+// The same at `offset` of a file (pwrite): 0, or errno with `total` the
+// bytes that went.
+int WriteAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes, std::size_t& total);
+
+// Reads exactly `into.size()` bytes at `offset` (pread), going on after a
+// signal or a short read: true, or false with `error` (0 when the file
+// ends first).
+bool ReadAllAt(int fd, std::uint64_t offset, std::span<std::uint8_t> into, int& error);
+
 // The same for a FIFO or socket whose reader may be gone, as a failed write
 // to report rather than a SIGPIPE.
 int WriteAllQuietly(int fd, std::span<const std::uint8_t> bytes, std::size_t& total);
