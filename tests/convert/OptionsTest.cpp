@@ -45,6 +45,39 @@ TEST(OptionTable, NamesOnlyCommandsThatAre)
                 << option->name << " names " << use.command;
 }
 
+// Which options each command takes, written here as the help's prose and
+// docs/converter.md describe them, apart from the option table: a row of
+// the table that lets a command take one more option (or one less) fails.
+TEST(OptionTable, EachCommandTakesTheOptionsItsHelpDescribes)
+{
+    const struct {
+        const char* command;
+        std::vector<std::string> takes;
+    } commands[] = {
+        {"to-png", {"--arrangement", "--transparent"}},
+        {"from-png", {"--round"}},
+        {"sheet", {"--transparent"}},
+        {"unsheet", {"--round"}},
+        {"palette", {"--format", "--from", "--round"}},
+        {"extract", {"--arrangement", "--layout", "--offset", "--palette", "--png", "--tiles"}},
+        {"insert", {"--arrangement", "--layout", "--mask", "--offset", "--png", "--tiles"}},
+        {"extract-palette", {"--colours", "--format", "--offset"}},
+        {"insert-palette", {"--colours", "--from", "--offset", "--round"}},
+        {"layouts", {}},
+    };
+    ASSERT_EQ(std::size(commands), convert::CommandNames().size());
+    for (const auto& c : commands) {
+        std::vector<std::string> taken;
+        for (const convert::Option* option : CommandOptions()) {
+            std::vector<std::string> args{c.command, option->name};
+            if (convert::TakesValue(*option)) args.push_back("1");
+            if (Convert(args).err.find("does not apply") == std::string::npos) taken.push_back(option->name);
+        }
+        std::sort(taken.begin(), taken.end());
+        EXPECT_EQ(taken, c.takes) << c.command;
+    }
+}
+
 // Every option given to every command, with a value every reading takes.
 TEST(OptionTable, EachOptionIsRefusedExactlyByTheCommandsItDoesNotApplyTo)
 {
