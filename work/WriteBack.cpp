@@ -17,7 +17,7 @@
 namespace {
 
 using BankImage = std::array<std::uint8_t, kBankPixels>;
-constexpr int kTileSide = 8;
+using formats::kTileSide;
 constexpr int kTilesPerRow = formats::kBankSide / kTileSide;
 
 BankImage BankPixels(int bank)

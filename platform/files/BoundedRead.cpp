@@ -2,6 +2,7 @@
 
 #include "platform/files/Descriptor.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/WriteSteps.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -126,14 +127,8 @@ void PartReader::SettleLeftJournals(const std::string& path)
 
 bool PartReader::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const
 {
-    if (!ok()) return false;
-    std::size_t total = 0;
-    while (total < count) {
-        const ssize_t got = ::pread(fd_.get(), into + total, count - total, static_cast<off_t>(offset + total));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        total += static_cast<std::size_t>(got);
-    }
+    int error = 0;
+    if (!ok() || !steps::ReadAllAt(fd_.get(), offset, std::span(into, count), error)) return false;
     for (const JournalOverlay& overlay : journals_.overlays) {
         const std::uint64_t from = std::max(offset, overlay.offset);
         const std::uint64_t to = std::min(offset + count, overlay.offset + overlay.bytes.size());

@@ -39,8 +39,7 @@ std::optional<std::string> FollowLinks(const std::string& path, int* error)
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
         // The links of /proc (/dev/fd/N, /proc/self/fd/N) lead to open files
         // that may have no name at all ("pipe:[1234]"): they are the name.
-        struct statfs folder {};
-        if (::statfs(FolderOf(current).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC) return current;
+        if (OnProcFileSystem(FolderOf(current))) return current;
         std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
@@ -76,12 +75,23 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd)
     return FileIdentity{info.st_dev, info.st_ino, {}};
 }
 
+FileSeen SeenOf(const struct stat& info)
+{
+    return FileSeen{static_cast<std::uint64_t>(info.st_size),
+                    static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 FileSeen SeenOfDescriptor(int fd)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return {};
-    return FileSeen{static_cast<std::uint64_t>(info.st_size),
-                    static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return SeenOf(info);
+}
+
+bool OnProcFileSystem(const std::string& folder)
+{
+    struct statfs info {};
+    return ::statfs(folder.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
 bool SameFile(const std::string& a, const std::string& b)

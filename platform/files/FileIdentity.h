@@ -2,6 +2,7 @@
 // Which file a name stands for. Two names for one file (x.cbb and ./x.cbb, a
 // hard link, a symbolic link) are the same file; their text says nothing.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -46,7 +47,13 @@ struct FileSeen {
 
     bool operator==(const FileSeen&) const = default;
 };
-// The file open on `fd` as it stands now (all zero when it cannot be told).
+// The file `info` describes, and the file open on `fd` as it stands now
+// (all zero when it cannot be told).
+FileSeen SeenOf(const struct stat& info);
 FileSeen SeenOfDescriptor(int fd);
+
+// Whether `folder` lies on /proc, whose links (/dev/fd/N) stand for open
+// files rather than for names in a folder.
+bool OnProcFileSystem(const std::string& folder);
 
 }  // namespace files

@@ -2,13 +2,12 @@
 
 #include "platform/files/BoundedRead.h"
 #include "platform/files/Descriptor.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/StateFolder.h"
 #include "platform/files/WriteSteps.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,12 +128,6 @@ std::optional<JournalOutcome> SettleOne(int fd, const struct stat& file, bool lo
     return Outcome(kind, journal);
 }
 
-bool OnProc(const std::string& folder)
-{
-    struct statfs info {};
-    return ::statfs(folder.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
-}
-
 }  // namespace
 
 std::uint64_t JournalChecksum(std::span<const std::uint8_t> bytes)
@@ -191,7 +184,7 @@ JournalPlaces JournalPlacesFor(const std::string& target, dev_t device, ino_t in
     std::snprintf(key, sizeof key, "%llx-%llx", static_cast<unsigned long long>(device),
                   static_cast<unsigned long long>(inode));
     const std::string folder = steps::FolderOf(target);
-    if (!OnProc(folder.empty() ? "." : folder)) places.beside = folder + kBesidePrefix + key;
+    if (!OnProcFileSystem(folder.empty() ? "." : folder)) places.beside = folder + kBesidePrefix + key;
     places.state = StateFolder() + "/journals/" + key + ".journal";
     places.stateFirst = links > 1;
     return places;

@@ -132,7 +132,7 @@ std::optional<PatchFailure> PlaceJournal(const JournalPlaces& places, const Sett
         if (place.empty() || (beside ? settled.besideTaken : settled.stateTaken)) continue;
         tried = place;
         if (!beside) {
-            if (const int failed = MakeFolders(FolderOf(place).substr(0, FolderOf(place).size() - 1), 0700)) {
+            if (const int failed = MakeFolders(FolderOf(place), 0700)) {
                 error = failed;
                 continue;
             }
@@ -178,7 +178,9 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
     const JournalPlaces places = JournalPlacesFor(target, locked.info.st_dev, locked.info.st_ino, locked.info.st_nlink);
     const SettledJournals settled = SettleJournals(fd, true, true, places);
     report.settled = settled.outcomes;
-    report.before = SeenOfDescriptor(fd);
+    struct stat now {};
+    const int stated = ::fstat(fd, &now) == 0 ? 0 : errno;
+    report.before = stated == 0 ? SeenOf(now) : FileSeen{};
     const auto finish = [&](std::optional<PatchFailure> failure) {
         report.after = SeenOfDescriptor(fd);
         if (options.report) *options.report = report;
@@ -191,10 +193,8 @@ std::optional<PatchFailure> PatchFile(const std::string& path, const std::functi
         return finish(Failed(PatchFailure::Kind::Journal, failed->error, failed->journal));
     }
 
-    struct stat now {};
-    if (::fstat(fd, &now) != 0) return finish(Failed(PatchFailure::Kind::Read, errno));
-    const auto size = static_cast<std::uint64_t>(now.st_size);
-    report.size = size;
+    if (stated != 0) return finish(Failed(PatchFailure::Kind::Read, stated));
+    const std::uint64_t size = report.before.size;
     const PatchRange range = plan(size);
     if (range.offset > size || range.length > size - range.offset) return finish(Failed(PatchFailure::Kind::Changed));
     std::vector<std::uint8_t> bytes(range.length);

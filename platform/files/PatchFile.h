@@ -58,8 +58,7 @@ struct PatchReport {
     bool journalInStateFolder = false; // the file's folder took no journal
     int journalLeft = 0;               // errno when the journal could not be removed after the commit
     std::vector<JournalOutcome> settled;  // journals of earlier runs found and settled first
-    std::uint64_t size = 0;            // the file's size
-    FileSeen before;                   // the file as the lock found it
+    FileSeen before;                   // the file as the lock found it (its size among it)
     FileSeen after;                    // and as the patch left it
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The steps every write of this library shares: the table a signal handler
-// undoes, temporaries beside their targets, and flushing a folder. Only the
-// library's own writers (AtomicWrite, PatchFile) use these.
+// undoes, temporaries beside their targets, flushing a folder, and reads and
+// writes at an offset. Only the library's own readers and writers
+// (BoundedRead, AtomicWrite, PatchFile, Journal) use these.
 
 #include "platform/files/Descriptor.h"
 
