@@ -1,10 +1,10 @@
 #include "app/ProgramWindows.h"
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "views/Preview.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/BankCopyWindow.h"
+#include "windows/SaveWindow.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -38,35 +38,35 @@ private:
 
 }  // namespace
 
-ProgramWindows::ProgramWindows(HiddenWindows when) : form1(std::make_unique<TForm1>())
+ProgramWindows::ProgramWindows(HiddenWindows when) : main(std::make_unique<MainWindow>())
 {
     liveWindows = this;
     if (when == HiddenWindows::Now) {
         FinishPreviewPictures();
         makeHiddenWindows();
     } else {
-        firstPaintWatch_ = std::make_unique<AfterFirstPaint>(*form1, *this);
+        firstPaintWatch_ = std::make_unique<AfterFirstPaint>(*main, *this);
     }
 }
 
 void ProgramWindows::makeHiddenWindows()
 {
-    if (form2) return;
-    form2 = std::make_unique<TForm2>();
-    form4 = std::make_unique<TForm4>();
-    form3 = std::make_unique<TForm3>();
-    Form2 = form2.get();
-    Form4 = form4.get();
-    Form3 = form3.get();
-    Form3->setMainWindow(form1.get());
+    if (load) return;
+    load = std::make_unique<LoadWindow>();
+    save = std::make_unique<SaveWindow>();
+    bankCopy = std::make_unique<BankCopyWindow>();
+    loadWindow = load.get();
+    saveWindow = save.get();
+    bankCopyWindow = bankCopy.get();
+    bankCopyWindow->setMainWindow(main.get());
 }
 
 ProgramWindows::~ProgramWindows()
 {
     firstPaintWatch_.reset();
-    Form3 = nullptr;
-    Form4 = nullptr;
-    Form2 = nullptr;
+    bankCopyWindow = nullptr;
+    saveWindow = nullptr;
+    loadWindow = nullptr;
     if (liveWindows == this) liveWindows = nullptr;
 }
 

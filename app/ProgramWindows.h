@@ -5,10 +5,10 @@
 #include <memory>
 
 class QObject;
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
+class MainWindow;
+class LoadWindow;
+class BankCopyWindow;
+class SaveWindow;
 
 // When the three windows that start hidden are made.
 enum class HiddenWindows {
@@ -28,10 +28,10 @@ struct ProgramWindows {
     void makeHiddenWindows();
 
     // Destroyed in reverse order: the main window last.
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<LoadWindow> load;
+    std::unique_ptr<SaveWindow> save;
+    std::unique_ptr<BankCopyWindow> bankCopy;
 
 private:
     std::unique_ptr<QObject> firstPaintWatch_;

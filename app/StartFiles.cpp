@@ -4,7 +4,7 @@
 #include "windows/OpenTilesWindow.h"
 
 #include "app/Recovery.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "incoming/IncomingFiles.h"
 #include "incoming/OpenFiles.h"
 #include "platform/Application.h"
@@ -237,7 +237,7 @@ bool EnterUserFolder(const QString& folder, const QString& samples)
     return QDir::setCurrent(folder);
 }
 
-void ShowMainWindowWithTiles(TForm1& main, const TileRangeRequest& tiles, RecoverySession& recovery)
+void ShowMainWindowWithTiles(MainWindow& main, const TileRangeRequest& tiles, RecoverySession& recovery)
 {
     const QRect desktop = main.screen()->availableGeometry();
     main.move(desktop.center() - main.rect().center());
@@ -252,7 +252,7 @@ void ShowMainWindowWithTiles(TForm1& main, const TileRangeRequest& tiles, Recove
     });
 }
 
-void ShowMainWindowWithFiles(TForm1& main, const QStringList& files, RecoverySession& recovery)
+void ShowMainWindowWithFiles(MainWindow& main, const QStringList& files, RecoverySession& recovery)
 {
     const bool namesACopy = std::any_of(files.begin(), files.end(), LooksLikeRecoveryCopy);
     // What the start read is where the history begins: the window took the

@@ -9,7 +9,7 @@
 #include <optional>
 
 class RecoverySession;
-class TForm1;
+class MainWindow;
 
 struct StartRequest {
     // Run in the user's own folder (UserFolderPath), filled with the samples.
@@ -60,7 +60,7 @@ bool EnterUserFolder(const QString& folder, const QString& samples);
 // them is read once the window is shown, so that its question stands over
 // the window, as does the offer of what sessions that did not end cleanly
 // left, which follows.
-void ShowMainWindowWithFiles(TForm1& main, const QStringList& files, RecoverySession& recovery);
+void ShowMainWindowWithFiles(MainWindow& main, const QStringList& files, RecoverySession& recovery);
 // The same for tiles of a file's range (StartRequest::tiles): taken into
 // their bank once the window shows, with the open-tiles window over it.
-void ShowMainWindowWithTiles(TForm1& main, const TileRangeRequest& tiles, RecoverySession& recovery);
+void ShowMainWindowWithTiles(MainWindow& main, const TileRangeRequest& tiles, RecoverySession& recovery);

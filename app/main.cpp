@@ -3,7 +3,7 @@
 #include "app/ProgramWindows.h"
 #include "app/Recovery.h"
 #include "app/StartFiles.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "incoming/OpenFiles.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         if (request.userFolder) EnterUserFolder(UserFolderPath(), SamplesFolder());
 
         ProgramWindows windows(HiddenWindows::AfterFirstPaint);
-        TForm1& main = *windows.form1;
+        MainWindow& main = *windows.main;
         std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
             recovery = std::make_unique<RecoverySession>();

@@ -49,8 +49,8 @@ const Rect& CurrentBank()
 ZoomPoint MapZoomPane(int x, int y)
 {
     const int s = ZoomScale();
-    const int px = x - mainWindowParts.Image1->x();
-    const int py = y - mainWindowParts.Image1->y();
+    const int px = x - mainWindowParts.zoomPane->x();
+    const int py = y - mainWindowParts.zoomPane->y();
     ZoomPoint p{};
     p.inside = PointInRect({0, 0, kPaneSide, kPaneSide}, px, py);
     p.vx = px / s;
@@ -92,8 +92,8 @@ void DrawSelectionFrame(const ZoomPoint& p)
 {
     RestoreZoomPane();
     const int s = ZoomScale();
-    const int left = mainWindowParts.Image1->x();
-    const int top = mainWindowParts.Image1->y();
+    const int left = mainWindowParts.zoomPane->x();
+    const int top = mainWindowParts.zoomPane->y();
     const int ax = left + s * editor.anchorViewX;
     const int ay = top + s * editor.anchorViewY;
     const int bx = left + s * p.vx;
@@ -172,14 +172,14 @@ void PointerMove(int x, int y)
 {
     if (!editor.canvas) return;
     const ZoomPoint p = MapZoomPane(x, y);
-    mainWindowParts.posx->setText(Readout(p.inside, p.bx));
-    mainWindowParts.posy->setText(Readout(p.inside, p.by));
+    mainWindowParts.pointerX->setText(Readout(p.inside, p.bx));
+    mainWindowParts.pointerY->setText(Readout(p.inside, p.by));
     // While a button is held the colour read-out keeps its text.
     if (editor.buttons == 0)
-        mainWindowParts.palno->setText(p.inside ? TwoHexDigits(CanvasPixel(editor.canvas, p.cx, p.cy)) : QStringLiteral("--"));
+        mainWindowParts.pixelValue->setText(p.inside ? TwoHexDigits(CanvasPixel(editor.canvas, p.cx, p.cy)) : QStringLiteral("--"));
 
-    const int overviewX = x - mainWindowParts.Image2->x();
-    const int overviewY = y - mainWindowParts.Image2->y();
+    const int overviewX = x - mainWindowParts.overviewPane->x();
+    const int overviewY = y - mainWindowParts.overviewPane->y();
     if (editor.operation == Operation::None && LeftHeld() && PointInRect({0, 0, kPaneSide, kPaneSide}, overviewX, overviewY))
         CentreViewOn(overviewX / 2, overviewY / 2);
 

@@ -25,14 +25,14 @@ void ChooseTool(int index)
     HighlightTool();
     // The panels lie over the tool labels, so no other tool can be chosen
     // until END.
-    if (editor.tool == Tool::Shift) mainWindowParts.Panel1->show();
-    if (editor.tool == Tool::Flip) mainWindowParts.Panel2->show();
+    if (editor.tool == Tool::Shift) mainWindowParts.shiftPanel->show();
+    if (editor.tool == Tool::Flip) mainWindowParts.flipPanel->show();
 }
 
 void EndToolPanel()
 {
-    mainWindowParts.Panel1->hide();
-    mainWindowParts.Panel2->hide();
+    mainWindowParts.shiftPanel->hide();
+    mainWindowParts.flipPanel->hide();
     editor.tool = editor.previousTool;
     HighlightTool();
 }

@@ -28,7 +28,7 @@ void FillOnWindow(const QRect& rect, const QColor& color)
 QRect ZoomCellsOnWindow(int left, int top, int right, int bottom)
 {
     const int s = ZoomScale();
-    const QPoint pane = mainWindowParts.Image1->pos();
+    const QPoint pane = mainWindowParts.zoomPane->pos();
     return QRect(QPoint(pane.x() + s * left, pane.y() + s * top),
                  QPoint(pane.x() + s * right - 1, pane.y() + s * bottom - 1));
 }
@@ -47,9 +47,9 @@ void FillZoomCells(const Rect& cells, std::uint32_t colour)
 
 void RestoreZoomPane()
 {
-    const QRect place(mainWindowParts.Image1->pos(), QSize(kPaneSide, kPaneSide));
+    const QRect place(mainWindowParts.zoomPane->pos(), QSize(kPaneSide, kPaneSide));
     QPainter painter(&mainWindowParts.form->canvas());
-    painter.drawImage(place.topLeft(), mainWindowParts.tempRight->picture());
+    painter.drawImage(place.topLeft(), mainWindowParts.zoomBuffer->picture());
     painter.end();
     mainWindowParts.form->flush(place);
 }

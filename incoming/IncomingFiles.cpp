@@ -386,9 +386,9 @@ QString RefusalHeadline(TriedKind kind)
 {
     switch (kind) {
     case TriedKind::Bank:
-        return QCoreApplication::translate("TForm2", "ＣＢＢファイルの読込に失敗しました。");
+        return QCoreApplication::translate("LoadWindow", "ＣＢＢファイルの読込に失敗しました。");
     case TriedKind::Palette:
-        return QCoreApplication::translate("TForm2", "ＧＣＢファイルの読込に失敗しました。");
+        return QCoreApplication::translate("LoadWindow", "ＧＣＢファイルの読込に失敗しました。");
     case TriedKind::Picture:
         return Text(QT_TRANSLATE_NOOP("IncomingFiles", "ＰＮＧファイルの読込に失敗しました。"));
     case TriedKind::Recovery:

@@ -36,12 +36,12 @@ QString TwoHexDigits(int value)
 void PaintPaletteStrip()
 {
     // The strip shows the table itself, never the blink override.
-    QImage& strip = mainWindowParts.Image3->picture();
+    QImage& strip = mainWindowParts.paletteStrip->picture();
     QPainter painter(&strip);
     for (int i = 0; i < 16; ++i)
         painter.fillRect(0, 16 * i, 16, 16, ColorOf(ColorTable[static_cast<std::size_t>(editor.paletteBase + i)]));
     painter.end();
-    mainWindowParts.Image3->repaint();
+    mainWindowParts.paletteStrip->repaint();
 }
 
 void HighlightPaletteBlock()
@@ -69,7 +69,7 @@ void StartBlink()
     editor.blinkTicks = 8;
     // A running blink restarts its count on the new colour at the old rhythm:
     // starting a running timer would put off its next tick.
-    if (!mainWindowParts.Timer1->isActive()) mainWindowParts.Timer1->start();
+    if (!mainWindowParts.blinkTimer->isActive()) mainWindowParts.blinkTimer->start();
 }
 
 void ChoosePaletteBlock(int index)
@@ -114,7 +114,7 @@ void BlinkTick()
     else
         override = 0xFFFFFFFFu;
     if (editor.blinkTicks <= 0) {
-        mainWindowParts.Timer1->stop();
+        mainWindowParts.blinkTimer->stop();
         editor.blinkIndex = -1;
     }
     RepaintPanes();

@@ -8,10 +8,10 @@ void SyncTrackBars();
 void StartBlink();
 
 // Handlers; `index` is the sender's position in its row of controls.
-void ChoosePaletteBlock(int index);           // Label11MouseDown
-void PressPaletteStrip(bool rightButton, int y); // Image3MouseDown
-void TrackBarChanged(int index);              // TrackBar1Change; 0 red, 1 green, 2 blue
-void BlinkTick();                             // Timer1Timer
+void ChoosePaletteBlock(int index);           // paletteBlockPressed
+void PressPaletteStrip(bool rightButton, int y); // paletteStripPressed
+void TrackBarChanged(int index);              // sliderChanged; 0 red, 1 green, 2 blue
+void BlinkTick();                             // blinkTick
 
 // Two upper-case hexadecimal digits, as the read-outs show numbers.
 class QString;

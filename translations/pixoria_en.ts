@@ -9,6 +9,65 @@
     </message>
 </context>
 <context>
+    <name>BankCopyWindow</name>
+    <message>
+        <source>Pixoria for Windows   フリーソフト</source>
+        <translation>Pixoria for Windows   Freeware</translation>
+    </message>
+    <message>
+        <source>EDIT</source>
+        <translation>EDIT</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>COPY</source>
+        <translation>COPY</translation>
+    </message>
+    <message>
+        <source>MAP</source>
+        <translation>MAP</translation>
+    </message>
+    <message>
+        <source>ANIME</source>
+        <translation>ANIME</translation>
+    </message>
+    <message>
+        <source>押さないで&#x3000;↑</source>
+        <translation>Don&apos;t use ↑</translation>
+    </message>
+</context>
+<context>
     <name>IncomingFiles</name>
     <message>
         <source>PNGとして短すぎます。</source>
@@ -104,222 +163,94 @@
     </message>
 </context>
 <context>
-    <name>OpenTilesWindow</name>
+    <name>LoadWindow</name>
     <message>
-        <source>タイルを開く</source>
-        <translation>Open tiles</translation>
+        <source>Pixoria for Windows   フリーソフト</source>
+        <translation>Pixoria for Windows   Freeware</translation>
     </message>
     <message>
-        <source>参照...</source>
-        <translation>Browse...</translation>
-    </message>
-    <message>
-        <source>ファイル</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>形式</source>
-        <translation>Layout</translation>
-    </message>
-    <message>
-        <source>位置</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <source>タイル数</source>
-        <translation>Tiles</translation>
-    </message>
-    <message>
-        <source>16 枚ずつの行</source>
-        <translation>Rows of 16 tiles</translation>
-    </message>
-    <message>
-        <source>8x16 スプライト</source>
-        <translation>8x16 sprites</translation>
-    </message>
-    <message>
-        <source>16x16 スプライト</source>
-        <translation>16x16 sprites</translation>
-    </message>
-    <message>
-        <source>並び</source>
-        <translation>Arrangement</translation>
-    </message>
-    <message>
-        <source>バンク</source>
-        <translation>Bank</translation>
-    </message>
-    <message>
-        <source>グレー</source>
-        <translation>Grey</translation>
-    </message>
-    <message>
-        <source>いまのパレット</source>
-        <translation>Current palette</translation>
-    </message>
-    <message>
-        <source>表示</source>
-        <translation>Show in</translation>
-    </message>
-    <message>
-        <source>←→ 1 バイト&#x3000;↑↓ 1 タイル&#x3000;PageUp/PageDown 16 タイル&#x3000;Ctrl+PageUp/PageDown 256 タイル</source>
-        <translation>Left/Right 1 byte, Up/Down 1 tile, PageUp/PageDown 16 tiles, Ctrl+PageUp/PageDown 256 tiles</translation>
-    </message>
-    <message>
-        <source>色（15 ビットの色の並び）</source>
-        <translation>Colours (15-bit colour words)</translation>
-    </message>
-    <message>
-        <source>パレットに読み込む</source>
-        <translation>Take into the palette</translation>
-    </message>
-    <message>
-        <source>最初の番号</source>
-        <translation>First entry</translation>
-    </message>
-    <message>
-        <source>色数</source>
-        <translation>Colours</translation>
-    </message>
-    <message>
-        <source>バンクに読み込む</source>
-        <translation>Take into the bank</translation>
-    </message>
-    <message>
-        <source>書き戻す (Ctrl+Shift+S)</source>
-        <translation>Write back (Ctrl+Shift+S)</translation>
+        <source>LOAD</source>
+        <translation>LOAD</translation>
     </message>
     <message>
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
     <message>
-        <source>ファイルを選んでください。</source>
-        <translation>Choose a file.</translation>
+        <source>ＧＣＢファイルの読込に失敗しました。</source>
+        <translation>Could not read the GCB file.</translation>
     </message>
     <message>
-        <source>%1 バイトのファイルから %2 タイル</source>
-        <translation>%2 tiles of a file of %1 bytes</translation>
+        <source>ＣＢＢファイルの読込に失敗しました。</source>
+        <translation>Could not read the CBB file.</translation>
     </message>
     <message>
-        <source>このバンクは %1</source>
-        <translation>This bank is %1</translation>
+        <source>FileType</source>
+        <translation>FileType</translation>
     </message>
     <message>
-        <source>位置は 10 進数か 0x で始まる 16 進数で入力してください。</source>
-        <translation>Type the offset in decimal, or in hexadecimal after 0x.</translation>
+        <source>CBB+GCB</source>
+        <translation>CBB+GCB</translation>
+    </message>
+    <message>
+        <source>CBB</source>
+        <translation>CBB</translation>
+    </message>
+    <message>
+        <source>GCB</source>
+        <translation>GCB</translation>
+    </message>
+    <message>
+        <source>BMP</source>
+        <translation>BMP</translation>
+    </message>
+    <message>
+        <source>BankSelect</source>
+        <translation>BankSelect</translation>
+    </message>
+    <message>
+        <source>BANK0</source>
+        <translation>BANK0</translation>
+    </message>
+    <message>
+        <source>BANK1</source>
+        <translation>BANK1</translation>
+    </message>
+    <message>
+        <source>BANK2</source>
+        <translation>BANK2</translation>
+    </message>
+    <message>
+        <source>BANK3</source>
+        <translation>BANK3</translation>
+    </message>
+    <message>
+        <source>BANK4</source>
+        <translation>BANK4</translation>
+    </message>
+    <message>
+        <source>BANK5</source>
+        <translation>BANK5</translation>
+    </message>
+    <message>
+        <source>BANK6</source>
+        <translation>BANK6</translation>
+    </message>
+    <message>
+        <source>BANK7</source>
+        <translation>BANK7</translation>
+    </message>
+    <message>
+        <source>ＬＯＡＤ!!!</source>
+        <translation>LOAD!!!</translation>
+    </message>
+    <message>
+        <source>ただいま開発中の機能で対応できません。</source>
+        <translation>This feature is still being developed and is not available.</translation>
     </message>
 </context>
 <context>
-    <name>Printing</name>
-    <message>
-        <source>印刷方向は縦にしますか？
-(はい)    縦に印刷
-(いいえ)  横に印刷
-(ｷｬﾝｾﾙ) 印刷しない</source>
-        <translation>Print in portrait orientation?
-(Yes)     portrait
-(No)      landscape
-(Cancel)  do not print</translation>
-    </message>
-    <message>
-        <source>確認</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>印刷を開始できませんでした。</source>
-        <translation>Printing could not be started.</translation>
-    </message>
-    <message>
-        <source>画面イメージを印刷しました。</source>
-        <translation>The window image has been printed.</translation>
-    </message>
-    <message>
-        <source>印刷できませんでした。</source>
-        <translation>Printing failed.</translation>
-    </message>
-    <message>
-        <source>出力先のフォルダ %1 がありません。</source>
-        <translation>The output folder %1 does not exist.</translation>
-    </message>
-    <message>
-        <source>出力先 %1 に書き込めません。</source>
-        <translation>Cannot write to %1.</translation>
-    </message>
-    <message>
-        <source>プリンターが設定されていません。</source>
-        <translation>No printer is set up.</translation>
-    </message>
-    <message>
-        <source>プリンター「%1」が見つかりません。</source>
-        <translation>The printer &quot;%1&quot; cannot be found.</translation>
-    </message>
-    <message>
-        <source>プリンター「%1」は停止しています。</source>
-        <translation>The printer &quot;%1&quot; is stopped.</translation>
-    </message>
-    <message>
-        <source>印刷の待ち行列が受け付けませんでした（%1）。</source>
-        <translation>The print queue did not accept the job (%1).</translation>
-    </message>
-</context>
-<context>
-    <name>QtDialogs</name>
-    <message>
-        <source>はい(&amp;Y)</source>
-        <translation>&amp;Yes</translation>
-    </message>
-    <message>
-        <source>いいえ(&amp;N)</source>
-        <translation>&amp;No</translation>
-    </message>
-    <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>RecoverySession</name>
-    <message>
-        <source>復元用のファイル %1 を読み込めません。
-別の名前で残します。</source>
-        <translation>The recovery file %1 cannot be read.
-It is kept under another name.</translation>
-    </message>
-    <message>
-        <source>前回正常に終了しなかったときの作業が残っています（%1）。
-復元しますか？</source>
-        <translation>Work from a session that did not end normally was found (%1).
-Restore it?</translation>
-    </message>
-    <message>
-        <source>復元しなかった作業は次のファイルに残してあります。開くかドロップすると、いつでも復元できます。
-%1</source>
-        <translation>The work not restored is kept in this file. Open it or drop it on the window to restore it at any time.
-%1</translation>
-    </message>
-    <message>
-        <source>フォルダを作れません</source>
-        <translation>the folder cannot be made</translation>
-    </message>
-    <message>
-        <source>作業の復元用のファイルを %1 に書き込めません（%2）。
-書き込めるまで繰り返し試みます。</source>
-        <translation>The recovery file of the work cannot be written in %1 (%2).
-Pixoria keeps trying until it can.</translation>
-    </message>
-</context>
-<context>
-    <name>StartFiles</name>
-    <message>
-        <source>見本のファイルが見つからないため、見本なしで始めます。
-%1</source>
-        <translation>The sample files were not found; starting without them.
-%1</translation>
-    </message>
-</context>
-<context>
-    <name>TForm1</name>
+    <name>MainWindow</name>
     <message>
         <source>Pixoria for Windows   フリーソフト</source>
         <translation>Pixoria for Windows   Freeware</translation>
@@ -577,10 +508,6 @@ Pixoria keeps trying until it can.</translation>
         <translation>↑ ↓</translation>
     </message>
     <message>
-        <source>Panel3</source>
-        <translation>Panel3</translation>
-    </message>
-    <message>
         <source>DirectXの初期化に失敗しました。
 DirectXのバージョンが古いかも知れません。</source>
         <translation>DirectX could not be initialised.
@@ -616,155 +543,219 @@ Open this address in a browser:
 
 %1</translation>
     </message>
+    <message>
+        <source>Panel3</source>
+        <translation>Panel3</translation>
+    </message>
 </context>
 <context>
-    <name>TForm2</name>
+    <name>OpenTilesWindow</name>
     <message>
-        <source>Pixoria for Windows   フリーソフト</source>
-        <translation>Pixoria for Windows   Freeware</translation>
+        <source>タイルを開く</source>
+        <translation>Open tiles</translation>
     </message>
     <message>
-        <source>LOAD</source>
-        <translation>LOAD</translation>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>形式</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>タイル数</source>
+        <translation>Tiles</translation>
+    </message>
+    <message>
+        <source>16 枚ずつの行</source>
+        <translation>Rows of 16 tiles</translation>
+    </message>
+    <message>
+        <source>8x16 スプライト</source>
+        <translation>8x16 sprites</translation>
+    </message>
+    <message>
+        <source>16x16 スプライト</source>
+        <translation>16x16 sprites</translation>
+    </message>
+    <message>
+        <source>並び</source>
+        <translation>Arrangement</translation>
+    </message>
+    <message>
+        <source>バンク</source>
+        <translation>Bank</translation>
+    </message>
+    <message>
+        <source>グレー</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>いまのパレット</source>
+        <translation>Current palette</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Show in</translation>
+    </message>
+    <message>
+        <source>←→ 1 バイト&#x3000;↑↓ 1 タイル&#x3000;PageUp/PageDown 16 タイル&#x3000;Ctrl+PageUp/PageDown 256 タイル</source>
+        <translation>Left/Right 1 byte, Up/Down 1 tile, PageUp/PageDown 16 tiles, Ctrl+PageUp/PageDown 256 tiles</translation>
+    </message>
+    <message>
+        <source>色（15 ビットの色の並び）</source>
+        <translation>Colours (15-bit colour words)</translation>
+    </message>
+    <message>
+        <source>パレットに読み込む</source>
+        <translation>Take into the palette</translation>
+    </message>
+    <message>
+        <source>最初の番号</source>
+        <translation>First entry</translation>
+    </message>
+    <message>
+        <source>色数</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>バンクに読み込む</source>
+        <translation>Take into the bank</translation>
+    </message>
+    <message>
+        <source>書き戻す (Ctrl+Shift+S)</source>
+        <translation>Write back (Ctrl+Shift+S)</translation>
     </message>
     <message>
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
     <message>
-        <source>ＧＣＢファイルの読込に失敗しました。</source>
-        <translation>Could not read the GCB file.</translation>
+        <source>ファイルを選んでください。</source>
+        <translation>Choose a file.</translation>
     </message>
     <message>
-        <source>ＣＢＢファイルの読込に失敗しました。</source>
-        <translation>Could not read the CBB file.</translation>
+        <source>%1 バイトのファイルから %2 タイル</source>
+        <translation>%2 tiles of a file of %1 bytes</translation>
     </message>
     <message>
-        <source>FileType</source>
-        <translation>FileType</translation>
+        <source>このバンクは %1</source>
+        <translation>This bank is %1</translation>
     </message>
     <message>
-        <source>CBB+GCB</source>
-        <translation>CBB+GCB</translation>
-    </message>
-    <message>
-        <source>CBB</source>
-        <translation>CBB</translation>
-    </message>
-    <message>
-        <source>GCB</source>
-        <translation>GCB</translation>
-    </message>
-    <message>
-        <source>BMP</source>
-        <translation>BMP</translation>
-    </message>
-    <message>
-        <source>BankSelect</source>
-        <translation>BankSelect</translation>
-    </message>
-    <message>
-        <source>BANK0</source>
-        <translation>BANK0</translation>
-    </message>
-    <message>
-        <source>BANK1</source>
-        <translation>BANK1</translation>
-    </message>
-    <message>
-        <source>BANK2</source>
-        <translation>BANK2</translation>
-    </message>
-    <message>
-        <source>BANK3</source>
-        <translation>BANK3</translation>
-    </message>
-    <message>
-        <source>BANK4</source>
-        <translation>BANK4</translation>
-    </message>
-    <message>
-        <source>BANK5</source>
-        <translation>BANK5</translation>
-    </message>
-    <message>
-        <source>BANK6</source>
-        <translation>BANK6</translation>
-    </message>
-    <message>
-        <source>BANK7</source>
-        <translation>BANK7</translation>
-    </message>
-    <message>
-        <source>ＬＯＡＤ!!!</source>
-        <translation>LOAD!!!</translation>
-    </message>
-    <message>
-        <source>ただいま開発中の機能で対応できません。</source>
-        <translation>This feature is still being developed and is not available.</translation>
+        <source>位置は 10 進数か 0x で始まる 16 進数で入力してください。</source>
+        <translation>Type the offset in decimal, or in hexadecimal after 0x.</translation>
     </message>
 </context>
 <context>
-    <name>TForm3</name>
+    <name>Printing</name>
     <message>
-        <source>Pixoria for Windows   フリーソフト</source>
-        <translation>Pixoria for Windows   Freeware</translation>
+        <source>印刷方向は縦にしますか？
+(はい)    縦に印刷
+(いいえ)  横に印刷
+(ｷｬﾝｾﾙ) 印刷しない</source>
+        <translation>Print in portrait orientation?
+(Yes)     portrait
+(No)      landscape
+(Cancel)  do not print</translation>
     </message>
     <message>
-        <source>EDIT</source>
-        <translation>EDIT</translation>
+        <source>確認</source>
+        <translation>Confirm</translation>
     </message>
     <message>
-        <source>BANK0</source>
-        <translation>BANK0</translation>
+        <source>印刷を開始できませんでした。</source>
+        <translation>Printing could not be started.</translation>
     </message>
     <message>
-        <source>BANK1</source>
-        <translation>BANK1</translation>
+        <source>画面イメージを印刷しました。</source>
+        <translation>The window image has been printed.</translation>
     </message>
     <message>
-        <source>BANK2</source>
-        <translation>BANK2</translation>
+        <source>印刷できませんでした。</source>
+        <translation>Printing failed.</translation>
     </message>
     <message>
-        <source>BANK3</source>
-        <translation>BANK3</translation>
+        <source>出力先のフォルダ %1 がありません。</source>
+        <translation>The output folder %1 does not exist.</translation>
     </message>
     <message>
-        <source>BANK4</source>
-        <translation>BANK4</translation>
+        <source>出力先 %1 に書き込めません。</source>
+        <translation>Cannot write to %1.</translation>
     </message>
     <message>
-        <source>BANK5</source>
-        <translation>BANK5</translation>
+        <source>プリンターが設定されていません。</source>
+        <translation>No printer is set up.</translation>
     </message>
     <message>
-        <source>BANK6</source>
-        <translation>BANK6</translation>
+        <source>プリンター「%1」が見つかりません。</source>
+        <translation>The printer &quot;%1&quot; cannot be found.</translation>
     </message>
     <message>
-        <source>BANK7</source>
-        <translation>BANK7</translation>
+        <source>プリンター「%1」は停止しています。</source>
+        <translation>The printer &quot;%1&quot; is stopped.</translation>
     </message>
     <message>
-        <source>COPY</source>
-        <translation>COPY</translation>
-    </message>
-    <message>
-        <source>MAP</source>
-        <translation>MAP</translation>
-    </message>
-    <message>
-        <source>ANIME</source>
-        <translation>ANIME</translation>
-    </message>
-    <message>
-        <source>押さないで&#x3000;↑</source>
-        <translation>Don&apos;t use ↑</translation>
+        <source>印刷の待ち行列が受け付けませんでした（%1）。</source>
+        <translation>The print queue did not accept the job (%1).</translation>
     </message>
 </context>
 <context>
-    <name>TForm4</name>
+    <name>QtDialogs</name>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>RecoverySession</name>
+    <message>
+        <source>復元用のファイル %1 を読み込めません。
+別の名前で残します。</source>
+        <translation>The recovery file %1 cannot be read.
+It is kept under another name.</translation>
+    </message>
+    <message>
+        <source>前回正常に終了しなかったときの作業が残っています（%1）。
+復元しますか？</source>
+        <translation>Work from a session that did not end normally was found (%1).
+Restore it?</translation>
+    </message>
+    <message>
+        <source>復元しなかった作業は次のファイルに残してあります。開くかドロップすると、いつでも復元できます。
+%1</source>
+        <translation>The work not restored is kept in this file. Open it or drop it on the window to restore it at any time.
+%1</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません</source>
+        <translation>the folder cannot be made</translation>
+    </message>
+    <message>
+        <source>作業の復元用のファイルを %1 に書き込めません（%2）。
+書き込めるまで繰り返し試みます。</source>
+        <translation>The recovery file of the work cannot be written in %1 (%2).
+Pixoria keeps trying until it can.</translation>
+    </message>
+</context>
+<context>
+    <name>SaveWindow</name>
     <message>
         <source>Pixoria for Windows   フリーソフト</source>
         <translation>Pixoria for Windows   Freeware</translation>
@@ -898,6 +889,15 @@ also SAVE it in CBB+GCB format.</translation>
     <message>
         <source>%1 は、フォルダに一時ファイルを作れないため、直接書き込みました。</source>
         <translation>%1 was written in place: its folder cannot take a temporary file.</translation>
+    </message>
+</context>
+<context>
+    <name>StartFiles</name>
+    <message>
+        <source>見本のファイルが見つからないため、見本なしで始めます。
+%1</source>
+        <translation>The sample files were not found; starting without them.
+%1</translation>
     </message>
 </context>
 <context>

@@ -20,24 +20,24 @@ class ImageControl;
 
 struct MainWindowParts {
     platform::Form* form = nullptr;
-    platform::ImageControl* Image1 = nullptr;    // place of the zoom pane
-    platform::ImageControl* Image2 = nullptr;    // place of the overview pane
-    platform::ImageControl* Image3 = nullptr;    // palette strip
-    platform::ImageControl* tempLeft = nullptr;  // off-screen overview pane
-    platform::ImageControl* tempRight = nullptr; // off-screen zoom pane
-    std::array<platform::ClickLabel*, 3> zoomLabels{};     // Label40, Label39, Label38
-    std::array<platform::ClickLabel*, 9> toolLabels{};     // tool1 .. tool9
-    std::array<platform::ClickLabel*, 4> commandLabels{};  // com1, com2, com3, com4
-    std::array<platform::ClickLabel*, formats::kBankCount> bankLabels{};     // bank0 .. bank7
-    std::array<platform::ClickLabel*, 16> blockLabels{};   // Label11 .. Label26
+    platform::ImageControl* zoomPane = nullptr;    // place of the zoom pane
+    platform::ImageControl* overviewPane = nullptr;    // place of the overview pane
+    platform::ImageControl* paletteStrip = nullptr;    // palette strip
+    platform::ImageControl* overviewBuffer = nullptr;  // off-screen overview pane
+    platform::ImageControl* zoomBuffer = nullptr; // off-screen zoom pane
+    std::array<platform::ClickLabel*, 3> zoomLabels{};     // zoom1Label, zoom2Label, zoom4Label
+    std::array<platform::ClickLabel*, 9> toolLabels{};     // dotTool .. shiftTool
+    std::array<platform::ClickLabel*, 4> commandLabels{};  // editLabel, animeLabel, copyLabel, mapLabel
+    std::array<platform::ClickLabel*, formats::kBankCount> bankLabels{};     // bankLabel0 .. bankLabel7
+    std::array<platform::ClickLabel*, 16> blockLabels{};   // paletteBlock0 .. paletteBlockF
     std::array<QSlider*, 3> trackBars{};                   // red, green, blue
-    std::array<QLabel*, 3> trackReadouts{};                // rval, gval, bval
-    QLabel* posx = nullptr;
-    QLabel* posy = nullptr;
-    QLabel* palno = nullptr;
-    QTimer* Timer1 = nullptr;
-    QWidget* Panel1 = nullptr;  // SHIFT buttons
-    QWidget* Panel2 = nullptr;  // FLIP buttons
+    std::array<QLabel*, 3> trackReadouts{};                // redValue, greenValue, blueValue
+    QLabel* pointerX = nullptr;
+    QLabel* pointerY = nullptr;
+    QLabel* pixelValue = nullptr;
+    QTimer* blinkTimer = nullptr;
+    QWidget* shiftPanel = nullptr;  // SHIFT buttons
+    QWidget* flipPanel = nullptr;  // FLIP buttons
 };
 
 extern MainWindowParts mainWindowParts;

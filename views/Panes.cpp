@@ -45,26 +45,26 @@ void RepaintPanes()
 
 void RenderOverviewPane()
 {
-    QImage& image = mainWindowParts.tempLeft->picture();
+    QImage& image = mainWindowParts.overviewBuffer->picture();
     BlitPicture(image, {0, 0, kPaneSide, kPaneSide}, editor.bankRects[static_cast<std::size_t>(editor.bank)]);
     DrawViewFrame();
     if (editor.overviewGrid != 0) DrawBankGrid(image);
-    CopyPaneToWindow(mainWindowParts.tempLeft, mainWindowParts.Image2);
+    CopyPaneToWindow(mainWindowParts.overviewBuffer, mainWindowParts.overviewPane);
 }
 
 void RenderZoomPane()
 {
     const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
     const Rect& view = editor.view;
-    BlitPicture(mainWindowParts.tempRight->picture(), {0, 0, kPaneSide, kPaneSide},
+    BlitPicture(mainWindowParts.zoomBuffer->picture(), {0, 0, kPaneSide, kPaneSide},
                 {bank.left + view.left, bank.top + view.top, bank.left + view.right, bank.top + view.bottom});
     DrawZoomGrid();
-    CopyPaneToWindow(mainWindowParts.tempRight, mainWindowParts.Image1);
+    CopyPaneToWindow(mainWindowParts.zoomBuffer, mainWindowParts.zoomPane);
 }
 
 void DrawViewFrame()
 {
-    QImage& image = mainWindowParts.tempLeft->picture();
+    QImage& image = mainWindowParts.overviewBuffer->picture();
     const int left = 2 * editor.view.left;
     const int top = 2 * editor.view.top;
     const int right = 2 * editor.view.right - 1;
@@ -86,7 +86,7 @@ void DrawBankGrid(QImage& image)
 void DrawZoomGrid()
 {
     if (editor.zoomGrid == 0) return;
-    QImage& image = mainWindowParts.tempRight->picture();
+    QImage& image = mainWindowParts.zoomBuffer->picture();
     const int s = ZoomScale();
     const Rect& view = editor.view;
     // The first tile boundary at or right of (below) the view's edge.

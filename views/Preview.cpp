@@ -20,7 +20,7 @@ namespace {
 
 std::unique_ptr<platform::SurfaceLayer> layer;
 
-// The rows of a frame that the box (Image4, 128x128) shows.
+// The rows of a frame that the box (previewBox, 128x128) shows.
 constexpr int kShownRows = 128;
 
 // Where a picture's bytes come from: a file, read a band at a time so that

@@ -18,7 +18,7 @@ class Clipper;
 class SurfacePalette;
 }
 
-// The tools, in the order of their labels tool1 .. tool9.
+// The tools, in the order of their labels dotTool .. shiftTool.
 enum class Tool { Dot, Line, Box, Circle, Copy, Elastic, Rotate, Flip, Shift };
 
 // What a held left button does in the zoom pane: the operation of a tool from

@@ -20,7 +20,7 @@
 #include "Ratios.h"
 #include "app/ProgramWindows.h"
 #include "app/Recovery.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include <QDir>
 #include <QCoreApplication>

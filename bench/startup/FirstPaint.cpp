@@ -8,7 +8,7 @@
 // Usage: first_paint pixoria|floor startNs
 
 #include "app/ProgramWindows.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Pixoria"));
     platform::RegisterFontSubstitutes();
     ProgramWindows windows(HiddenWindows::AfterFirstPaint);
-    windows.form1->installEventFilter(&watch);
-    windows.form1->show();
+    windows.main->installEventFilter(&watch);
+    windows.main->show();
     return QApplication::exec();
 }

@@ -3,7 +3,7 @@
 // random pixels in all eight banks and the preview timer stopped.
 
 #include "app/ProgramWindows.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "work/EditorState.h"
 #include "work/PictureCanvas.h"
 
@@ -15,7 +15,7 @@
 
 namespace bench {
 
-inline TForm1& MainWindow()
+inline MainWindow& MainWindow()
 {
     static QTemporaryDir dir;
     static std::unique_ptr<ProgramWindows> windows = [] {
@@ -23,14 +23,14 @@ inline TForm1& MainWindow()
         QDir::setCurrent(dir.path());
         auto made = std::make_unique<ProgramWindows>();
         QDir::setCurrent(previous);
-        made->form1->Timer2.stop();
+        made->main->previewTimer.stop();
         std::mt19937 random(3);
         for (int y = 0; y < kBankAreaHeight; ++y)
             for (int x = 0; x < kBankAreaWidth; ++x)
                 CanvasPixel(editor.canvas, x, y) = static_cast<std::uint8_t>(random());
         return made;
     }();
-    return *windows->form1;
+    return *windows->main;
 }
 
 }  // namespace bench

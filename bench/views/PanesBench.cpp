@@ -11,7 +11,7 @@
 #include "PlainStretch.h"
 #include "Ratios.h"
 #include "app/ProgramWindows.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include <QDir>
 #include <QImage>
@@ -80,7 +80,7 @@ void BM_BlinkTick(benchmark::State& state)
         BlinkTick();
         benchmark::ClobberMemory();
     }
-    mainWindowParts.Timer1->stop();
+    mainWindowParts.blinkTimer->stop();
     editor.blinkIndex = -1;
 }
 BENCHMARK(BM_BlinkTick);

@@ -1,10 +1,10 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "MainWindowFixture.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
-#include "ui_Unit3.h"
+#include "windows/LoadWindow.h"
+#include "windows/BankCopyWindow.h"
+#include "windows/SaveWindow.h"
+#include "ui_BankCopyWindow.h"
 
 #include <QPainter>
 #include <QTest>
@@ -15,9 +15,9 @@
 
 namespace {
 
-using MainWindow = MainWindowFixture;
+using MainWindowTest = MainWindowFixture;
 
-TEST_F(MainWindow, ControlsStandWhereTheFormDefinesThem)
+TEST_F(MainWindowTest, ControlsStandWhereTheFormDefinesThem)
 {
     Start();
     const struct {
@@ -25,16 +25,16 @@ TEST_F(MainWindow, ControlsStandWhereTheFormDefinesThem)
         QRect geometry;
         const char* caption;
     } cases[] = {
-        {"bank0", {224, 3, 37, 12}, "BANK0"},      {"bank7", {224, 115, 37, 12}, "BANK7"},
-        {"Label7", {319, 9, 17, 27}, "R"},         {"rval", {340, 21, 12, 12}, "00"},
-        {"TrackBar2", {354, 35, 278, 33}, nullptr}, {"posx", {544, 104, 12, 12}, "--"},
-        {"palno", {584, 117, 16, 16}, "--"},       {"Label41", {302, 123, 64, 12}, "LINE On/Off"},
-        {"Label38", {448, 120, 20, 12}, "×４"},    {"Image3", {584, 136, 16, 256}, nullptr},
-        {"Label20", {617, 284, 6, 12}, "9"},       {"Label25", {615, 364, 7, 12}, "E"},
-        {"com3", {128, 400, 30, 12}, "COPY"},      {"Label29", {272, 400, 32, 12}, "UNDO"},
-        {"tool4", {368, 400, 40, 12}, "CIRCLE"},   {"tool9", {424, 432, 32, 12}, "SHIFT"},
-        {"Label1", {252, 440, 33, 12}, "PRINT"},   {"Panel1", {312, 400, 217, 49}, nullptr},
-        {"Image4", {80, 3, 128, 128}, nullptr},
+        {"bankLabel0", {224, 3, 37, 12}, "BANK0"},      {"bankLabel7", {224, 115, 37, 12}, "BANK7"},
+        {"redCaption", {319, 9, 17, 27}, "R"},         {"redValue", {340, 21, 12, 12}, "00"},
+        {"greenSlider", {354, 35, 278, 33}, nullptr}, {"pointerX", {544, 104, 12, 12}, "--"},
+        {"pixelValue", {584, 117, 16, 16}, "--"},       {"zoomGridLabel", {302, 123, 64, 12}, "LINE On/Off"},
+        {"zoom4Label", {448, 120, 20, 12}, "×４"},    {"paletteStrip", {584, 136, 16, 256}, nullptr},
+        {"paletteBlock9", {617, 284, 6, 12}, "9"},       {"paletteBlockE", {615, 364, 7, 12}, "E"},
+        {"copyLabel", {128, 400, 30, 12}, "COPY"},      {"undoLabel", {272, 400, 32, 12}, "UNDO"},
+        {"circleTool", {368, 400, 40, 12}, "CIRCLE"},   {"shiftTool", {424, 432, 32, 12}, "SHIFT"},
+        {"printLabel", {252, 440, 33, 12}, "PRINT"},   {"shiftPanel", {312, 400, 217, 49}, nullptr},
+        {"previewBox", {80, 3, 128, 128}, nullptr},
     };
     for (const auto& c : cases) {
         auto* control = form().findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -47,38 +47,38 @@ TEST_F(MainWindow, ControlsStandWhereTheFormDefinesThem)
             EXPECT_EQ(label->text(), QString::fromUtf8(c.caption)) << c.name;
         }
     }
-    for (QWidget* hidden : std::initializer_list<QWidget*>{ui().Image1, ui().Image2, ui().tempLeft, ui().tempRight,
-                                                           ui().Panel1, ui().Panel2, ui().Panel3, ui().Panel4})
+    for (QWidget* hidden : std::initializer_list<QWidget*>{ui().zoomPane, ui().overviewPane, ui().overviewBuffer, ui().zoomBuffer,
+                                                           ui().shiftPanel, ui().flipPanel, ui().spareShiftPanel1, ui().spareShiftPanel2})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-    for (QLabel* struck : {ui().com4, ui().com2, ui().Label35, ui().tool6, ui().tool7, ui().Label34, ui().Label4})
+    for (QLabel* struck : {ui().mapLabel, ui().animeLabel, ui().paletteTool, ui().elasticTool, ui().rotateTool, ui().paintTool, ui().setLabel})
         EXPECT_TRUE(struck->font().strikeOut()) << struck->objectName().toStdString();
-    EXPECT_FALSE(ui().tool1->font().strikeOut());
-    EXPECT_EQ(ui().Label7->font().pixelSize(), 27);
-    EXPECT_EQ(ui().bank0->font().pixelSize(), 12);
-    EXPECT_TRUE(ui().rval->font().families().contains(QStringLiteral("ＭＳ ゴシック")));
+    EXPECT_FALSE(ui().dotTool->font().strikeOut());
+    EXPECT_EQ(ui().redCaption->font().pixelSize(), 27);
+    EXPECT_EQ(ui().bankLabel0->font().pixelSize(), 12);
+    EXPECT_TRUE(ui().redValue->font().families().contains(QStringLiteral("ＭＳ ゴシック")));
 }
 
-TEST_F(MainWindow, StartStateHighlights)
+TEST_F(MainWindowTest, StartStateHighlights)
 {
     Start();
-    EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 128, 0));
-    EXPECT_EQ(ui().bank1->fontColor(), QColor(0, 0, 0));
-    EXPECT_EQ(ui().Label38->backColor(), QColor(255, 255, 255));  // x4
-    EXPECT_EQ(ui().Label40->backColor(), QColor(192, 192, 192));
-    EXPECT_EQ(ui().tool1->fontColor(), QColor(255, 0, 0));
-    EXPECT_EQ(ui().tool2->fontColor(), QColor(0, 0, 0));
-    EXPECT_EQ(ui().com1->fontColor(), QColor(255, 255, 255));
-    EXPECT_EQ(ui().Label11->backColor(), QColor(255, 255, 255));
-    EXPECT_EQ(ui().Label12->backColor(), QColor(192, 192, 192));
-    EXPECT_EQ(ui().GoHP->fontColor(), QColor(128, 0, 0));
+    EXPECT_EQ(ui().bankLabel0->fontColor(), QColor(0, 128, 0));
+    EXPECT_EQ(ui().bankLabel1->fontColor(), QColor(0, 0, 0));
+    EXPECT_EQ(ui().zoom4Label->backColor(), QColor(255, 255, 255));  // x4
+    EXPECT_EQ(ui().zoom1Label->backColor(), QColor(192, 192, 192));
+    EXPECT_EQ(ui().dotTool->fontColor(), QColor(255, 0, 0));
+    EXPECT_EQ(ui().lineTool->fontColor(), QColor(0, 0, 0));
+    EXPECT_EQ(ui().editLabel->fontColor(), QColor(255, 255, 255));
+    EXPECT_EQ(ui().paletteBlock0->backColor(), QColor(255, 255, 255));
+    EXPECT_EQ(ui().paletteBlock1->backColor(), QColor(192, 192, 192));
+    EXPECT_EQ(ui().supportLabel->fontColor(), QColor(128, 0, 0));
 }
 
-TEST_F(MainWindow, LoadAndSaveReturnWhereTheOtherWindowWasLeft)
+TEST_F(MainWindowTest, LoadAndSaveReturnWhereTheOtherWindowWasLeft)
 {
     Start();
-    for (QWidget* label : {static_cast<QWidget*>(ui().Label9), static_cast<QWidget*>(ui().Label10)}) {
-        platform::Form* other = label == ui().Label9 ? static_cast<platform::Form*>(Form2)
-                                                     : static_cast<platform::Form*>(Form4);
+    for (QWidget* label : {static_cast<QWidget*>(ui().loadLabel), static_cast<QWidget*>(ui().saveLabel)}) {
+        platform::Form* other = label == ui().loadLabel ? static_cast<platform::Form*>(loadWindow)
+                                                     : static_cast<platform::Form*>(saveWindow);
         form().move(120, 90);
         bool sawHandOver = false;
         QTimer::singleShot(0, other, [&] {
@@ -94,32 +94,32 @@ TEST_F(MainWindow, LoadAndSaveReturnWhereTheOtherWindowWasLeft)
     }
 }
 
-TEST_F(MainWindow, CopyHandsOverToTheBankCopyWindowAndEditComesBack)
+TEST_F(MainWindowTest, CopyHandsOverToTheBankCopyWindowAndEditComesBack)
 {
     Start();
     form().move(150, 60);
-    pointer->click(Qt::LeftButton, At(ui().com3));
+    pointer->click(Qt::LeftButton, At(ui().copyLabel));
     EXPECT_FALSE(form().isVisible());
-    EXPECT_TRUE(Form3->isVisible());
-    EXPECT_EQ(Form3->pos(), QPoint(150, 60));
+    EXPECT_TRUE(bankCopyWindow->isVisible());
+    EXPECT_EQ(bankCopyWindow->pos(), QPoint(150, 60));
 
     // A bank chosen there shows when the main window is active again.
-    Form3->move(160, 75);
+    bankCopyWindow->move(160, 75);
     editor.bank = 3;
-    platform::PointerDriver copyPointer(*Form3);
-    copyPointer.click(Qt::LeftButton, Form3->ui().com1->pos() + QPoint(2, 2));
-    EXPECT_FALSE(Form3->isVisible());
+    platform::PointerDriver copyPointer(*bankCopyWindow);
+    copyPointer.click(Qt::LeftButton, bankCopyWindow->ui().editLabel->pos() + QPoint(2, 2));
+    EXPECT_FALSE(bankCopyWindow->isVisible());
     EXPECT_TRUE(form().isVisible());
     EXPECT_EQ(form().pos(), QPoint(160, 75));
-    form().FormActivate();
-    EXPECT_EQ(ui().bank3->fontColor(), QColor(0, 128, 0));
-    EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 0, 0));
+    form().activated();
+    EXPECT_EQ(ui().bankLabel3->fontColor(), QColor(0, 128, 0));
+    EXPECT_EQ(ui().bankLabel0->fontColor(), QColor(0, 0, 0));
 }
 
-TEST_F(MainWindow, PaintHandlerRunsOnRealPaintRequestsOnly)
+TEST_F(MainWindowTest, PaintHandlerRunsOnRealPaintRequestsOnly)
 {
     Start();
-    form().Timer2.stop();
+    form().previewTimer.stop();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     QCoreApplication::processEvents();
     const int frames = editor.scrollX;
@@ -142,16 +142,16 @@ TEST_F(MainWindow, PaintHandlerRunsOnRealPaintRequestsOnly)
     EXPECT_EQ(WindowPixel({310, 140}), 0x000000u);
 }
 
-TEST_F(MainWindow, PreviewShowsTheTopLeftOfEachFrameInTheBox)
+TEST_F(MainWindowTest, PreviewShowsTheTopLeftOfEachFrameInTheBox)
 {
     QImage back(640, 480, QImage::Format_RGB32);
     for (int x = 0; x < 640; ++x)
         for (int y = 0; y < 480; ++y) back.setPixel(x, y, qRgb(x % 256, x / 256 * 60, 10));
     ASSERT_TRUE(back.save(dir.filePath(QStringLiteral("back.bmp")), "BMP"));
     Start();
-    form().Timer2.stop();
+    form().previewTimer.stop();
     editor.scrollX = 5;
-    form().Timer2Timer();
+    form().previewTick();
     // The background is shifted left by the scroll offset.
     EXPECT_EQ(WindowPixel({80, 3}), 0x05000Au);
     EXPECT_EQ(WindowPixel({80 + 127, 3 + 50}), 0x84000Au);
@@ -159,7 +159,7 @@ TEST_F(MainWindow, PreviewShowsTheTopLeftOfEachFrameInTheBox)
 }
 
 // Labels that act on a press do so for every mouse button.
-TEST_F(MainWindow, LabelHandlersRunForEveryMouseButton)
+TEST_F(MainWindowTest, LabelHandlersRunForEveryMouseButton)
 {
     Start();
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
@@ -169,16 +169,16 @@ TEST_F(MainWindow, LabelHandlersRunForEveryMouseButton)
             QWidget* label;
             std::function<bool()> done;
         } cases[] = {
-            {ui().bank3, [] { return editor.bank == 3; }},
-            {ui().Label39, [] { return editor.zoom == Zoom::X2; }},
-            {ui().tool2, [] { return editor.tool == Tool::Line; }},
-            {ui().Label13, [] { return editor.paletteBase == 32; }},
-            {ui().Label41, [&] { return editor.zoomGrid != grid; }},
-            {ui().Label28, [&] { return editor.overviewGrid != overviewGrid; }},
-            {ui().bank0, [] { return editor.bank == 0; }},
-            {ui().Label38, [] { return editor.zoom == Zoom::X4; }},
-            {ui().tool1, [] { return editor.tool == Tool::Dot; }},
-            {ui().Label11, [] { return editor.paletteBase == 0; }},
+            {ui().bankLabel3, [] { return editor.bank == 3; }},
+            {ui().zoom2Label, [] { return editor.zoom == Zoom::X2; }},
+            {ui().lineTool, [] { return editor.tool == Tool::Line; }},
+            {ui().paletteBlock2, [] { return editor.paletteBase == 32; }},
+            {ui().zoomGridLabel, [&] { return editor.zoomGrid != grid; }},
+            {ui().overviewGridLabel, [&] { return editor.overviewGrid != overviewGrid; }},
+            {ui().bankLabel0, [] { return editor.bank == 0; }},
+            {ui().zoom4Label, [] { return editor.zoom == Zoom::X4; }},
+            {ui().dotTool, [] { return editor.tool == Tool::Dot; }},
+            {ui().paletteBlock0, [] { return editor.paletteBase == 0; }},
         };
         for (const auto& c : cases) {
             pointer->click(button, At(c.label));
@@ -204,18 +204,18 @@ TEST(SupportLink, OnlyWebAddressesAreHandedToTheShell)
     for (const auto& c : cases) EXPECT_EQ(IsOpenableSupportAddress(QString::fromLatin1(c.address)), c.openable) << c.address;
 }
 
-TEST_F(MainWindow, SupportLabelShowsItsWholeDefaultAddress)
+TEST_F(MainWindowTest, SupportLabelShowsItsWholeDefaultAddress)
 {
     Start();
-    EXPECT_EQ(ui().GoHP->text(), QStringLiteral("サポート https://pixoria.example/"));
-    EXPECT_LE(ui().GoHP->fontMetrics().horizontalAdvance(ui().GoHP->text()), 238);
-    EXPECT_EQ(ui().GoHP->width(), 238);
+    EXPECT_EQ(ui().supportLabel->text(), QStringLiteral("サポート https://pixoria.example/"));
+    EXPECT_LE(ui().supportLabel->fontMetrics().horizontalAdvance(ui().supportLabel->text()), 238);
+    EXPECT_EQ(ui().supportLabel->width(), 238);
 }
 
 // An error escaping the start is shown with its own text while the
 // application and the dialogs still stand, and the process then ends with a
 // failure status; a start that runs to its end gives the loop's status.
-TEST_F(MainWindow, StartFailureIsReportedAndEndsWithAFailureStatus)
+TEST_F(MainWindowTest, StartFailureIsReportedAndEndsWithAFailureStatus)
 {
     const int failed = platform::RunProgram([]() -> int {
         ProgramWindows windows;

@@ -23,7 +23,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
         ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
         ProgramPrinter().setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
         ProgramPrinter().setResolution(600);
@@ -36,7 +36,7 @@ TEST_F(Printing, AnswerChoosesTheOrientationAndCancelPrintsNothing)
 {
     form().move(40, 30);
     dialogs.answer = platform::Answer::Cancel;
-    pointer->click(Qt::LeftButton, At(ui().Label1));
+    pointer->click(Qt::LeftButton, At(ui().printLabel));
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].startsWith(QStringLiteral("印刷方向は縦にしますか？")));
     EXPECT_EQ(dialogs.lastQuestionAt, QPoint(40 + 252, 30 + 440 - 100));
@@ -44,13 +44,13 @@ TEST_F(Printing, AnswerChoosesTheOrientationAndCancelPrintsNothing)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     dialogs.answer = platform::Answer::No;
-    pointer->click(Qt::LeftButton, At(ui().Label1));
+    pointer->click(Qt::LeftButton, At(ui().printLabel));
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_TRUE(Printed());
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("画面イメージを印刷しました。")});
 
     dialogs.answer = platform::Answer::Yes;
-    pointer->click(Qt::LeftButton, At(ui().Label1));
+    pointer->click(Qt::LeftButton, At(ui().printLabel));
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
 }
 
@@ -58,7 +58,7 @@ TEST_F(Printing, FailureIsReportedWithoutTheConfirmation)
 {
     ProgramPrinter().setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/page.pdf")));
     dialogs.answer = platform::Answer::Yes;
-    pointer->click(Qt::LeftButton, At(ui().Label1));
+    pointer->click(Qt::LeftButton, At(ui().printLabel));
     ASSERT_EQ(dialogs.shown.size(), 1);
     // The failure, then why.
     EXPECT_EQ(dialogs.shown[0], QStringLiteral("印刷を開始できませんでした。\n出力先のフォルダ %1 がありません。")
@@ -145,7 +145,7 @@ protected:
                                      tool << " (poppler-utils) is missing");
         queueOut = qEnvironmentVariable("PIXORIA_PRINT_QUEUE_OUT");
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
         if (queueOut.isEmpty()) {
             std::printf("No print queue given: printing to QPrinter's PDF output\n");
             ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
@@ -163,7 +163,7 @@ protected:
         const QString pdf = dir.filePath(QStringLiteral("page-%1.pdf").arg(++prints));
         if (queueOut.isEmpty()) ProgramPrinter().setOutputFileName(pdf);
         dialogs.answer = answer;
-        pointer->click(Qt::LeftButton, At(ui().Label1));
+        pointer->click(Qt::LeftButton, At(ui().printLabel));
         if (queueOut.isEmpty()) return pdf;
         // The queue's printer writes its file when the job is done.
         QDir out(queueOut);
@@ -197,11 +197,11 @@ TEST_F(PrintQueue, OnePageWithTheWindowAtItsScreenSizeInEitherOrientation)
     // Something to see in both panes and the strip.
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) Pixel(x, y) = static_cast<std::uint8_t>((x / 3 + y / 5) % 16);
-    pointer->click(Qt::LeftButton, At(ui().Label19));  // block 8
+    pointer->click(Qt::LeftButton, At(ui().paletteBlock8));  // block 8
     RepaintPanes();
     const QImage window = form().grab().toImage();
     // The window shows the preview in its box; the page shows the box's blank picture.
-    const QRect box = ui().Image4->geometry();
+    const QRect box = ui().previewBox->geometry();
     ASSERT_NE(window.pixel(box.center()) & 0xFFFFFF, 0xFFFFFFu);
 
     const struct {
@@ -236,7 +236,7 @@ TEST_F(PrintQueue, OnePageWithTheWindowAtItsScreenSizeInEitherOrientation)
         // Pane and strip pixels that differ from the window's.
         auto differing = [&](const QImage& pixels) {
             QStringList where;
-            for (const QRect area : {ui().Image2->geometry(), ui().Image1->geometry(), ui().Image3->geometry()})
+            for (const QRect area : {ui().overviewPane->geometry(), ui().zoomPane->geometry(), ui().paletteStrip->geometry()})
                 for (int y = area.top(); y <= area.bottom(); ++y)
                     for (int x = area.left(); x <= area.right(); ++x)
                         if (printedAt(pixels, {x, y}) != (window.pixel(x, y) & 0xFFFFFF))

@@ -28,7 +28,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
         ASSERT_TRUE(state.isValid());
     }
 

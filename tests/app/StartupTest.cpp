@@ -2,9 +2,9 @@
 #include "work/GcbCodec.h"
 #include "work/GlobalBlock.h"
 #include "MainWindowFixture.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/BankCopyWindow.h"
+#include "windows/SaveWindow.h"
 
 #include <QTest>
 
@@ -62,7 +62,7 @@ TEST_F(Startup, WithoutSampleFilesShowsDefaultPaletteAndBlackBank)
     EXPECT_EQ(Bank0(), std::vector<std::uint8_t>(128 * 128, 0));
     const QRgb strip[16] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
                             0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(ui().Image3->picture().pixel(8, 16 * i + 8) & 0xFFFFFF, strip[i]) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(ui().paletteStrip->picture().pixel(8, 16 * i + 8) & 0xFFFFFF, strip[i]) << i;
     // Both panes show bank 0 in black where no grid line runs.
     EXPECT_EQ(WindowPixel({8 + 5, 136 + 5}), 0x000000u);
     EXPECT_EQ(WindowPixel({304 + 5, 136 + 5}), 0x000000u);
@@ -77,8 +77,8 @@ TEST_F(Startup, SampleFilesFillPaletteAndBankZeroButNotTheSliders)
     EXPECT_EQ(ColorTable[1], (8u) | (0u << 8) | (247u << 16));  // red 1, green 0, blue 30
     EXPECT_EQ(ColorTable[256], 0u);
     EXPECT_EQ(Bank0(), DecodedBank(SampleTiles(16384)));
-    for (QLabel* readout : {ui().rval, ui().gval, ui().bval}) EXPECT_EQ(readout->text(), QStringLiteral("00"));
-    for (QSlider* bar : {ui().TrackBar1, ui().TrackBar2, ui().TrackBar3}) EXPECT_EQ(bar->value(), 0);
+    for (QLabel* readout : {ui().redValue, ui().greenValue, ui().blueValue}) EXPECT_EQ(readout->text(), QStringLiteral("00"));
+    for (QSlider* bar : {ui().redSlider, ui().greenSlider, ui().blueSlider}) EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(Startup, SampleFilesOfOtherLengths)
@@ -111,21 +111,21 @@ TEST_F(Startup, CaptionCarriesTheVersionOnTheMainWindowOnly)
     Start();
     const QString title = QStringLiteral("Pixoria for Windows   フリーソフト");
     EXPECT_EQ(form().windowTitle(), title + QStringLiteral("   Version 0.14  [ Mar 31 2000 ]"));
-    EXPECT_EQ(windows->form2->windowTitle(), title);
-    EXPECT_EQ(windows->form3->windowTitle(), title);
-    EXPECT_EQ(windows->form4->windowTitle(), title);
+    EXPECT_EQ(windows->load->windowTitle(), title);
+    EXPECT_EQ(windows->bankCopy->windowTitle(), title);
+    EXPECT_EQ(windows->save->windowTitle(), title);
 }
 
 TEST_F(Startup, WindowsAreCreatedInOrderAndOnlyTheMainOneShows)
 {
     Start();
-    EXPECT_LT(windows->form1->creationSerial(), windows->form2->creationSerial());
-    EXPECT_LT(windows->form2->creationSerial(), windows->form4->creationSerial());
-    EXPECT_LT(windows->form4->creationSerial(), windows->form3->creationSerial());
+    EXPECT_LT(windows->main->creationSerial(), windows->load->creationSerial());
+    EXPECT_LT(windows->load->creationSerial(), windows->save->creationSerial());
+    EXPECT_LT(windows->save->creationSerial(), windows->bankCopy->creationSerial());
     EXPECT_TRUE(form().isVisible());
-    EXPECT_FALSE(windows->form2->isVisible());
-    EXPECT_FALSE(windows->form3->isVisible());
-    EXPECT_FALSE(windows->form4->isVisible());
+    EXPECT_FALSE(windows->load->isVisible());
+    EXPECT_FALSE(windows->bankCopy->isVisible());
+    EXPECT_FALSE(windows->save->isVisible());
     EXPECT_EQ(form().canvas().size(), QSize(632, 453));
 }
 
@@ -134,24 +134,24 @@ TEST_F(Startup, WindowsAreCreatedInOrderAndOnlyTheMainOneShows)
 TEST_F(Startup, HiddenWindowsComeAfterTheFirstPaintOrWhenAskedFor)
 {
     windows = std::make_unique<ProgramWindows>(HiddenWindows::AfterFirstPaint);
-    EXPECT_EQ(windows->form2, nullptr);
-    EXPECT_EQ(Form3, nullptr);
+    EXPECT_EQ(windows->load, nullptr);
+    EXPECT_EQ(bankCopyWindow, nullptr);
     form().show();
-    QTRY_VERIFY(windows->form3 != nullptr);
-    EXPECT_LT(windows->form1->creationSerial(), windows->form2->creationSerial());
-    EXPECT_LT(windows->form2->creationSerial(), windows->form4->creationSerial());
-    EXPECT_LT(windows->form4->creationSerial(), windows->form3->creationSerial());
-    EXPECT_EQ(Form3, windows->form3.get());
+    QTRY_VERIFY(windows->bankCopy != nullptr);
+    EXPECT_LT(windows->main->creationSerial(), windows->load->creationSerial());
+    EXPECT_LT(windows->load->creationSerial(), windows->save->creationSerial());
+    EXPECT_LT(windows->save->creationSerial(), windows->bankCopy->creationSerial());
+    EXPECT_EQ(bankCopyWindow, windows->bankCopy.get());
     EXPECT_TRUE(form().isVisible());
-    EXPECT_FALSE(windows->form2->isVisible());
-    EXPECT_FALSE(windows->form4->isVisible());
-    EXPECT_FALSE(windows->form3->isVisible());
+    EXPECT_FALSE(windows->load->isVisible());
+    EXPECT_FALSE(windows->save->isVisible());
+    EXPECT_FALSE(windows->bankCopy->isVisible());
 
     windows = std::make_unique<ProgramWindows>(HiddenWindows::AfterFirstPaint);
-    form().com3Click();
-    ASSERT_NE(windows->form3, nullptr);
-    EXPECT_LT(windows->form4->creationSerial(), windows->form3->creationSerial());
-    EXPECT_TRUE(windows->form3->isVisible());
+    form().copyClicked();
+    ASSERT_NE(windows->bankCopy, nullptr);
+    EXPECT_LT(windows->save->creationSerial(), windows->bankCopy->creationSerial());
+    EXPECT_TRUE(windows->bankCopy->isVisible());
     EXPECT_FALSE(form().isVisible());
 }
 
@@ -166,8 +166,8 @@ TEST_F(Startup, FailedCanvasAllocationReportsAndEndsWithoutRendering)
     EXPECT_TRUE(dialogs.shown[0].endsWith(QStringLiteral("Pixoriaは起動を取止めます。")));
     // Activation and painting find no canvas and draw nothing from it.
     form().show();
-    form().FormActivate();
-    form().FormPaint();
+    form().activated();
+    form().paintWindow();
     EXPECT_EQ(dialogs.shown.size(), 1);
     // The end takes effect once the message loop runs.
     QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(99); });

@@ -6,8 +6,8 @@
 #include "windows/BankCopy.h"
 #include "MainWindowFixture.h"
 #include "Printers.h"
-#include "windows/Unit3.h"
-#include "ui_Unit3.h"
+#include "windows/BankCopyWindow.h"
+#include "ui_BankCopyWindow.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +21,7 @@ protected:
         MainWindowFixture::SetUp();
         BankCopyBlock.reset();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
         std::independent_bits_engine<std::mt19937, 8, unsigned> bytes(20261217);
         for (std::size_t i = 0; i < kCanvasBytes; ++i) editor.canvas[i] = static_cast<std::uint8_t>(bytes());
         // 0x00BBGGRR: red i, green 255 - i; never white, never pure red.
@@ -37,14 +37,14 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    TForm3& copyForm() { return *windows->form3; }
-    Ui::TForm3& copyUi() { return windows->form3->ui(); }
+    BankCopyWindow& copyForm() { return *windows->bankCopy; }
+    Ui::BankCopyWindow& copyUi() { return windows->bankCopy->ui(); }
 
     // COPY on the main window; the bank copy window is then the active one.
     void EnterWithCopy()
     {
         ASSERT_TRUE(form().isVisible());
-        pointer->click(Qt::LeftButton, At(ui().com3));
+        pointer->click(Qt::LeftButton, At(ui().copyLabel));
         QCoreApplication::processEvents();
         ASSERT_TRUE(copyForm().isVisible());
         ASSERT_FALSE(form().isVisible());
@@ -54,7 +54,7 @@ protected:
     // EDIT on the bank copy window.
     void LeaveWithEdit()
     {
-        copyPointer->click(Qt::LeftButton, AtCopy(copyUi().com1));
+        copyPointer->click(Qt::LeftButton, AtCopy(copyUi().editLabel));
         QCoreApplication::processEvents();
         ASSERT_FALSE(copyForm().isVisible());
         ASSERT_TRUE(form().isVisible());
@@ -67,14 +67,14 @@ protected:
     QPoint AtCopy(const QWidget* control) { return control->mapTo(&copyForm(), QPoint(2, 2)); }
     platform::ClickLabel* SourceLabel(std::size_t i)
     {
-        platform::ClickLabel* row[] = {copyUi().bank0, copyUi().bank1, copyUi().bank2, copyUi().bank3,
-                                       copyUi().bank4, copyUi().bank5, copyUi().bank6, copyUi().bank7};
+        platform::ClickLabel* row[] = {copyUi().sourceBank0, copyUi().sourceBank1, copyUi().sourceBank2, copyUi().sourceBank3,
+                                       copyUi().sourceBank4, copyUi().sourceBank5, copyUi().sourceBank6, copyUi().sourceBank7};
         return row[i];
     }
     platform::ClickLabel* TargetLabel(std::size_t i)
     {
-        platform::ClickLabel* row[] = {copyUi().Label2, copyUi().Label3, copyUi().Label4, copyUi().Label5,
-                                       copyUi().Label6, copyUi().Label7, copyUi().Label8, copyUi().Label9};
+        platform::ClickLabel* row[] = {copyUi().targetBank0, copyUi().targetBank1, copyUi().targetBank2, copyUi().targetBank3,
+                                       copyUi().targetBank4, copyUi().targetBank5, copyUi().targetBank6, copyUi().targetBank7};
         return row[i];
     }
 

@@ -21,12 +21,12 @@ TEST_F(BankCopyWindow, ControlsStandWhereTheFormDefinesThem)
         QRect geometry;
         const char* caption;
     } cases[] = {
-        {"tempLeft", {8, 136, 256, 256}, nullptr},  {"tempRight", {304, 136, 256, 256}, nullptr},
-        {"bank0", {224, 4, 37, 12}, "BANK0"},        {"bank7", {224, 116, 37, 12}, "BANK7"},
-        {"Label2", {304, 3, 37, 12}, "BANK0"},       {"Label9", {304, 115, 37, 12}, "BANK7"},
-        {"com1", {96, 400, 25, 12}, "EDIT"},         {"com3", {128, 400, 30, 12}, "COPY"},
-        {"com4", {168, 400, 24, 12}, "MAP"},         {"com2", {200, 400, 35, 12}, "ANIME"},
-        {"Label1", {555, 3, 74, 12}, "押さないで　↑"},
+        {"sourcePane", {8, 136, 256, 256}, nullptr},  {"targetPane", {304, 136, 256, 256}, nullptr},
+        {"sourceBank0", {224, 4, 37, 12}, "BANK0"},        {"sourceBank7", {224, 116, 37, 12}, "BANK7"},
+        {"targetBank0", {304, 3, 37, 12}, "BANK0"},       {"targetBank7", {304, 115, 37, 12}, "BANK7"},
+        {"editLabel", {96, 400, 25, 12}, "EDIT"},         {"copyLabel", {128, 400, 30, 12}, "COPY"},
+        {"mapLabel", {168, 400, 24, 12}, "MAP"},         {"animeLabel", {200, 400, 35, 12}, "ANIME"},
+        {"doNotPressLabel", {555, 3, 74, 12}, "押さないで　↑"},
     };
     for (const auto& c : cases) {
         auto* control = copyForm().findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -50,11 +50,11 @@ TEST_F(BankCopyWindow, ControlsStandWhereTheFormDefinesThem)
     EXPECT_EQ(copyForm().minimumSize(), QSize(0, 0)) << "the border is resizable";
     EXPECT_EQ(copyForm().windowTitle(), QStringLiteral("Pixoria for Windows   フリーソフト"));
     EXPECT_EQ(copyForm().palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(copyUi().com3->fontColor(), QColor(255, 255, 255));
-    EXPECT_EQ(copyUi().com3->backColor(), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(copyUi().Label1->fontColor(), QColor(255, 0, 0));
-    EXPECT_EQ(copyUi().tempLeft->picture().size(), QSize(256, 256));
-    EXPECT_EQ(copyUi().tempRight->picture().size(), QSize(256, 256));
+    EXPECT_EQ(copyUi().copyLabel->fontColor(), QColor(255, 255, 255));
+    EXPECT_EQ(copyUi().copyLabel->backColor(), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(copyUi().doNotPressLabel->fontColor(), QColor(255, 0, 0));
+    EXPECT_EQ(copyUi().sourcePane->picture().size(), QSize(256, 256));
+    EXPECT_EQ(copyUi().targetPane->picture().size(), QSize(256, 256));
 
     // What the window shows: silver around the panes, the panes, white COPY,
     // red warning.
@@ -63,9 +63,9 @@ TEST_F(BankCopyWindow, ControlsStandWhereTheFormDefinesThem)
     EXPECT_EQ(shown.pixel(630, 470) & 0xFFFFFFu, 0xC0C0C0u);
     EXPECT_EQ(shown.pixel(8 + 5, 136 + 5) & 0xFFFFFFu, ScreenColour(Pixel(2, 2)));
     EXPECT_EQ(shown.pixel(304 + 5, 136 + 5) & 0xFFFFFFu, ScreenColour(Pixel(2, 2)));
-    EXPECT_TRUE(HasColour(shown, QRect(copyUi().com3->pos(), copyUi().com3->size()), 0xFFFFFF));
-    EXPECT_TRUE(HasColour(shown, QRect(copyUi().Label1->pos(), copyUi().Label1->size()), 0xFF0000));
-    EXPECT_FALSE(HasColour(shown, QRect(copyUi().com4->pos(), copyUi().com4->size()), 0xFFFFFF));
+    EXPECT_TRUE(HasColour(shown, QRect(copyUi().copyLabel->pos(), copyUi().copyLabel->size()), 0xFFFFFF));
+    EXPECT_TRUE(HasColour(shown, QRect(copyUi().doNotPressLabel->pos(), copyUi().doNotPressLabel->size()), 0xFF0000));
+    EXPECT_FALSE(HasColour(shown, QRect(copyUi().mapLabel->pos(), copyUi().mapLabel->size()), 0xFFFFFF));
 }
 
 TEST_F(BankCopyWindow, ActivationPaintsBothBanksWithTheGridAndMarksThem)
@@ -75,8 +75,8 @@ TEST_F(BankCopyWindow, ActivationPaintsBothBanksWithTheGridAndMarksThem)
     editor.bank = 2;
     editor.copyTargetBank = 5;
     EnterWithCopy();
-    const QImage& left = copyUi().tempLeft->picture();
-    const QImage& right = copyUi().tempRight->picture();
+    const QImage& left = copyUi().sourcePane->picture();
+    const QImage& right = copyUi().targetPane->picture();
     EXPECT_EQ(left.pixel(2 * 10 + 1, 2 * 20 + 1) & 0xFFFFFFu, ScreenColour(Pixel(256 + 10, 20)));
     EXPECT_EQ(right.pixel(2 * 10 + 1, 2 * 20 + 1) & 0xFFFFFFu, ScreenColour(Pixel(128 + 10, 128 + 20)));
     // The solid grid line through the middle of the bank.
@@ -208,10 +208,10 @@ TEST_F(BankCopyWindow, SameSourceAndTargetShowTheChangeInBothPanesAfterTheReleas
     const QPoint shownAt(128 + 3, 128 + 3);  // pane pixel of bank (65, 65)
 
     copyPointer->press(Qt::LeftButton, PanePoint(1, {130, 130}));
-    EXPECT_EQ(copyUi().tempRight->picture().pixel(shownAt) & 0xFFFFFFu, colour) << "the pasted pane at once";
-    EXPECT_NE(copyUi().tempLeft->picture().pixel(shownAt) & 0xFFFFFFu, colour) << "the other pane on release";
+    EXPECT_EQ(copyUi().targetPane->picture().pixel(shownAt) & 0xFFFFFFu, colour) << "the pasted pane at once";
+    EXPECT_NE(copyUi().sourcePane->picture().pixel(shownAt) & 0xFFFFFFu, colour) << "the other pane on release";
     copyPointer->release(Qt::LeftButton, PanePoint(1, {130, 130}));
-    EXPECT_EQ(copyUi().tempLeft->picture().pixel(shownAt) & 0xFFFFFFu, colour);
+    EXPECT_EQ(copyUi().sourcePane->picture().pixel(shownAt) & 0xFFFFFFu, colour);
 }
 
 TEST_F(BankCopyWindow, EditLeavesTheMainWindowOnTheChosenBank)
@@ -223,13 +223,13 @@ TEST_F(BankCopyWindow, EditLeavesTheMainWindowOnTheChosenBank)
     EXPECT_EQ(SourceLabel(4)->fontColor(), QColor(0, 128, 0));
     EXPECT_EQ(SourceLabel(0)->fontColor(), QColor(0, 0, 0));
     EXPECT_EQ(TargetLabel(6)->fontColor(), QColor(0, 128, 0));
-    EXPECT_EQ(copyUi().tempLeft->picture().pixel(3, 3) & 0xFFFFFFu, ScreenColour(Pixel(1, 128 + 1)));
+    EXPECT_EQ(copyUi().sourcePane->picture().pixel(3, 3) & 0xFFFFFFu, ScreenColour(Pixel(1, 128 + 1)));
 
     copyForm().move(150, 95);
     LeaveWithEdit();
     EXPECT_EQ(form().pos(), QPoint(150, 95));
-    EXPECT_EQ(ui().bank4->fontColor(), QColor(0, 128, 0));
-    EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 0, 0));
+    EXPECT_EQ(ui().bankLabel4->fontColor(), QColor(0, 128, 0));
+    EXPECT_EQ(ui().bankLabel0->fontColor(), QColor(0, 0, 0));
     EXPECT_EQ(WindowPixel({8 + 3, 136 + 3}), ScreenColour(Pixel(1, 128 + 1))) << "the overview pane shows bank 4";
 }
 
@@ -279,7 +279,7 @@ TEST_F(BankCopyWindow, MiddleDragDrawsBothFramesAndCopiesNothing)
     const auto before = Canvas();
     copyPointer->press(Qt::MiddleButton, PanePoint(1, {40, 40}));
     copyPointer->move(PanePoint(1, {90, 70}));
-    const QImage& pane = copyUi().tempRight->picture();
+    const QImage& pane = copyUi().targetPane->picture();
     // The snapped frame (32, 32)..(80, 64) in red, the raw one (40, 40)..(90, 70) in white.
     for (const QPoint red : {QPoint(32, 50), QPoint(79, 50), QPoint(50, 32), QPoint(50, 63), QPoint(32, 32)})
         EXPECT_EQ(pane.pixel(red) & 0xFFFFFFu, 0xFF0000u) << ::testing::PrintToString(red);
@@ -296,7 +296,7 @@ TEST_F(BankCopyWindow, MiddleDragDrawsBothFramesAndCopiesNothing)
 TEST_F(BankCopyWindow, RightDragShowsTheSnappedFrameFromThePress)
 {
     copyPointer->press(Qt::RightButton, PanePoint(0, {100, 100}));
-    const QImage& pane = copyUi().tempLeft->picture();
+    const QImage& pane = copyUi().sourcePane->picture();
     // A press alone shows the one tile it would copy.
     EXPECT_EQ(pane.pixel(96, 104) & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(pane.pixel(111, 104) & 0xFFFFFFu, 0xFF0000u);
@@ -354,7 +354,7 @@ TEST_F(BankCopyWindow, CopiesAndPastesRecordNothingForUndo)
     const std::uint8_t pasted = Pixel(0, 0);
     ASSERT_NE(pasted, drawn) << "pick another seed";
     LeaveWithEdit();
-    pointer->click(Qt::LeftButton, At(ui().Label29));  // UNDO
+    pointer->click(Qt::LeftButton, At(ui().undoLabel));  // UNDO
     EXPECT_EQ(Pixel(0, 0), 77) << "UNDO writes back what the DOT logged";
     EXPECT_EQ(Pixel(24 + 3, 3), Pixel(16 + 3, 16 + 3)) << "and leaves the pastes alone";
 }
@@ -371,7 +371,7 @@ TEST_F(BankCopyWindow, CtrlZTakesBackAPasteGestureAndCtrlYBringsItAgain)
     editor.copyTargetBank = 2;
     auto canvas = [] { return std::vector<std::uint8_t>(editor.canvas, editor.canvas + kCanvasBytes); };
     // What the target pane shows at pane point (5, 5): bank pixel (2, 2).
-    auto shown = [&] { return copyUi().tempRight->picture().pixel(5, 5) & 0xFFFFFFu; };
+    auto shown = [&] { return copyUi().targetPane->picture().pixel(5, 5) & 0xFFFFFFu; };
     auto colour = [](std::uint8_t index) { return QRgb(index << 16 | (255 - index) << 8 | 0x40); };
     const Rect& target = editor.bankRects[2];
     const auto before = canvas();

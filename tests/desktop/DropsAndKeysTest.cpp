@@ -4,8 +4,8 @@
 #include "work/History.h"
 #include "DesktopFiles.h"
 #include "MainWindowFixture.h"
-#include "windows/Unit2.h"
-#include "windows/Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/SaveWindow.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -30,7 +30,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 
     // Drags the files over the window to client point `at` and drops them there.
@@ -79,10 +79,10 @@ TEST_F(Desktop, DroppedFilesGoToTheBankUnderThePointerOrTheCurrentOne)
         QStringList files;
         std::vector<int> banks;  // where each good file lands
     } cases[] = {
-        {"on BANK3", ui().bank3->geometry().center(), {QStringLiteral("t0.cbb")}, {3}},
+        {"on BANK3", ui().bankLabel3->geometry().center(), {QStringLiteral("t0.cbb")}, {3}},
         {"on the overview pane (bank 0 shown)", {100, 200}, {QStringLiteral("t1.cbb")}, {0}},
         {"on the palette strip", {590, 300}, {QStringLiteral("t2.cbb")}, {0}},
-        {"several on BANK6, a bad one among them", ui().bank6->geometry().center(),
+        {"several on BANK6, a bad one among them", ui().bankLabel6->geometry().center(),
          {QStringLiteral("t3.cbb"), QStringLiteral("bad.txt"), QStringLiteral("t1.cbb")}, {6, 7}},
     };
     for (const auto& c : cases) {
@@ -109,8 +109,8 @@ TEST_F(Desktop, KeysDoWhatTheirLabelsDoAndNothingWhileAnotherWindowIsUp)
 {
     // Ctrl+O and Ctrl+S hand over to the load and the save window; the main
     // window's keys do nothing while those are up.
-    for (const auto& [key, other] : {std::pair{Qt::Key_O, static_cast<QWidget*>(Form2)},
-                                     std::pair{Qt::Key_S, static_cast<QWidget*>(Form4)}}) {
+    for (const auto& [key, other] : {std::pair{Qt::Key_O, static_cast<QWidget*>(loadWindow)},
+                                     std::pair{Qt::Key_S, static_cast<QWidget*>(saveWindow)}}) {
         bool handedOver = false;
         form().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
@@ -147,7 +147,7 @@ TEST_F(Desktop, KeysDoWhatTheirLabelsDoAndNothingWhileAnotherWindowIsUp)
 TEST_F(Desktop, WithoutABrowserTheSupportAddressIsShownToCopy)
 {
     // The offscreen platform opens no browser.
-    pointer->click(Qt::LeftButton, At(ui().GoHP));
+    pointer->click(Qt::LeftButton, At(ui().supportLabel));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().endsWith(SupportPageAddress()));
 }

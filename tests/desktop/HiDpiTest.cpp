@@ -6,8 +6,8 @@
 #include "MainWindowFixture.h"
 #include "Printers.h"
 #include "RadioLayout.h"
-#include "windows/Unit2.h"
-#include "windows/Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/SaveWindow.h"
 
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -71,9 +71,9 @@ TEST_F(HiDpi, PanesStripAndPreviewAreCrispSquaresOfDevicePixels)
     Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     // Repaint the form now; the timers then stand still while the pixels are read.
-    form().Timer1.stop();
-    form().Timer2.stop();
-    form().FormPaint();
+    form().blinkTimer.stop();
+    form().previewTimer.stop();
+    form().paintWindow();
     QCoreApplication::processEvents();
 
     const QImage shot = form().grab().toImage();
@@ -87,7 +87,7 @@ TEST_F(HiDpi, PanesStripAndPreviewAreCrispSquaresOfDevicePixels)
         {"overview pane", {8, 136, 256, 256}, backing.copy(8, 136, 256, 256)},
         {"zoom pane", {304, 136, 256, 256}, backing.copy(304, 136, 256, 256)},
         {"preview", {80, 3, 128, 128}, backing.copy(80, 3, 128, 128)},
-        {"palette strip", {584, 136, 16, 256}, ui().Image3->picture()},
+        {"palette strip", {584, 136, 16, 256}, ui().paletteStrip->picture()},
     };
     for (const auto& part : parts) EXPECT_EQ(Mismatches(shot, part.area, part.client), QStringList()) << part.what;
 
@@ -103,7 +103,7 @@ TEST_F(HiDpi, PanesStripAndPreviewAreCrispSquaresOfDevicePixels)
 
     // Without its grid, each bank pixel of the zoom pane (x4: 8x8 client
     // pixels) is a solid 16x16 square of device pixels in its colour.
-    form().Label41MouseDown();
+    form().zoomGridToggled();
     const QImage plain = form().grab().toImage();
     int wrong = 0;
     for (int by = 0; by < 32; ++by) {
@@ -130,7 +130,7 @@ TEST_F(HiDpi, PointerPositionsBetweenClientPixelsHitThePixelTheyLieIn)
     Start();
     const struct {
         double x;
-        const char* posx;
+        const char* pointerX;
     } cases[] = {
         {304 + 8 * 4 - 0.5, "03"},  // last half device pixel of bank pixel 3 (x4: 8 client pixels)
         {304 + 8 * 4 + 0.0, "04"},
@@ -140,11 +140,11 @@ TEST_F(HiDpi, PointerPositionsBetweenClientPixelsHitThePixelTheyLieIn)
         QMouseEvent move(QEvent::MouseMove, QPointF(c.x, 136 + 4.5), form().mapToGlobal(QPointF(c.x, 136 + 4.5)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&form(), &move);
-        EXPECT_EQ(ui().posx->text(), QLatin1String(c.posx)) << c.x;
+        EXPECT_EQ(ui().pointerX->text(), QLatin1String(c.pointerX)) << c.x;
     }
     // A click released in the last half pixel of a label is still its click
     // (PRINT asks its question; the scripted answer is Cancel).
-    QWidget* print = ui().Label1;
+    QWidget* print = ui().printLabel;
     const QPointF inside(print->width() - 0.5, print->height() - 0.5);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, inside, print->mapToGlobal(inside), Qt::LeftButton,
@@ -159,11 +159,11 @@ TEST_F(HiDpi, PointerPositionsBetweenClientPixelsHitThePixelTheyLieIn)
 TEST_F(HiDpi, RadioItemsFitTheirGroups)
 {
     Start();
-    for (platform::Form* form : {static_cast<platform::Form*>(windows->form2.get()),
-                                 static_cast<platform::Form*>(windows->form4.get())}) {
+    for (platform::Form* form : {static_cast<platform::Form*>(windows->load.get()),
+                                 static_cast<platform::Form*>(windows->save.get())}) {
         form->show();
         QCoreApplication::processEvents();
-        for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+        for (const char* name : {"fileKindGroup", "bankGroup"}) {
             auto* group = form->findChild<RadioGroup*>(QString::fromLatin1(name));
             ASSERT_TRUE(group);
             EXPECT_EQ(RadioLayoutFaults(*group).join(QLatin1Char('\n')).toStdString(), "")

@@ -12,13 +12,13 @@
 #include "editing/Editing.h"
 #include "MainWindowFixture.h"
 #include "app/Recovery.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "formats/PaletteFormats.h"
 #include "incoming/OpenFiles.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
+#include "windows/LoadWindow.h"
+#include "windows/BankCopyWindow.h"
 #include "work/RecoveryFormat.h"
-#include "ui_Unit2.h"
+#include "ui_LoadWindow.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -44,7 +44,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 
     std::vector<std::uint8_t> Canvas() const { return {editor.canvas, editor.canvas + kCanvasBytes}; }
@@ -63,13 +63,13 @@ protected:
         DropFiles(form(), paths, QPoint(600, 400));
     }
 
-    void LoadWindow(int kind, int bank, const QString& name)
+    void LoadThroughWindow(int kind, int bank, const QString& name)
     {
-        TForm2& load = *windows->form2;
-        load.ui().RadioGroup1->setItemIndex(kind);
-        load.ui().RadioGroup2->setItemIndex(bank);
+        LoadWindow& load = *windows->load;
+        load.ui().fileKindGroup->setItemIndex(kind);
+        load.ui().bankGroup->setItemIndex(bank);
         dialogs.openName = dir.filePath(name);
-        load.ui().Button1->click();
+        load.ui().loadButton->click();
     }
 };
 
@@ -92,9 +92,9 @@ TEST_F(Incoming, UnsavedWorkIsReplacedOnlyAfterOneQuestion)
         std::function<void()> open;
         const char* question;  // asked when bank 0 and the palette are unsaved
     } routes[] = {
-        {"load window, CBB+GCB", [this] { LoadWindow(0, 0, QStringLiteral("pair")); },
+        {"load window, CBB+GCB", [this] { LoadThroughWindow(0, 0, QStringLiteral("pair")); },
          "BANK0 とパレットが保存されていません。置き換えますか？"},
-        {"load window, GCB", [this] { LoadWindow(2, 0, QStringLiteral("colours.gcb")); },
+        {"load window, GCB", [this] { LoadThroughWindow(2, 0, QStringLiteral("colours.gcb")); },
          "パレットが保存されていません。置き換えますか？"},
         // In a handler, as the program opens them: its end makes the step.
         {"command line", [this] { platform::RunReported([&] { OpenFiles({dir.filePath(QStringLiteral("tiles.cbb"))}, 0); }); },
@@ -176,15 +176,15 @@ TEST_F(Incoming, StepsOverALoadCarryItsMarks)
     for (std::size_t i = 0; i < 256; ++i) copy.palette[i] = copy.savedPalette[i] = static_cast<std::uint32_t>(i * 0x10101);
     WriteFile(QStringLiteral("left.recovery"), FromVector(EncodeRecovery(copy)));
 
-    const QString bank0 = QStringLiteral("BANK0 が保存されていません。終了しますか？");
+    const QString bankLabel0 = QStringLiteral("BANK0 が保存されていません。終了しますか？");
     const struct {
         const char* name;
         std::function<void()> open;
         bool replacesBank0;
         QString after;  // the close question after the load, BANK0 aside ("" none)
     } cases[] = {
-        {"load window, CBB+GCB into BANK0", [this] { LoadWindow(0, 0, QStringLiteral("pair")); }, true, {}},
-        {"load window, CBB into BANK3", [this] { LoadWindow(1, 3, QStringLiteral("pair")); }, false, {}},
+        {"load window, CBB+GCB into BANK0", [this] { LoadThroughWindow(0, 0, QStringLiteral("pair")); }, true, {}},
+        {"load window, CBB into BANK3", [this] { LoadThroughWindow(1, 3, QStringLiteral("pair")); }, false, {}},
         {"drop of a bank", [this] { DropOnTheWindow({QStringLiteral("tiles.cbb")}); }, true, {}},
         {"drop of a sheet", [this] { DropOnTheWindow({QStringLiteral("sheet.png")}); }, true, {}},
         {"restore", [this] { DropOnTheWindow({QStringLiteral("left.recovery")}); }, true,
@@ -205,8 +205,8 @@ TEST_F(Incoming, StepsOverALoadCarryItsMarks)
                 CanvasPixel(editor.canvas, 3, 3) = 9;
                 RecordHistoryStep();
             }
-            const QString before = drawnFirst ? bank0 : QString();
-            const QString after = drawnFirst && !c.replacesBank0 ? bank0 : c.after;
+            const QString before = drawnFirst ? bankLabel0 : QString();
+            const QString after = drawnFirst && !c.replacesBank0 ? bankLabel0 : c.after;
             const auto canvas = Canvas();
             dialogs.answer = platform::Answer::Yes;
             c.open();
@@ -228,15 +228,15 @@ TEST_F(Incoming, StepsOverALoadCarryItsMarks)
     // leaves the save's mark, as the file holds the drawing.
     std::fill(editor.canvas, editor.canvas + kCanvasBytes, std::uint8_t{0});
     ResetHistory();
-    LoadWindow(1, 0, QStringLiteral("tiles.cbb"));
+    LoadThroughWindow(1, 0, QStringLiteral("tiles.cbb"));
     CanvasPixel(editor.canvas, 5, 5) ^= 0x40;
     RecordHistoryStep();
     MarkBankSaved(0);
     const auto saved = Canvas();
     ASSERT_TRUE(StepBackOneChange());
-    EXPECT_EQ(UnsavedWorkQuestion(), bank0);
+    EXPECT_EQ(UnsavedWorkQuestion(), bankLabel0);
     ASSERT_TRUE(StepBackOneChange());
-    EXPECT_EQ(UnsavedWorkQuestion(), bank0);
+    EXPECT_EQ(UnsavedWorkQuestion(), bankLabel0);
     ASSERT_TRUE(StepForwardOneChange());
     ASSERT_TRUE(StepForwardOneChange());
     EXPECT_EQ(Canvas(), saved);
@@ -358,9 +358,9 @@ TEST_F(Incoming, AWindowTakingAnothersPlaceStaysOnTheScreen)
     const QRect area = form().screen()->availableGeometry();
     form().move(area.right() - 100, area.bottom() - 100);
     QCoreApplication::processEvents();
-    pointer->click(Qt::LeftButton, At(ui().com3));
+    pointer->click(Qt::LeftButton, At(ui().copyLabel));
     QCoreApplication::processEvents();
-    TForm3& copy = *windows->form3;
+    BankCopyWindow& copy = *windows->bankCopy;
     EXPECT_TRUE(area.contains(copy.frameGeometry())) << copy.frameGeometry().x() << "," << copy.frameGeometry().y();
     copy.close();
 }

@@ -232,7 +232,7 @@ TEST_F(OpenedFiles, EachKindGoesWhereItBelongsAsOneStep)
     EXPECT_EQ(ColorTable[7], nearest(7 * 0x010305u));
     EXPECT_EQ(ColorTable[255], nearest((255 * 0x010305u) & 0xFFFFFFu));
     const std::uint32_t colour1 = nearest(0x010305u);  // 0x00BBGGRR
-    EXPECT_EQ(ui().Image3->picture().pixel(8, 8 + 16) & 0xFFFFFF,
+    EXPECT_EQ(ui().paletteStrip->picture().pixel(8, 8 + 16) & 0xFFFFFF,
               (colour1 & 0xFFu) << 16 | (colour1 & 0xFF00u) | (colour1 >> 16 & 0xFFu))
         << "the strip shows colour 1";
     // Opened files count as loaded, and are one step of the history.

@@ -1,8 +1,8 @@
 #include "translations/Language.h"
 #include "MainWindowFixture.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/BankCopyWindow.h"
+#include "windows/SaveWindow.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -69,7 +69,7 @@ protected:
 
     std::vector<QWidget*> Windows()
     {
-        return {windows->form1.get(), windows->form2.get(), windows->form4.get(), windows->form3.get()};
+        return {windows->main.get(), windows->load.get(), windows->save.get(), windows->bankCopy.get()};
     }
 
     QTemporaryDir config;
@@ -99,8 +99,8 @@ TEST_F(Translation, WithoutARequestTheTextsStayJapaneseWhateverTheLocale)
     ASSERT_TRUE(UseEnglishTexts(EnglishRequested()));
     Start();
     EXPECT_EQ(form().windowTitle(), QStringLiteral("Pixoria for Windows   フリーソフト   Version 0.14  [ Mar 31 2000 ]"));
-    EXPECT_TRUE(ui().GoHP->text().startsWith(QStringLiteral("サポート ")));
-    EXPECT_EQ(ui().Label38->text(), QStringLiteral("×４"));
+    EXPECT_TRUE(ui().supportLabel->text().startsWith(QStringLiteral("サポート ")));
+    EXPECT_EQ(ui().zoom4Label->text(), QStringLiteral("×４"));
 }
 
 TEST_F(Translation, TheSettingAndTheEnvironmentAskForEnglish)
@@ -126,7 +126,7 @@ TEST_F(Translation, EveryTextOfTheWindowsIsEnglishAndKeepsItsPlace)
     ASSERT_TRUE(UseEnglishTexts(true));
     Start();
     EXPECT_EQ(form().windowTitle(), QStringLiteral("Pixoria for Windows   Freeware   Version 0.14  [ Mar 31 2000 ]"));
-    EXPECT_TRUE(ui().GoHP->text().startsWith(QStringLiteral("Help ")));
+    EXPECT_TRUE(ui().supportLabel->text().startsWith(QStringLiteral("Help ")));
     const std::vector<QWidget*> all = Windows();
     for (std::size_t w = 0; w < all.size(); ++w) {
         const std::vector<Text> english = TextsOf(*all[w]);

@@ -31,7 +31,7 @@ constexpr int kShift = 10;
 
 TEST_F(DrawingTools, LinePixelsDependOnTheDirection)
 {
-    Click(ui().tool2);
+    Click(ui().lineTool);
     ChooseColour(0, 1);
     for (const auto& c : shape_cases::Lines()) {
         std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
@@ -47,7 +47,7 @@ TEST_F(DrawingTools, LinePixelsDependOnTheDirection)
 
 TEST_F(DrawingTools, BoxLeavesOutThePointersColumnAndRowOnlyRightOfAndBelowTheAnchor)
 {
-    Click(ui().tool3);
+    Click(ui().boxTool);
     ChooseColour(0, 2);
     // Each span case across, the next one down.
     const auto& spans = shape_cases::BoxSpans();
@@ -67,7 +67,7 @@ TEST_F(DrawingTools, BoxLeavesOutThePointersColumnAndRowOnlyRightOfAndBelowTheAn
 
 TEST_F(DrawingTools, EllipsesGiveTheirPixelsAndLogEveryCommitStep)
 {
-    Click(ui().tool4);
+    Click(ui().circleTool);
     ChooseColour(0, 3);
     for (const auto& c : shape_cases::Ellipses()) {
         std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
@@ -109,9 +109,9 @@ TEST_F(DrawingTools, PreviewsDraggedOutOfThePaneLeaveTheWindowOutsideItAlone)
 {
     const QRect pane(304, 136, 256, 256);
     const QPoint outside[] = {{304 + 300, 136 + 40}, {304 - 50, 136 + 300}, {100, 200}, {400, 20}};
-    for (QWidget* tool : {static_cast<QWidget*>(ui().tool2), static_cast<QWidget*>(ui().tool3),
-                          static_cast<QWidget*>(ui().tool4), static_cast<QWidget*>(ui().tool5),
-                          static_cast<QWidget*>(ui().tool6)}) {
+    for (QWidget* tool : {static_cast<QWidget*>(ui().lineTool), static_cast<QWidget*>(ui().boxTool),
+                          static_cast<QWidget*>(ui().circleTool), static_cast<QWidget*>(ui().copyTool),
+                          static_cast<QWidget*>(ui().elasticTool)}) {
         Click(tool);
         for (const QPoint to : outside) {
             const QImage before = form().canvas().copy();
@@ -134,13 +134,13 @@ TEST_F(DrawingTools, PreviewsDraggedOutOfThePaneLeaveTheWindowOutsideItAlone)
 TEST_F(DrawingTools, ShapesReachingOutOfThePaneAreCutOffAtTheView)
 {
     // View (48, 48, 80, 80) of bank 5, so there are bank pixels all round it.
-    Click(ui().bank5);
+    Click(ui().bankLabel5);
     pointer->click(Qt::LeftButton, Overview(64, 64));
     ASSERT_EQ(editor.view, (Rect{48, 48, 80, 80}));
     const QPoint outside[] = {{304 + 300, 136 + 40}, {304 - 50, 136 + 300}, {250, 90}, {620, 440}};
     int colour = 1;
-    for (QWidget* tool : {static_cast<QWidget*>(ui().tool1), static_cast<QWidget*>(ui().tool2),
-                          static_cast<QWidget*>(ui().tool3), static_cast<QWidget*>(ui().tool4)}) {
+    for (QWidget* tool : {static_cast<QWidget*>(ui().dotTool), static_cast<QWidget*>(ui().lineTool),
+                          static_cast<QWidget*>(ui().boxTool), static_cast<QWidget*>(ui().circleTool)}) {
         Click(tool);
         for (const QPoint to : outside) {
             ChooseColour(0, colour++);
@@ -170,7 +170,7 @@ TEST_F(DrawingTools, CopyGrabsInOneBankAndStampsInAnotherCutOffAtTheView)
     // A 10 x 10 block at bank 0 (2..11, 3..12).
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) Pixel(2 + x, 3 + y) = static_cast<std::uint8_t>(1 + 10 * y + x);
-    Click(ui().tool5);
+    Click(ui().copyTool);
     Drag(Qt::LeftButton, Cell(2, 3), Cell(12, 13));
     EXPECT_EQ(editor.region, (Rect{2, 3, 12, 13}));
     ASSERT_NE(editor.grabBuffer, nullptr);
@@ -180,20 +180,20 @@ TEST_F(DrawingTools, CopyGrabsInOneBankAndStampsInAnotherCutOffAtTheView)
 
     // Bank 6, a click 4 columns left of the view's right edge and 6 rows
     // above its bottom edge.
-    Click(ui().bank6);
+    Click(ui().bankLabel6);
     pointer->click(Qt::LeftButton, Cell(28, 26));
-    const Rect bank6 = editor.bankRects[6];
+    const Rect bankLabel6 = editor.bankRects[6];
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
             const bool stamped = x >= 28 && x < 32 && y >= 26 && y < 32;
-            ASSERT_EQ(Pixel(bank6.left + x, bank6.top + y), stamped ? 1 + 10 * (y - 26) + (x - 28) : 0) << x << "," << y;
+            ASSERT_EQ(Pixel(bankLabel6.left + x, bankLabel6.top + y), stamped ? 1 + 10 * (y - 26) + (x - 28) : 0) << x << "," << y;
         }
     }
     EXPECT_EQ(editor.undoCount, 4 * 6);
     EXPECT_EQ(WindowPixel(Cell(28, 26)), ScreenColour(1));
     // The block stays for the next stamp; UNDO takes this one back.
-    Click(ui().Label29);
-    EXPECT_EQ(Pixel(bank6.left + 28, bank6.top + 26), 0);
+    Click(ui().undoLabel);
+    EXPECT_EQ(Pixel(bankLabel6.left + 28, bankLabel6.top + 26), 0);
     EXPECT_EQ(GrabWidth(editor.grabBuffer.get()), 10);
 }
 
@@ -201,16 +201,16 @@ TEST_F(DrawingTools, CopyClickWithNothingGrabbedLeavesAnEmptyRegionThatFlipIgnor
 {
     for (int x = 0; x < 32; ++x) Pixel(x, 7) = static_cast<std::uint8_t>(x);
     const auto before = Canvas();
-    Click(ui().tool5);
+    Click(ui().copyTool);
     pointer->click(Qt::LeftButton, Cell(6, 7));
     EXPECT_TRUE(Canvas() == before);
     EXPECT_EQ(editor.region, (Rect{6, 7, 6, 7}));
     EXPECT_EQ(editor.undoCount, 0);
 
-    Click(ui().tool8);
+    Click(ui().flipTool);
     MarkZoomPane();
-    Click(ui().Button7);
-    Click(ui().Button9);
+    Click(ui().flipLeftRightButton);
+    Click(ui().flipTopBottomButton);
     EXPECT_TRUE(Canvas() == before);
     EXPECT_TRUE(ZoomPaneMarked()) << "an empty region repaints nothing";
 }
@@ -218,7 +218,7 @@ TEST_F(DrawingTools, CopyClickWithNothingGrabbedLeavesAnEmptyRegionThatFlipIgnor
 TEST_F(DrawingTools, AGrabThatCannotBeAllocatedKeepsThePreviousGrab)
 {
     Pixel(0, 0) = 9;
-    Click(ui().tool5);
+    Click(ui().copyTool);
     Drag(Qt::LeftButton, Cell(0, 0), Cell(2, 2));
     const std::uint8_t* previous = editor.grabBuffer.get();
     ASSERT_NE(previous, nullptr);

@@ -17,7 +17,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 
     static int Scale() { return ZoomScale(); }
@@ -39,7 +39,7 @@ protected:
     void ChooseColour(int block, int index)
     {
         Click(mainWindowParts.blockLabels[static_cast<std::size_t>(block)]);
-        pointer->click(Qt::LeftButton, At(ui().Image3, {4, 16 * index + 4}));
+        pointer->click(Qt::LeftButton, At(ui().paletteStrip, {4, 16 * index + 4}));
     }
 
     // What the window shows for palette index `index`, as 0xRRGGBB.

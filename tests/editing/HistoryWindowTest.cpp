@@ -1,11 +1,11 @@
 // The work kept safe on the real main window: which user actions leave
 // unsaved work, the question before closing, and Ctrl+Z / Ctrl+Y.
 #include "EditingWindowFixture.h"
-#include "windows/Unit2.h"
-#include "windows/Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/SaveWindow.h"
 #include "work/History.h"
-#include "ui_Unit2.h"
-#include "ui_Unit4.h"
+#include "ui_LoadWindow.h"
+#include "ui_SaveWindow.h"
 
 #include <QTest>
 
@@ -39,7 +39,7 @@ protected:
     void Stroke(QPoint from, QPoint to)
     {
         ChooseColour(2, 7);
-        Click(ui().tool1);
+        Click(ui().dotTool);
         Drag(Qt::LeftButton, from, to);
     }
 
@@ -53,19 +53,19 @@ protected:
 
     void LoadBank(int bank, const QString& name)
     {
-        TForm2& load = *windows->form2;
-        load.ui().RadioGroup1->setItemIndex(1);  // CBB only
-        load.ui().RadioGroup2->setItemIndex(bank);
+        LoadWindow& load = *windows->load;
+        load.ui().fileKindGroup->setItemIndex(1);  // CBB only
+        load.ui().bankGroup->setItemIndex(bank);
         dialogs.openName = dir.filePath(name);
-        load.ui().Button1->click();
+        load.ui().loadButton->click();
     }
 
     void LoadPalette(const QString& name)
     {
-        TForm2& load = *windows->form2;
-        load.ui().RadioGroup1->setItemIndex(2);  // GCB only
+        LoadWindow& load = *windows->load;
+        load.ui().fileKindGroup->setItemIndex(2);  // GCB only
         dialogs.openName = dir.filePath(name);
-        load.ui().Button1->click();
+        load.ui().loadButton->click();
     }
 
     // The banks and the palette: what a step of the history holds.
@@ -83,11 +83,11 @@ protected:
 
     void SaveBankAndPalette(int bank, const QString& name)
     {
-        TForm4& save = *windows->form4;
-        save.ui().RadioGroup1->setItemIndex(0);  // CBB + GCB
-        save.ui().RadioGroup2->setItemIndex(bank);
+        SaveWindow& save = *windows->save;
+        save.ui().fileKindGroup->setItemIndex(0);  // CBB + GCB
+        save.ui().bankGroup->setItemIndex(bank);
         dialogs.saveName = dir.filePath(name);
-        save.ui().Button1->click();
+        save.ui().saveButton->click();
     }
 };
 
@@ -101,19 +101,19 @@ TEST_F(WorkKept, UserActionsMarkTheBankOrThePaletteTheyChange)
         bool palette;
     };
     const Case cases[] = {
-        {"a DOT stroke in bank 3", [&] { Click(ui().bank3); Stroke(Cell(1, 1), Cell(9, 4)); }, {3}, false},
-        {"a LINE in bank 0", [&] { Click(ui().bank0); ChooseColour(1, 1); Click(ui().tool2); Drag(Qt::LeftButton, Cell(0, 0), Cell(20, 9)); }, {0}, false},
-        {"FLIP", [&] { Click(ui().tool8); Drag(Qt::LeftButton, Cell(2, 2), Cell(8, 8)); Click(ui().Button7); Click(ui().Button6); }, {0}, false},
-        {"SHIFT", [&] { Click(ui().tool9); Drag(Qt::LeftButton, Cell(2, 2), Cell(8, 8)); Click(ui().Button2); Click(ui().Button1); }, {0}, false},
-        {"UNDO after a stroke", [&] { Stroke(Cell(3, 3), Cell(6, 3)); ResetHistory(); Click(ui().Label29); }, {0}, false},
-        {"a slider", [&] { ui().TrackBar2->setValue(ui().TrackBar2->value() ^ 0x40); }, {}, true},
+        {"a DOT stroke in bank 3", [&] { Click(ui().bankLabel3); Stroke(Cell(1, 1), Cell(9, 4)); }, {3}, false},
+        {"a LINE in bank 0", [&] { Click(ui().bankLabel0); ChooseColour(1, 1); Click(ui().lineTool); Drag(Qt::LeftButton, Cell(0, 0), Cell(20, 9)); }, {0}, false},
+        {"FLIP", [&] { Click(ui().flipTool); Drag(Qt::LeftButton, Cell(2, 2), Cell(8, 8)); Click(ui().flipLeftRightButton); Click(ui().flipEndButton); }, {0}, false},
+        {"SHIFT", [&] { Click(ui().shiftTool); Drag(Qt::LeftButton, Cell(2, 2), Cell(8, 8)); Click(ui().shiftLeftButton); Click(ui().shiftEndButton); }, {0}, false},
+        {"UNDO after a stroke", [&] { Stroke(Cell(3, 3), Cell(6, 3)); ResetHistory(); Click(ui().undoLabel); }, {0}, false},
+        {"a slider", [&] { ui().greenSlider->setValue(ui().greenSlider->value() ^ 0x40); }, {}, true},
         {"a load into bank 6", [&] { LoadBank(6, QStringLiteral("tiles.CBB")); }, {}, false},
         {"a stroke, then a load over it, answered Yes", [&] { Stroke(Cell(3, 3), Cell(6, 3)); dialogs.answer = platform::Answer::Yes; LoadBank(0, QStringLiteral("tiles.CBB")); dialogs.answer = platform::Answer::Cancel; }, {}, false},
         {"a stroke, then a load over it, answered No", [&] { Stroke(Cell(3, 3), Cell(6, 3)); dialogs.answer = platform::Answer::No; LoadBank(0, QStringLiteral("tiles.CBB")); dialogs.answer = platform::Answer::Cancel; }, {0}, false},
-        {"a blink", [&] { pointer->click(Qt::RightButton, At(ui().Image3, {4, 20})); for (int i = 0; i < 9; ++i) form().Timer1Timer(); }, {}, false},
+        {"a blink", [&] { pointer->click(Qt::RightButton, At(ui().paletteStrip, {4, 20})); for (int i = 0; i < 9; ++i) form().blinkTick(); }, {}, false},
         {"a colour picked from a pixel", [&] { pointer->click(Qt::RightButton, Cell(5, 5)); }, {}, false},
-        {"banks, zoom and grids", [&] { Click(ui().bank5); Click(ui().Label40); Click(ui().Label41); Click(ui().Label28); }, {}, false},
-        {"a selection", [&] { Click(ui().tool9); Drag(Qt::LeftButton, Cell(2, 2), Cell(8, 8)); Click(ui().Button1); }, {}, false},
+        {"banks, zoom and grids", [&] { Click(ui().bankLabel5); Click(ui().zoom1Label); Click(ui().zoomGridLabel); Click(ui().overviewGridLabel); }, {}, false},
+        {"a selection", [&] { Click(ui().shiftTool); Drag(Qt::LeftButton, Cell(2, 2), Cell(8, 8)); Click(ui().shiftEndButton); }, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -121,8 +121,8 @@ TEST_F(WorkKept, UserActionsMarkTheBankOrThePaletteTheyChange)
         EXPECT_EQ(UnsavedBanks(), c.banks);
         EXPECT_EQ(PaletteUnsaved(), c.palette);
         // The next case starts from a view of bank 0 with nothing unsaved.
-        Click(ui().bank0);
-        Click(ui().Label38);
+        Click(ui().bankLabel0);
+        Click(ui().zoom4Label);
         ResetHistory();
     }
 }
@@ -130,9 +130,9 @@ TEST_F(WorkKept, UserActionsMarkTheBankOrThePaletteTheyChange)
 TEST_F(WorkKept, ClosingWithUnsavedWorkAsksOnceNamingIt)
 {
     Stroke(Cell(1, 1), Cell(4, 1));
-    Click(ui().bank3);
+    Click(ui().bankLabel3);
     Stroke(Cell(1, 1), Cell(4, 1));
-    ui().TrackBar1->setValue(ui().TrackBar1->value() ^ 0x10);
+    ui().redSlider->setValue(ui().redSlider->value() ^ 0x10);
 
     dialogs.answer = platform::Answer::No;
     EXPECT_FALSE(form().close());
@@ -156,18 +156,18 @@ TEST_F(WorkKept, ClosingWithUnsavedWorkAsksOnceNamingIt)
 // exactly what is unsaved.
 TEST_F(WorkKept, TheCloseQuestionNamesEachBankAndThePaletteAlone)
 {
-    platform::ClickLabel* const banks[] = {ui().bank0, ui().bank1, ui().bank2, ui().bank3,
-                                           ui().bank4, ui().bank5, ui().bank6, ui().bank7};
+    platform::ClickLabel* const banks[] = {ui().bankLabel0, ui().bankLabel1, ui().bankLabel2, ui().bankLabel3,
+                                           ui().bankLabel4, ui().bankLabel5, ui().bankLabel6, ui().bankLabel7};
     // Each stroke in a colour of its own, so that it changes what an earlier
     // one drew at the same place.
     int strokes = 0;
     const auto strokeIn = [&](int bank) {
         Click(banks[bank]);
         ChooseColour(3, strokes++ % 16);
-        Click(ui().tool1);
+        Click(ui().dotTool);
         Drag(Qt::LeftButton, Cell(1, 1), Cell(4, 1));
     };
-    const auto slider = [&] { ui().TrackBar1->setValue(ui().TrackBar1->value() ^ 0x10); };
+    const auto slider = [&] { ui().redSlider->setValue(ui().redSlider->value() ^ 0x10); };
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -204,7 +204,7 @@ TEST_F(WorkKept, TheCloseQuestionNamesEachBankAndThePaletteAlone)
 
 TEST_F(WorkKept, ClosingAfterASaveOrALoadAsksNothing)
 {
-    ui().TrackBar3->setValue(0x80);
+    ui().blueSlider->setValue(0x80);
     dialogs.answer = platform::Answer::No;
     dialogs.questions.clear();
     form().close();
@@ -212,7 +212,7 @@ TEST_F(WorkKept, ClosingAfterASaveOrALoadAsksNothing)
 
     Stroke(Cell(1, 1), Cell(4, 1));
     SaveBankAndPalette(0, QStringLiteral("all"));
-    Click(ui().bank2);
+    Click(ui().bankLabel2);
     Stroke(Cell(1, 1), Cell(4, 1));
     dialogs.questions.clear();
     dialogs.answer = platform::Answer::Yes;
@@ -229,20 +229,20 @@ TEST_F(WorkKept, CtrlZAndCtrlYStepThroughStrokesFlipsAndSliderEdits)
     const auto start = Canvas();
     Stroke(Cell(1, 1), Cell(9, 1));
     const auto stroked = Canvas();
-    Click(ui().tool8);
+    Click(ui().flipTool);
     Drag(Qt::LeftButton, Cell(0, 0), Cell(12, 12));
-    Click(ui().Button7);
+    Click(ui().flipLeftRightButton);
     const auto flipped = Canvas();
-    Click(ui().Button6);
+    Click(ui().flipEndButton);
     const std::uint32_t before = ColorTable[0x27];
-    ui().TrackBar1->setValue(0xEE);  // the chosen colour is 0x27
+    ui().redSlider->setValue(0xEE);  // the chosen colour is 0x27
     const std::uint32_t edited = ColorTable[0x27];
     ASSERT_NE(edited, before);
 
     Key(Qt::Key_Z);
     EXPECT_EQ(ColorTable[0x27], before);
-    EXPECT_EQ(ui().TrackBar1->value(), static_cast<int>(before & 0xFF)) << "the sliders show the colour";
-    EXPECT_EQ(ui().Image3->picture().pixel(4, 16 * 7 + 4) & 0xFFFFFFu, ScreenColour(0x27)) << "the strip too";
+    EXPECT_EQ(ui().redSlider->value(), static_cast<int>(before & 0xFF)) << "the sliders show the colour";
+    EXPECT_EQ(ui().paletteStrip->picture().pixel(4, 16 * 7 + 4) & 0xFFFFFFu, ScreenColour(0x27)) << "the strip too";
     Key(Qt::Key_Z);
     EXPECT_TRUE(Canvas() == stroked);
     EXPECT_EQ(WindowPixel(Cell(0, 0)), ScreenColour(CellPixel(0, 0))) << "the panes show the step";
@@ -296,16 +296,16 @@ TEST_F(WorkKept, EveryActionIsAStepOfItsOwnBeforeTheNext)
     };
     const auto flip = [&](QPushButton* button) {
         return [=, this] {
-            region(ui().tool8);
+            region(ui().flipTool);
             Click(button);
-            Click(ui().Button6);  // END
+            Click(ui().flipEndButton);  // END
         };
     };
     const auto shift = [&](QPushButton* button) {
         return [=, this] {
-            region(ui().tool9);
+            region(ui().shiftTool);
             Click(button);
-            Click(ui().Button1);  // END
+            Click(ui().shiftEndButton);  // END
         };
     };
     const auto shape = [&](platform::ClickLabel* tool, int colour) {
@@ -323,34 +323,34 @@ TEST_F(WorkKept, EveryActionIsAStepOfItsOwnBeforeTheNext)
     const auto nothing = [] {};
     const Case cases[] = {
         {"a DOT stroke", nothing, [&] { Stroke(Cell(1, 1), Cell(9, 4)); }},
-        {"a LINE", nothing, shape(ui().tool2, 1)},
-        {"a BOX", nothing, shape(ui().tool3, 2)},
-        {"a CIRCLE", nothing, shape(ui().tool4, 3)},
-        {"a COPY stamped", [&] { Click(ui().tool5); Drag(Qt::LeftButton, Cell(0, 0), Cell(4, 4)); },
+        {"a LINE", nothing, shape(ui().lineTool, 1)},
+        {"a BOX", nothing, shape(ui().boxTool, 2)},
+        {"a CIRCLE", nothing, shape(ui().circleTool, 3)},
+        {"a COPY stamped", [&] { Click(ui().copyTool); Drag(Qt::LeftButton, Cell(0, 0), Cell(4, 4)); },
          [&] { pointer->click(Qt::LeftButton, Cell(12, 3)); }},
-        {"a left-right FLIP", nothing, flip(ui().Button7)},
-        {"a top-bottom FLIP", nothing, flip(ui().Button9)},
-        {"a SHIFT left", nothing, shift(ui().Button2)},
-        {"a SHIFT right", nothing, shift(ui().Button3)},
-        {"a SHIFT up", nothing, shift(ui().Button4)},
-        {"a SHIFT down", nothing, shift(ui().Button5)},
+        {"a left-right FLIP", nothing, flip(ui().flipLeftRightButton)},
+        {"a top-bottom FLIP", nothing, flip(ui().flipTopBottomButton)},
+        {"a SHIFT left", nothing, shift(ui().shiftLeftButton)},
+        {"a SHIFT right", nothing, shift(ui().shiftRightButton)},
+        {"a SHIFT up", nothing, shift(ui().shiftUpButton)},
+        {"a SHIFT down", nothing, shift(ui().shiftDownButton)},
         {"a slider edit by key or click", [&] { ChooseColour(2, 7); },
-         [&] { ui().TrackBar2->setValue(ui().TrackBar2->value() ^ 0x40); }},
+         [&] { ui().greenSlider->setValue(ui().greenSlider->value() ^ 0x40); }},
         {"a slider dragged and let go", [&] { ChooseColour(2, 7); },
          [&] {
-             QSlider& slider = *ui().TrackBar3;
+             QSlider& slider = *ui().blueSlider;
              slider.setSliderDown(true);
              for (int step = 1; step <= 4; ++step) slider.setSliderPosition(slider.value() ^ (step * 8));
              slider.setSliderDown(false);
          }},
-        {"the UNDO label", [&] { Stroke(Cell(3, 3), Cell(6, 3)); }, [&] { Click(ui().Label29); }},
+        {"the UNDO label", [&] { Stroke(Cell(3, 3), Cell(6, 3)); }, [&] { Click(ui().undoLabel); }},
         {"a bank loaded", nothing, [&] { LoadBank(6, QStringLiteral("tiles.CBB")); }},
         {"a palette loaded", nothing, [&] { LoadPalette(QStringLiteral("colours.GCB")); }},
     };
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        Click(ui().bank0);
+        Click(ui().bankLabel0);
         c.prepare();
         ResetHistory();
         const Work before = Now();
@@ -360,7 +360,7 @@ TEST_F(WorkKept, EveryActionIsAStepOfItsOwnBeforeTheNext)
         // The next action: a stroke elsewhere, in a colour other than the
         // last case's.
         ChooseColour(3, round++ % 16);
-        Click(ui().tool1);
+        Click(ui().dotTool);
         Drag(Qt::LeftButton, Cell(20, 26), Cell(30, 26));
         const Work next = Now();
         ASSERT_FALSE(next == acted);

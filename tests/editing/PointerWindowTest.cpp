@@ -16,10 +16,10 @@ TEST_F(PointerHandling, OverviewPressAndDragCentreTheViewInsideTheBank)
         QPoint pressed;  // bank pixel
         Rect view;
     } cases[] = {
-        {ui().Label38, {3, 120}, {0, 96, 32, 128}},   // x4
-        {ui().Label38, {64, 64}, {48, 48, 80, 80}},
-        {ui().Label39, {100, 10}, {64, 0, 128, 64}},  // x2
-        {ui().Label40, {5, 70}, {0, 0, 128, 128}},    // x1
+        {ui().zoom4Label, {3, 120}, {0, 96, 32, 128}},   // x4
+        {ui().zoom4Label, {64, 64}, {48, 48, 80, 80}},
+        {ui().zoom2Label, {100, 10}, {64, 0, 128, 64}},  // x2
+        {ui().zoom1Label, {5, 70}, {0, 0, 128, 128}},    // x1
     };
     for (const auto& c : cases) {
         Click(c.zoomLabel);
@@ -28,7 +28,7 @@ TEST_F(PointerHandling, OverviewPressAndDragCentreTheViewInsideTheBank)
         EXPECT_EQ(editor.region, c.view) << ::testing::PrintToString(c.pressed);
     }
     // The view follows the pointer while the button is held.
-    Click(ui().Label38);
+    Click(ui().zoom4Label);
     pointer->press(Qt::LeftButton, Overview(3, 120));
     pointer->move(Overview(64, 64));
     EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80}));
@@ -45,12 +45,12 @@ TEST_F(PointerHandling, PressesOnPlainControlsNeverReachTheFormsHandlers)
         QPoint at;
         QWidget* showsPanel;  // tool label that opens the control's panel
     } cases[] = {
-        {ui().Label5, {2, 2}, nullptr},  {ui().Label6, {2, 2}, nullptr},   {ui().posx, {2, 2}, nullptr},
-        {ui().posy, {2, 2}, nullptr},    {ui().palno, {2, 2}, nullptr},    {ui().rval, {2, 2}, nullptr},
-        {ui().gval, {2, 2}, nullptr},    {ui().bval, {2, 2}, nullptr},     {ui().Label7, {4, 8}, nullptr},
-        {ui().Label27, {4, 8}, nullptr}, {ui().com1, {2, 2}, nullptr},     {ui().Label4, {2, 2}, nullptr},
-        {ui().Image4, {60, 60}, nullptr}, {ui().Label30, {2, 2}, ui().tool9}, {ui().Panel1, {5, 44}, ui().tool9},
-        {ui().Label31, {2, 2}, ui().tool8}, {ui().Panel2, {200, 4}, ui().tool8},
+        {ui().xCaption, {2, 2}, nullptr},  {ui().yCaption, {2, 2}, nullptr},   {ui().pointerX, {2, 2}, nullptr},
+        {ui().pointerY, {2, 2}, nullptr},    {ui().pixelValue, {2, 2}, nullptr},    {ui().redValue, {2, 2}, nullptr},
+        {ui().greenValue, {2, 2}, nullptr},    {ui().blueValue, {2, 2}, nullptr},     {ui().redCaption, {4, 8}, nullptr},
+        {ui().blueCaption, {4, 8}, nullptr}, {ui().editLabel, {2, 2}, nullptr},     {ui().setLabel, {2, 2}, nullptr},
+        {ui().previewBox, {60, 60}, nullptr}, {ui().shiftPanelTitle, {2, 2}, ui().shiftTool}, {ui().shiftPanel, {5, 44}, ui().shiftTool},
+        {ui().flipPanelTitle, {2, 2}, ui().flipTool}, {ui().flipPanel, {200, 4}, ui().flipTool},
     };
     const Rect region{2, 3, 10, 12};
     for (const auto& c : cases) {
@@ -67,44 +67,44 @@ TEST_F(PointerHandling, PressesOnPlainControlsNeverReachTheFormsHandlers)
             EXPECT_EQ(editor.view, (Rect{0, 0, 32, 32})) << name;
             EXPECT_EQ(editor.region, region) << name;
         }
-        if (c.showsPanel) Click(c.showsPanel == ui().tool9 ? ui().Button1 : ui().Button6);
-        EXPECT_FALSE(ui().Panel1->isVisible() || ui().Panel2->isVisible()) << name;
+        if (c.showsPanel) Click(c.showsPanel == ui().shiftTool ? ui().shiftEndButton : ui().flipEndButton);
+        EXPECT_FALSE(ui().shiftPanel->isVisible() || ui().flipPanel->isVisible()) << name;
     }
 }
 
 TEST_F(PointerHandling, ReadoutsShowBankCoordinatesAndTheValueUnderThePointer)
 {
-    Click(ui().bank5);
+    Click(ui().bankLabel5);
     pointer->click(Qt::LeftButton, Overview(127, 0));
     ASSERT_EQ(editor.view, (Rect{96, 0, 128, 32}));
     Pixel(128 + 127, 128 + 0) = 0xAB;
     Pixel(128 + 126, 128 + 0) = 0x0C;
 
     pointer->move(Cell(31, 0));
-    EXPECT_EQ(ui().posx->text(), QStringLiteral("7F"));
-    EXPECT_EQ(ui().posy->text(), QStringLiteral("00"));
-    EXPECT_EQ(ui().palno->text(), QStringLiteral("AB"));
+    EXPECT_EQ(ui().pointerX->text(), QStringLiteral("7F"));
+    EXPECT_EQ(ui().pointerY->text(), QStringLiteral("00"));
+    EXPECT_EQ(ui().pixelValue->text(), QStringLiteral("AB"));
 
     // While a button is held the colour read-out keeps its text.
-    Click(ui().tool6);  // ELASTIC: a drag only selects
+    Click(ui().elasticTool);  // ELASTIC: a drag only selects
     pointer->press(Qt::LeftButton, Cell(31, 0));
     pointer->move(Cell(30, 0));
-    EXPECT_EQ(ui().posx->text(), QStringLiteral("7E"));
-    EXPECT_EQ(ui().palno->text(), QStringLiteral("AB"));
+    EXPECT_EQ(ui().pointerX->text(), QStringLiteral("7E"));
+    EXPECT_EQ(ui().pixelValue->text(), QStringLiteral("AB"));
     pointer->release(Qt::LeftButton, Cell(30, 0));
     pointer->move(Cell(30, 0));
-    EXPECT_EQ(ui().palno->text(), QStringLiteral("0C"));
+    EXPECT_EQ(ui().pixelValue->text(), QStringLiteral("0C"));
 
     pointer->move({303, 140});
-    for (QLabel* readout : {ui().posx, ui().posy, static_cast<QLabel*>(ui().palno)})
+    for (QLabel* readout : {ui().pointerX, ui().pointerY, static_cast<QLabel*>(ui().pixelValue)})
         EXPECT_EQ(readout->text(), QStringLiteral("--")) << readout->objectName().toStdString();
 }
 
 TEST_F(PointerHandling, APointerLessThanOneCellOutsideThePaneStillMapsToTheFirstColumnOrRow)
 {
-    Click(ui().tool1);
+    Click(ui().dotTool);
     ChooseColour(0, 1);
-    for (QWidget* zoomLabel : {ui().Label40, ui().Label39, ui().Label38}) {
+    for (QWidget* zoomLabel : {ui().zoom1Label, ui().zoom2Label, ui().zoom4Label}) {
         Click(zoomLabel);
         const int s = Scale();
         for (int off = 1; off <= s; ++off) {
@@ -120,8 +120,8 @@ TEST_F(PointerHandling, APointerLessThanOneCellOutsideThePaneStillMapsToTheFirst
                 std::fill(editor.canvas, editor.canvas + kCanvasBytes, 0);
                 pointer->press(Qt::LeftButton, stroke.pressed);
                 pointer->move(stroke.outside);
-                EXPECT_EQ(ui().posx->text(), QStringLiteral("--"));
-                EXPECT_EQ(ui().posy->text(), QStringLiteral("--"));
+                EXPECT_EQ(ui().pointerX->text(), QStringLiteral("--"));
+                EXPECT_EQ(ui().pointerY->text(), QStringLiteral("--"));
                 pointer->release(Qt::LeftButton, stroke.outside);
                 EXPECT_EQ(CellPixel(stroke.vx, stroke.vy), mapsInside ? 1 : 0)
                     << "scale " << s << ", " << off << " pixels out at " << ::testing::PrintToString(stroke.outside);
@@ -132,7 +132,7 @@ TEST_F(PointerHandling, APointerLessThanOneCellOutsideThePaneStillMapsToTheFirst
 
 TEST_F(PointerHandling, SelectionIsClampedToTheViewAndFramedInWhite)
 {
-    Click(ui().tool6);
+    Click(ui().elasticTool);
     pointer->click(Qt::LeftButton, Overview(40, 50));
     ASSERT_EQ(editor.view, (Rect{24, 34, 56, 66}));
     const struct {
@@ -173,9 +173,9 @@ TEST_F(PointerHandling, PreviewsArePaintedOverARestoredPaneAndTheCanvasWaitsForT
         QWidget* tool;
         QPoint shown;  // a cell of the shape from (10, 10) to (20, 12)
     } cases[] = {
-        {ui().tool2, {20, 12}},
-        {ui().tool3, {19, 11}},
-        {ui().tool4, {20, 10}},
+        {ui().lineTool, {20, 12}},
+        {ui().boxTool, {19, 11}},
+        {ui().circleTool, {20, 10}},
     };
     for (const auto& c : cases) {
         const std::string name = c.tool->objectName().toStdString();
@@ -189,21 +189,21 @@ TEST_F(PointerHandling, PreviewsArePaintedOverARestoredPaneAndTheCanvasWaitsForT
         EXPECT_TRUE(Canvas() == before) << name;
         pointer->release(Qt::LeftButton, Cell(20, 12));
         EXPECT_EQ(CellPixel(c.shown.x(), c.shown.y()), 1) << name;
-        Click(ui().Label29);
+        Click(ui().undoLabel);
     }
 }
 
 TEST_F(PointerHandling, MiddleButtonOnlyRunsTheMoveHandling)
 {
     ChooseColour(0, 1);
-    Click(ui().tool2);
+    Click(ui().lineTool);
     pointer->press(Qt::LeftButton, Cell(1, 1));
     pointer->press(Qt::MiddleButton, Cell(5, 1));
-    EXPECT_EQ(ui().posx->text(), QStringLiteral("05"));
+    EXPECT_EQ(ui().pointerX->text(), QStringLiteral("05"));
     EXPECT_EQ(WindowPixel(Cell(4, 1)), ScreenColour(1)) << "the held left button's preview follows";
     EXPECT_EQ(editor.buttons, 1);
     pointer->release(Qt::MiddleButton, Cell(9, 9));
-    EXPECT_EQ(ui().posx->text(), QStringLiteral("05"));
+    EXPECT_EQ(ui().pointerX->text(), QStringLiteral("05"));
     EXPECT_EQ(editor.operation, Operation::Line);
     EXPECT_EQ(CellPixel(4, 1), 0);
     pointer->release(Qt::LeftButton, Cell(5, 1));
@@ -219,11 +219,11 @@ TEST_F(PointerHandling, RightClickOnOnePixelPicksItsColour)
         QPoint pressed, released;
         bool picks;
     } cases[] = {
-        {ui().tool1, Cell(4, 4), Cell(4, 4), true},
-        {ui().tool1, Cell(4, 4) + QPoint(-3, 3), Cell(4, 4) + QPoint(2, -3), true},  // one canvas pixel
-        {ui().tool1, Cell(4, 4), Cell(5, 4), false},
-        {ui().tool4, Cell(4, 4), Cell(4, 4), true},
-        {ui().tool5, Cell(4, 4), Cell(4, 4), false},  // COPY picks no colour
+        {ui().dotTool, Cell(4, 4), Cell(4, 4), true},
+        {ui().dotTool, Cell(4, 4) + QPoint(-3, 3), Cell(4, 4) + QPoint(2, -3), true},  // one canvas pixel
+        {ui().dotTool, Cell(4, 4), Cell(5, 4), false},
+        {ui().circleTool, Cell(4, 4), Cell(4, 4), true},
+        {ui().copyTool, Cell(4, 4), Cell(4, 4), false},  // COPY picks no colour
     };
     for (const auto& c : cases) {
         ChooseColour(0, 0);
@@ -232,7 +232,7 @@ TEST_F(PointerHandling, RightClickOnOnePixelPicksItsColour)
         pointer->release(Qt::RightButton, c.released);
         EXPECT_EQ(editor.paletteBase, c.picks ? 0x50 : 0) << c.tool->objectName().toStdString();
         EXPECT_EQ(editor.colorIndex, c.picks ? 10 : 0) << c.tool->objectName().toStdString();
-        EXPECT_EQ(ui().Label16->backColor(), c.picks ? QColor(255, 255, 255) : QColor(192, 192, 192));
+        EXPECT_EQ(ui().paletteBlock5->backColor(), c.picks ? QColor(255, 255, 255) : QColor(192, 192, 192));
         EXPECT_EQ(editor.pickPixel, nullptr);
         EXPECT_EQ(editor.blinkIndex, -1);
     }
@@ -246,7 +246,7 @@ TEST_F(PointerHandling, PickFollowsWithTheBlockLabelsAndSliders)
     EXPECT_EQ(mainWindowParts.trackBars[0]->value(), 0);
     EXPECT_EQ(mainWindowParts.trackBars[1]->value(), 255);
     EXPECT_EQ(mainWindowParts.trackBars[2]->value(), 0);
-    EXPECT_EQ(ui().Label11->backColor(), QColor(192, 192, 192));
+    EXPECT_EQ(ui().paletteBlock0->backColor(), QColor(192, 192, 192));
 }
 
 // A right click with COPY starts a COPY that the next left release finishes,
@@ -255,12 +255,12 @@ TEST_F(PointerHandling, PickFollowsWithTheBlockLabelsAndSliders)
 // the view like the release point, so the region and the grab stay in the bank.
 TEST_F(PointerHandling, ACopyFinishedWithoutAPressInTheZoomPaneStaysInTheView)
 {
-    Click(ui().Label40);
-    Click(ui().tool6);
+    Click(ui().zoom1Label);
+    Click(ui().elasticTool);
     pointer->click(Qt::LeftButton, Cell(120, 100));
-    Click(ui().Label38);
+    Click(ui().zoom4Label);
     ASSERT_EQ(editor.view, (Rect{48, 48, 80, 80}));
-    Click(ui().tool5);
+    Click(ui().copyTool);
     pointer->click(Qt::RightButton, Cell(3, 3));
     ASSERT_EQ(editor.operation, Operation::Copy);
 
@@ -271,8 +271,8 @@ TEST_F(PointerHandling, ACopyFinishedWithoutAPressInTheZoomPaneStaysInTheView)
 
     for (int i = 0; i < 512 * 256; ++i) Pixel(i % 512, i / 512) = static_cast<std::uint8_t>(i * 7);
     const auto before = Canvas();
-    Click(ui().tool8);
-    Click(ui().Button9);
+    Click(ui().flipTool);
+    Click(ui().flipTopBottomButton);
     const auto after = Canvas();
     // Top to bottom inside the region (bank 0, so canvas coordinates), nothing outside.
     for (int y = 0; y < kCanvasSide; ++y) {

@@ -6,8 +6,8 @@
 // The seed is printed on failure; PIXORIA_RANDOM_SEED repeats a run.
 #include "windows/BankCopy.h"
 #include "EditingWindowFixture.h"
-#include "windows/Unit3.h"
-#include "ui_Unit3.h"
+#include "windows/BankCopyWindow.h"
+#include "ui_BankCopyWindow.h"
 
 #include <QPushButton>
 #include <QWindow>
@@ -111,15 +111,15 @@ protected:
         switch (Uniform(0, 6)) {
         case 0:
         case 1:
-            if (ui().Panel1->isVisible()) {
-                QPushButton* shift[] = {ui().Button2, ui().Button3, ui().Button4, ui().Button5, ui().Button1};
+            if (ui().shiftPanel->isVisible()) {
+                QPushButton* shift[] = {ui().shiftLeftButton, ui().shiftRightButton, ui().shiftUpButton, ui().shiftDownButton, ui().shiftEndButton};
                 control = shift[Uniform(0, 4)];
-            } else if (ui().Panel2->isVisible()) {
-                QPushButton* flip[] = {ui().Button7, ui().Button9, ui().Button6};
+            } else if (ui().flipPanel->isVisible()) {
+                QPushButton* flip[] = {ui().flipLeftRightButton, ui().flipTopBottomButton, ui().flipEndButton};
                 control = flip[Uniform(0, 2)];
             } else {
-                QWidget* tools[] = {ui().tool1, ui().tool2, ui().tool3, ui().tool4, ui().tool5, ui().tool6,
-                                    ui().tool7, ui().tool8, ui().tool9, ui().Label34, ui().Label35};
+                QWidget* tools[] = {ui().dotTool, ui().lineTool, ui().boxTool, ui().circleTool, ui().copyTool, ui().elasticTool,
+                                    ui().rotateTool, ui().flipTool, ui().shiftTool, ui().paintTool, ui().paletteTool};
                 control = tools[Uniform(0, 10)];
             }
             break;
@@ -128,7 +128,7 @@ protected:
         case 6: control = mainWindowParts.bankLabels[static_cast<std::size_t>(Uniform(0, 7))]; break;
         case 4: control = mainWindowParts.blockLabels[static_cast<std::size_t>(Uniform(0, 15))]; break;
         case 5:
-            pointer->click(Qt::LeftButton, At(ui().Image3, {4, Uniform(0, 255)}));
+            pointer->click(Qt::LeftButton, At(ui().paletteStrip, {4, Uniform(0, 255)}));
             Check();
             return;
         }
@@ -178,9 +178,9 @@ protected:
     // steps, these make every tool, zoom and bank draw for any seed.
     void SteeredOperation(int n)
     {
-        if (ui().Panel1->isVisible()) Click(ui().Button1);
-        if (ui().Panel2->isVisible()) Click(ui().Button6);
-        QWidget* tools[] = {ui().tool1, ui().tool2, ui().tool3, ui().tool4, ui().tool5};
+        if (ui().shiftPanel->isVisible()) Click(ui().shiftEndButton);
+        if (ui().flipPanel->isVisible()) Click(ui().flipEndButton);
+        QWidget* tools[] = {ui().dotTool, ui().lineTool, ui().boxTool, ui().circleTool, ui().copyTool};
         Click(tools[n % 5]);
         Click(mainWindowParts.zoomLabels[static_cast<std::size_t>(n % 3)]);
         Click(mainWindowParts.bankLabels[static_cast<std::size_t>(n % 8)]);
@@ -196,7 +196,7 @@ protected:
 
     void Undo()
     {
-        Click(ui().Label29);
+        Click(ui().undoLabel);
         Check(true);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Canvas() == beforeOperation) << "UNDO after the operation of step " << step;
@@ -218,7 +218,7 @@ TEST_F(RandomSession, EditingStaysInsideTheViewAndUndoRestoresTheCanvas)
 {
     const unsigned seed = StartSession(20240611);
     SCOPED_TRACE(::testing::Message() << "seed " << seed << " (set PIXORIA_RANDOM_SEED to repeat)");
-    Click(ui().bank0);
+    Click(ui().bankLabel0);
 
     for (step = 0; step < 3000; ++step) {
         // Every 60th step is a steered drawing operation and its UNDO.
@@ -275,8 +275,8 @@ protected:
         RandomSession::TearDown();
     }
 
-    TForm3& copyForm() { return *windows->form3; }
-    Ui::TForm3& copyUi() { return windows->form3->ui(); }
+    BankCopyWindow& copyForm() { return *windows->bankCopy; }
+    Ui::BankCopyWindow& copyUi() { return windows->bankCopy->ui(); }
 
     static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
     // The tile edge a selection corner goes to: the nearest, with the last
@@ -303,7 +303,7 @@ protected:
 
     void EnterCopyWindow()
     {
-        Click(ui().com3);
+        Click(ui().copyLabel);
         QCoreApplication::processEvents();
         ASSERT_TRUE(copyForm().isVisible()) << "step " << step;
         ASSERT_FALSE(form().isVisible()) << "step " << step;
@@ -321,7 +321,7 @@ protected:
             copyForm().windowHandle()->close();  // through the title bar
             ++closeRequests;
         } else {
-            copyPointer->click(Qt::LeftButton, copyUi().com1->mapTo(&copyForm(), QPoint(2, 2)));
+            copyPointer->click(Qt::LeftButton, copyUi().editLabel->mapTo(&copyForm(), QPoint(2, 2)));
         }
         QCoreApplication::processEvents();
         copyPointer.reset();
@@ -428,9 +428,9 @@ protected:
     {
         const bool source = Uniform(0, 1) == 0;
         const auto index = static_cast<std::size_t>(Uniform(0, 7));
-        Ui::TForm3& u = copyUi();
-        QWidget* labels[2][8] = {{u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7},
-                                 {u.Label2, u.Label3, u.Label4, u.Label5, u.Label6, u.Label7, u.Label8, u.Label9}};
+        Ui::BankCopyWindow& u = copyUi();
+        QWidget* labels[2][8] = {{u.sourceBank0, u.sourceBank1, u.sourceBank2, u.sourceBank3, u.sourceBank4, u.sourceBank5, u.sourceBank6, u.sourceBank7},
+                                 {u.targetBank0, u.targetBank1, u.targetBank2, u.targetBank3, u.targetBank4, u.targetBank5, u.targetBank6, u.targetBank7}};
         copyPointer->click(RandomButton(), labels[source ? 0 : 1][index]->mapTo(&copyForm(), QPoint(2, 2)));
         ASSERT_EQ(source ? editor.bank : editor.copyTargetBank, static_cast<int>(index)) << "step " << step;
         CheckHere();

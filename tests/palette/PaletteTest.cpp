@@ -19,14 +19,14 @@ protected:
     {
         MainWindowFixture::SetUp();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 
     void PressStrip(Qt::MouseButton button, int y) { pointer->click(button, kStrip + QPoint(8, y)); }
     void PressBlock(int block) { pointer->click(Qt::LeftButton, At(mainWindowParts.blockLabels[static_cast<std::size_t>(block)], {1, 2})); }
 
-    QString Readouts() { return ui().rval->text() + " " + ui().gval->text() + " " + ui().bval->text(); }
-    QRgb StripCell(int i) { return ui().Image3->picture().pixel(8, 16 * i + 8) & 0xFFFFFF; }
+    QString Readouts() { return ui().redValue->text() + " " + ui().greenValue->text() + " " + ui().blueValue->text(); }
+    QRgb StripCell(int i) { return ui().paletteStrip->picture().pixel(8, 16 * i + 8) & 0xFFFFFF; }
 };
 
 TEST_F(PaletteColumn, BlockLabelMovesTheSelectionToTheSamePlaceInTheBlock)
@@ -37,13 +37,13 @@ TEST_F(PaletteColumn, BlockLabelMovesTheSelectionToTheSamePlaceInTheBlock)
     PressBlock(10);  // "A"
     EXPECT_EQ(editor.paletteBase, 160);
     EXPECT_EQ(editor.colorIndex, 3);
-    EXPECT_EQ(ui().TrackBar1->value(), 0x33);
-    EXPECT_EQ(ui().TrackBar2->value(), 0x22);
-    EXPECT_EQ(ui().TrackBar3->value(), 0x11);
+    EXPECT_EQ(ui().redSlider->value(), 0x33);
+    EXPECT_EQ(ui().greenSlider->value(), 0x22);
+    EXPECT_EQ(ui().blueSlider->value(), 0x11);
     EXPECT_EQ(Readouts(), QStringLiteral("33 22 11"));
     EXPECT_EQ(StripCell(3), 0x332211u);
-    EXPECT_EQ(ui().Label21->backColor(), QColor(255, 255, 255));
-    EXPECT_EQ(ui().Label11->backColor(), QColor(192, 192, 192));
+    EXPECT_EQ(ui().paletteBlockA->backColor(), QColor(255, 255, 255));
+    EXPECT_EQ(ui().paletteBlock0->backColor(), QColor(192, 192, 192));
     EXPECT_EQ(ColorTable[163], 0x00112233u);
 }
 
@@ -56,7 +56,7 @@ TEST_F(PaletteColumn, StripPressChoosesTheCellUnderThePointer)
     for (const auto& c : cases) {
         PressStrip(Qt::LeftButton, c.y);
         EXPECT_EQ(editor.colorIndex, c.index) << "y " << c.y;
-        EXPECT_FALSE(mainWindowParts.Timer1->isActive());
+        EXPECT_FALSE(mainWindowParts.blinkTimer->isActive());
     }
 }
 
@@ -70,9 +70,9 @@ TEST_F(PaletteColumn, SliderEditsOneChannelOfTheChosenColour)
         std::uint32_t stored;
         QString readouts;
     } cases[] = {
-        {ui().TrackBar2, 128, 0x00118033, QStringLiteral("00 80 00")},
-        {ui().TrackBar1, 10, 0x0011800A, QStringLiteral("0A 80 00")},
-        {ui().TrackBar3, 255, 0x00FF800A, QStringLiteral("0A 80 FF")},
+        {ui().greenSlider, 128, 0x00118033, QStringLiteral("00 80 00")},
+        {ui().redSlider, 10, 0x0011800A, QStringLiteral("0A 80 00")},
+        {ui().blueSlider, 255, 0x00FF800A, QStringLiteral("0A 80 FF")},
     };
     for (const auto& c : cases) {
         c.bar->setValue(c.position);
@@ -86,13 +86,13 @@ TEST_F(PaletteColumn, SliderEditsOneChannelOfTheChosenColour)
 
 TEST_F(PaletteColumn, SyncingTheSlidersNeverEditsTheTable)
 {
-    ColorTable[5] = 0x00400000;  // red 0, as TrackBar1 stands now
+    ColorTable[5] = 0x00400000;  // red 0, as redSlider stands now
     const auto before = ColorTable;
-    ui().rval->setText(QStringLiteral("zz"));
+    ui().redValue->setText(QStringLiteral("zz"));
     PressStrip(Qt::LeftButton, 5 * 16);
     EXPECT_EQ(ColorTable, before);
-    EXPECT_EQ(ui().rval->text(), QStringLiteral("zz"));  // an unmoved slider raises no change
-    EXPECT_EQ(ui().bval->text(), QStringLiteral("40"));
+    EXPECT_EQ(ui().redValue->text(), QStringLiteral("zz"));  // an unmoved slider raises no change
+    EXPECT_EQ(ui().blueValue->text(), QStringLiteral("40"));
     EXPECT_EQ(editor.trackSilent, 0);
 }
 
@@ -100,22 +100,22 @@ TEST_F(PaletteColumn, RightPressBlinksThePanesForEightTicks)
 {
     CanvasPixel(editor.canvas, 0, 0) = 3;  // yellow
     PressStrip(Qt::RightButton, 3 * 16 + 1);
-    EXPECT_TRUE(mainWindowParts.Timer1->isActive());
+    EXPECT_TRUE(mainWindowParts.blinkTimer->isActive());
     EXPECT_EQ(editor.blinkIndex, 3);
-    mainWindowParts.Timer1->stop();  // the ticks are driven by hand
+    mainWindowParts.blinkTimer->stop();  // the ticks are driven by hand
     const struct {
         std::uint32_t override;
         QRgb shown;
     } ticks[] = {{0x00FFFFFF, 0xFFFFFF}, {0xFFFFFFFF, 0xFFFF00}, {0x00000000, 0x000000}, {0xFFFFFFFF, 0xFFFF00},
                  {0x00FFFFFF, 0xFFFFFF}, {0xFFFFFFFF, 0xFFFF00}, {0x00000000, 0x000000}, {0xFFFFFFFF, 0xFFFF00}};
     for (int i = 0; i < 8; ++i) {
-        form().Timer1Timer();
+        form().blinkTick();
         EXPECT_EQ(ColorTable[256], ticks[i].override) << "tick " << i + 1;
         EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), ticks[i].shown) << "tick " << i + 1;
         EXPECT_EQ(StripCell(3), 0xFFFF00u) << "the strip keeps the true colour";
     }
     EXPECT_EQ(editor.blinkIndex, -1);
-    EXPECT_FALSE(mainWindowParts.Timer1->isActive());
+    EXPECT_FALSE(mainWindowParts.blinkTimer->isActive());
 }
 
 TEST_F(PaletteColumn, SecondRightPressRestartsOnTheNewColour)
@@ -123,27 +123,27 @@ TEST_F(PaletteColumn, SecondRightPressRestartsOnTheNewColour)
     CanvasPixel(editor.canvas, 0, 0) = 3;
     CanvasPixel(editor.canvas, 1, 0) = 6;
     PressStrip(Qt::RightButton, 3 * 16);
-    form().Timer1Timer();
-    form().Timer1Timer();
-    form().Timer1Timer();  // index 3 shows black
+    form().blinkTick();
+    form().blinkTick();
+    form().blinkTick();  // index 3 shows black
     // The restart keeps the timer's rhythm: the next tick is not put off.
     QThread::msleep(40);
-    const int untilTick = mainWindowParts.Timer1->remainingTime();
+    const int untilTick = mainWindowParts.blinkTimer->remainingTime();
     PressStrip(Qt::RightButton, 6 * 16);
-    EXPECT_TRUE(mainWindowParts.Timer1->isActive());
-    EXPECT_LE(mainWindowParts.Timer1->remainingTime(), untilTick);
+    EXPECT_TRUE(mainWindowParts.blinkTimer->isActive());
+    EXPECT_LE(mainWindowParts.blinkTimer->remainingTime(), untilTick);
     EXPECT_EQ(editor.blinkIndex, 6);
     EXPECT_EQ(editor.blinkTicks, 8);
-    form().Timer1Timer();
+    form().blinkTick();
     EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), 0xFFFF00u);   // the first colour stopped
     EXPECT_EQ(WindowPixel(kZoomPane + QPoint(12, 4)), 0xFFFFFFu);  // the new one is white
-    mainWindowParts.Timer1->stop();
+    mainWindowParts.blinkTimer->stop();
 }
 
 TEST_F(PaletteColumn, TrackBarsShowTicksAboveAPointedThumbAndWorkAsSliders)
 {
     using platform::TrackBarStyle;
-    QSlider& bar = *ui().TrackBar1;
+    QSlider& bar = *ui().redSlider;
     const QColor ticks = bar.palette().color(QPalette::WindowText);
     const int travel = bar.width() - 2 * TrackBarStyle::kMargin - TrackBarStyle::kThumbWidth;
     auto thumbLeft = [&](int value) { return TrackBarStyle::kMargin + value * travel / 255; };

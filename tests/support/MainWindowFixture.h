@@ -8,8 +8,8 @@
 #include "work/PictureCanvas.h"
 #include "StoreReset.h"
 #include "app/ProgramWindows.h"
-#include "app/Unit1.h"
-#include "ui_Unit1.h"
+#include "app/MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -53,8 +53,8 @@ protected:
         pointer = std::make_unique<platform::PointerDriver>(form());
     }
 
-    TForm1& form() { return *windows->form1; }
-    Ui::TForm1& ui() { return windows->form1->ui(); }
+    MainWindow& form() { return *windows->main; }
+    Ui::MainWindow& ui() { return windows->main->ui(); }
 
     // The colour the window shows at client position `at`.
     QRgb WindowPixel(QPoint at) { return form().canvas().pixel(at) & 0xFFFFFFu; }

@@ -35,13 +35,13 @@ protected:
     {
         MainWindowFixture::SetUp();
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 
     void Press(QWidget* label) { pointer->click(Qt::LeftButton, At(label)); }
 
-    const QImage& ZoomImage() { return ui().tempRight->picture(); }
-    const QImage& OverviewImage() { return ui().tempLeft->picture(); }
+    const QImage& ZoomImage() { return ui().zoomBuffer->picture(); }
+    const QImage& OverviewImage() { return ui().overviewBuffer->picture(); }
 
     // Every column of the zoom pane: a line of the listed style or no line.
     void ExpectZoomColumns(const std::vector<GridLine>& lines)
@@ -62,12 +62,12 @@ TEST_F(Panes, ZoomGridFollowsTheBankAtEachZoom)
     // Start: x4 with the view at (0, 0, 32, 32).
     ExpectZoomColumns({{0, &kDashDotDot}, {64, &kDotted}, {128, &kDashDotDot}, {192, &kDotted}});
     // x2 from there recentres on (16, 16) and fits (0, 0, 64, 64): a line every 32.
-    Press(ui().Label39);
+    Press(ui().zoom2Label);
     EXPECT_EQ(editor.view, (Rect{0, 0, 64, 64}));
     ExpectZoomColumns({{0, &kDashDotDot}, {32, &kDotted}, {64, &kDashDotDot}, {96, &kDotted},
                        {128, &kDashDotDot}, {160, &kDotted}, {192, &kDashDotDot}, {224, &kDotted}});
     // x1 shows the whole bank: a line every 16, solid in the middle.
-    Press(ui().Label40);
+    Press(ui().zoom1Label);
     EXPECT_EQ(editor.view, (Rect{0, 0, 128, 128}));
     std::vector<GridLine> bank;
     for (int i = 0; i < 16; ++i) bank.push_back({16 * i, i == 8 ? &kSolid : i % 2 ? &kDotted : &kDashDotDot});
@@ -78,7 +78,7 @@ TEST_F(Panes, ZoomGridFollowsTheBankAtEachZoom)
         for (int x = 1; x < 255; ++x)
             ASSERT_EQ(ZoomImage().pixel(x, y), OverviewImage().pixel(x, y)) << x << ", " << y;
     // x4 from x1 recentres on (64, 64): the solid line falls at 128.
-    Press(ui().Label38);
+    Press(ui().zoom4Label);
     EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80}));
     ExpectZoomColumns({{0, &kDashDotDot}, {64, &kDotted}, {128, &kSolid}, {192, &kDotted}});
     // A view starting at bank column 3: the first line is bank column 8, at pane x 40.
@@ -104,10 +104,10 @@ TEST_F(Panes, HorizontalLinesAndDotsFollowAViewOffTheTiles)
         std::vector<int> columns;    // x of every vertical line
     } cases[] = {
         // x4, view top 5: the first boundary is bank row 8 at pane y 24.
-        {ui().Label38, {3, 5, 35, 37}, {{24, &kDotted}, {88, &kDashDotDot}, {152, &kDotted}, {216, &kDashDotDot}},
+        {ui().zoom4Label, {3, 5, 35, 37}, {{24, &kDotted}, {88, &kDashDotDot}, {152, &kDotted}, {216, &kDashDotDot}},
          {40, 104, 168, 232}},
         // x2, view top 5: every 32 from y 12, bank row 64 solid at y 236.
-        {ui().Label39, {3, 5, 67, 69},
+        {ui().zoom2Label, {3, 5, 67, 69},
          {{12, &kDotted}, {44, &kDashDotDot}, {76, &kDotted}, {108, &kDashDotDot}, {140, &kDotted},
           {172, &kDashDotDot}, {204, &kDotted}, {236, &kSolid}},
          {20, 52, 84, 116, 148, 180, 212, 244}},
@@ -149,14 +149,14 @@ TEST_F(Panes, DotsMarkPixelCornersOnlyAtTheHighestZoom)
     };
     for (const auto& c : start)
         EXPECT_EQ((ZoomImage().pixel(c.at) & 0xFFFFFF) == 0xFFFFFF, c.white) << "x4 " << c.at.x() << ", " << c.at.y();
-    Press(ui().Label39);
+    Press(ui().zoom2Label);
     EXPECT_EQ(ZoomImage().pixel(8, 8) & 0xFFFFFF, 0u) << "no dots at x2";
     EXPECT_EQ(ZoomImage().pixel(16, 24) & 0xFFFFFF, 0u);
 }
 
 TEST_F(Panes, OverviewFrameOutlinesTheView)
 {
-    Press(ui().Label28);  // grid off, so only the frame is white
+    Press(ui().overviewGridLabel);  // grid off, so only the frame is white
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
             const bool frame = (x <= 63 && y <= 63) && (x == 0 || x == 63 || y == 0 || y == 63);
@@ -169,18 +169,18 @@ TEST_F(Panes, OverviewFrameOutlinesTheView)
 TEST_F(Panes, GridTogglesAffectOnlyTheirOwnPane)
 {
     const QImage overviewBefore = OverviewImage().copy();
-    Press(ui().Label41);
+    Press(ui().zoomGridLabel);
     EXPECT_EQ(editor.zoomGrid, 0);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) ASSERT_EQ(ZoomImage().pixel(x, y) & 0xFFFFFF, 0u) << x << ", " << y;
     EXPECT_EQ(OverviewImage(), overviewBefore);
 
     const QImage zoomBefore = ZoomImage().copy();
-    Press(ui().Label28);
+    Press(ui().overviewGridLabel);
     EXPECT_EQ(editor.overviewGrid, 0);
     EXPECT_EQ(ColumnPattern(OverviewImage(), 128), kNone);
     EXPECT_EQ(ZoomImage(), zoomBefore);
-    Press(ui().Label41);
+    Press(ui().zoomGridLabel);
     EXPECT_EQ(ColumnPattern(ZoomImage(), 64), kDotted);
 }
 
@@ -204,26 +204,26 @@ TEST_F(Panes, FitRectIntoBankKeepsTheSize)
 TEST_F(Panes, ZoomPressResetsTheRegionEvenWithoutAChange)
 {
     editor.region = {2, 3, 5, 9};
-    Press(ui().Label38);
+    Press(ui().zoom4Label);
     EXPECT_EQ(editor.view, (Rect{0, 0, 32, 32}));
     EXPECT_EQ(editor.region, editor.view);
-    EXPECT_EQ(ui().Label38->backColor(), QColor(255, 255, 255));
+    EXPECT_EQ(ui().zoom4Label->backColor(), QColor(255, 255, 255));
 }
 
 TEST_F(Panes, BankChangeKeepsViewAndRegion)
 {
-    Press(ui().Label40);
-    Press(ui().Label38);  // view (48, 48, 80, 80)
+    Press(ui().zoom1Label);
+    Press(ui().zoom4Label);  // view (48, 48, 80, 80)
     editor.region = {50, 50, 60, 60};
     CanvasPixel(editor.canvas, 128 + 48, 128 + 48) = 1;  // bank 5, bank pixel (48, 48): red
     CanvasPixel(editor.canvas, 48, 48) = 2;              // bank 0, same place: green
-    Press(ui().bank5);
+    Press(ui().bankLabel5);
     EXPECT_EQ(editor.bank, 5);
     EXPECT_EQ(editor.view, (Rect{48, 48, 80, 80}));
     EXPECT_EQ(editor.region, (Rect{50, 50, 60, 60}));
     EXPECT_EQ(WindowPixel(kZoomPane + QPoint(4, 4)), 0xFF0000u);
-    EXPECT_EQ(ui().bank5->fontColor(), QColor(0, 128, 0));
-    EXPECT_EQ(ui().bank0->fontColor(), QColor(0, 0, 0));
+    EXPECT_EQ(ui().bankLabel5->fontColor(), QColor(0, 128, 0));
+    EXPECT_EQ(ui().bankLabel0->fontColor(), QColor(0, 0, 0));
 }
 
 }  // namespace

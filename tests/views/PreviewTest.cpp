@@ -34,11 +34,11 @@ protected:
             for (int x = 0; x < 600; ++x) sprites.setPixel(x, y, x < kSpriteColumn ? qRgb(0, 255, 0) : SpriteColour(y));
         ASSERT_TRUE(sprites.save(dir.filePath(QStringLiteral("sample.bmp")), "BMP"));
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 
     QRgb Box(int x, int y) { return WindowPixel(kBox + QPoint(x, y)); }
-    void Frame() { form().Timer2Timer(); }
+    void Frame() { form().previewTick(); }
 };
 
 TEST_F(Preview, SpriteWindowTurnsWithTwoFramesOnEachEnd)
@@ -115,7 +115,7 @@ protected:
         editor.scrollX = scrollX;
         editor.spriteY = spriteY;
         editor.spriteStep = 1;
-        form().Timer2Timer();
+        form().previewTick();
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
                 const QRgb sprite = spritesSeen.pixel(x, spriteY + y);
@@ -153,7 +153,7 @@ protected:
         SavePictures(sprites, back);
         ASSERT_EQ(QImage(dir.filePath(QStringLiteral("sample.bmp"))).colorTable(), spriteTable);
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 };
 
@@ -187,7 +187,7 @@ protected:
             for (int x = 0; x < 640; ++x) back.setPixel(x, y, qRgb(y % 256, x % 256, 128 + (x / 256) * 16 + y / 256));
         SavePictures(sprites, back);
         Start(HiddenWindows::AfterFirstPaint);
-        form().Timer2.stop();
+        form().previewTimer.stop();
     }
 };
 
@@ -212,7 +212,7 @@ TEST_F(PicturesFinishedLater, APictureCutShortBeforeItsRestIsLeftOut)
     EXPECT_EQ(editor.backgroundSurface, nullptr);
     ASSERT_NE(editor.spriteSurface, nullptr);
     EXPECT_EQ(editor.spriteSurface->image().convertToFormat(QImage::Format_RGB32), spritesSeen);
-    form().Timer2Timer();  // frames still run, drawing what there is
+    form().previewTick();  // frames still run, drawing what there is
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ TEST_F(RefusedPreviewPictures, AreLeftOutAndTheRestStarts)
     EXPECT_EQ(editor.spriteSurface, nullptr);
     EXPECT_EQ(editor.previewPalette, nullptr);
     EXPECT_NE(editor.backBuffer, nullptr);
-    form().Timer2Timer();  // frames still run, drawing what there is
+    form().previewTick();  // frames still run, drawing what there is
 }
 
 }  // namespace

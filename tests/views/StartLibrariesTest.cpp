@@ -4,7 +4,7 @@
 // library, since the preview pictures are read by our own BMP reader.
 
 #include "app/ProgramWindows.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "work/EditorState.h"
 
 #include <QDir>
@@ -44,8 +44,8 @@ TEST(StartLibraries, TheSamplesLoadNoImagePluginOrLibrary)
     QDir::setCurrent(dir.path());
     {
         ProgramWindows windows(HiddenWindows::AfterFirstPaint);
-        windows.form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.form1.get()));
+        windows.main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.main.get()));
         QTest::qWait(300);  // the first paint, the hidden windows, a few preview frames
         ASSERT_NE(editor.spriteSurface, nullptr);
         ASSERT_NE(editor.backgroundSurface, nullptr);

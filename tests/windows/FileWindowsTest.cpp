@@ -11,10 +11,10 @@
 #include "windows/RadioGroup.h"
 #include "Printers.h"
 #include "RadioLayout.h"
-#include "windows/Unit2.h"
-#include "windows/Unit4.h"
-#include "ui_Unit2.h"
-#include "ui_Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/SaveWindow.h"
+#include "ui_LoadWindow.h"
+#include "ui_SaveWindow.h"
 
 #include <QImage>
 #include <QRadioButton>
@@ -103,24 +103,24 @@ protected:
         ResetHistory();
     }
 
-    TForm2& load() { return *windows->form2; }
-    TForm4& save() { return *windows->form4; }
+    LoadWindow& load() { return *windows->load; }
+    SaveWindow& save() { return *windows->save; }
 
     // Presses the load window's button as the user would: through its binding.
     void Load(Kind kind, int bank, const QString& name)
     {
-        load().ui().RadioGroup1->setItemIndex(kind);
-        load().ui().RadioGroup2->setItemIndex(bank);
+        load().ui().fileKindGroup->setItemIndex(kind);
+        load().ui().bankGroup->setItemIndex(bank);
         dialogs.openName = name.isEmpty() ? name : dir.filePath(name);
-        load().ui().Button1->click();
+        load().ui().loadButton->click();
     }
 
     void Save(Kind kind, int bank, const QString& name)
     {
-        save().ui().RadioGroup1->setItemIndex(kind);
-        save().ui().RadioGroup2->setItemIndex(bank);
+        save().ui().fileKindGroup->setItemIndex(kind);
+        save().ui().bankGroup->setItemIndex(bank);
         dialogs.saveName = name.isEmpty() ? name : dir.filePath(name);
-        save().ui().Button1->click();
+        save().ui().saveButton->click();
     }
 
     QString Path(const QString& name) { return dir.filePath(name); }
@@ -130,11 +130,11 @@ TEST_F(FileWindows, FormsHaveTheirControlsInPlace)
 {
     for (platform::Form* form : {static_cast<platform::Form*>(&load()), static_cast<platform::Form*>(&save())}) {
         const bool isLoad = form == &load();
-        auto* group1 = form->findChild<RadioGroup*>(QStringLiteral("RadioGroup1"));
-        auto* group2 = form->findChild<RadioGroup*>(QStringLiteral("RadioGroup2"));
-        auto* button = form->findChild<QPushButton*>(QStringLiteral("Button1"));
-        auto* image = form->findChild<platform::ImageControl*>(QStringLiteral("Image1"));
-        auto* scroll = form->findChild<QWidget*>(QStringLiteral("ScrollBox1"));
+        auto* group1 = form->findChild<RadioGroup*>(QStringLiteral("fileKindGroup"));
+        auto* group2 = form->findChild<RadioGroup*>(QStringLiteral("bankGroup"));
+        auto* button = form->findChild<QPushButton*>(isLoad ? QStringLiteral("loadButton") : QStringLiteral("saveButton"));
+        auto* image = form->findChild<platform::ImageControl*>(QStringLiteral("preview"));
+        auto* scroll = form->findChild<QWidget*>(QStringLiteral("previewScroll"));
         ASSERT_TRUE(group1 && group2 && button && image && scroll);
         EXPECT_EQ(form->canvas().size(), QSize(isLoad ? 632 : 624, 453));
         EXPECT_EQ(group1->geometry(), QRect(isLoad ? 536 : 535, 0, 89, 105));
@@ -160,7 +160,7 @@ TEST_F(FileWindows, RadioItemsFitTheirGroups)
     for (platform::Form* form : {static_cast<platform::Form*>(&load()), static_cast<platform::Form*>(&save())}) {
         form->show();  // the fonts a shown window draws with
         QCoreApplication::processEvents();
-        for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+        for (const char* name : {"fileKindGroup", "bankGroup"}) {
             auto* group = form->findChild<RadioGroup*>(QString::fromLatin1(name));
             ASSERT_TRUE(group);
             EXPECT_EQ(RadioLayoutFaults(*group).join(QLatin1Char('\n')).toStdString(), "")
@@ -172,11 +172,11 @@ TEST_F(FileWindows, RadioItemsFitTheirGroups)
 
 TEST_F(FileWindows, ChoosingBmpInTheLoadWindowSaysSoAndGoesBack)
 {
-    load().ui().RadioGroup1->item(2)->click();
+    load().ui().fileKindGroup->item(2)->click();
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    load().ui().RadioGroup1->item(3)->click();
+    load().ui().fileKindGroup->item(3)->click();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("ただいま開発中の機能で対応できません。")});
-    EXPECT_EQ(load().ui().RadioGroup1->itemIndex(), 0);
+    EXPECT_EQ(load().ui().fileKindGroup->itemIndex(), 0);
 }
 
 TEST_F(FileWindows, SavedBankLoadsBackIntoAnotherBank)
@@ -199,7 +199,7 @@ TEST_F(FileWindows, SavedBankLoadsBackIntoAnotherBank)
 
 TEST_F(FileWindows, PaletteEditedWithASliderReadsBackInFiveBits)
 {
-    ui().TrackBar1->setValue(127);
+    ui().redSlider->setValue(127);
     ASSERT_EQ(ColorTable[0] & 0xFF, 127u);
     Save(kGcbOnly, 0, QStringLiteral("pal"));
     EXPECT_EQ(dialogs.fileDialogs, QStringList{QStringLiteral("save *.GCB")});
@@ -349,7 +349,7 @@ TEST_F(FileWindows, CancelledLoadChangesNothingButRepaintsThePreview)
     EXPECT_TRUE(CanvasCopy() == canvas);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     // The preview shows every bank at 1:1 through the colour table.
-    const QImage& preview = load().ui().Image1->picture();
+    const QImage& preview = load().ui().preview->picture();
     for (const QPoint p : {QPoint(0, 0), QPoint(300, 20), QPoint(511, 255), QPoint(130, 200)}) {
         const std::uint32_t c = ColorTable[Pixel(p.x(), p.y())];
         EXPECT_EQ(preview.pixel(p) & 0xFFFFFFu, (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));

@@ -4,7 +4,7 @@
 #include "Printers.h"
 #include "platform/QtDialogs.h"
 #include "translations/Language.h"
-#include "windows/Unit4.h"
+#include "windows/SaveWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -144,7 +144,7 @@ TEST(QtDialogs, EveryPictureFilterEntryListsWhatItNames)
     QTemporaryDir dir;
     for (const char* name : {"a.bmp", "b.ico", "c.emf", "d.wmf", "E.BMP", "f.Wmf", "notes.txt", "pic.png", "x.bmp.old"})
         ASSERT_TRUE(WriteWholeFile(dir.filePath(QString::fromUtf8(name)), "x"));
-    const QStringList entries = TForm4::PictureFilters();
+    const QStringList entries = SaveWindow::PictureFilters();
     const std::vector<QStringList> wanted{
         {"E.BMP", "a.bmp", "b.ico", "c.emf", "d.wmf", "f.Wmf"},
         {"E.BMP", "a.bmp"},

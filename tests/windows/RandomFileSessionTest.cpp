@@ -25,12 +25,12 @@
 #include "views/MainWindowParts.h"
 #include "ReferenceFormats.h"
 #include "windows/RadioGroup.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
-#include "ui_Unit2.h"
-#include "ui_Unit3.h"
-#include "ui_Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/BankCopyWindow.h"
+#include "windows/SaveWindow.h"
+#include "ui_LoadWindow.h"
+#include "ui_BankCopyWindow.h"
+#include "ui_SaveWindow.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,7 +92,7 @@ protected:
         this->seed = seed;
         random.seed(seed);
         Start();
-        form().Timer2.stop();
+        form().previewTimer.stop();
         files = QDir(dir.path());
         ASSERT_TRUE(files.mkdir(QStringLiteral("files")));
         ASSERT_TRUE(files.cd(QStringLiteral("files")));
@@ -126,7 +126,7 @@ protected:
             ASSERT_TRUE(MakeFifo(files.filePath(QString::fromLatin1(name))));
             model[QString::fromLatin1(name)] = {Entry::Fifo, {}};
         }
-        pointer->click(Qt::LeftButton, At(ui().tool1));  // DOT
+        pointer->click(Qt::LeftButton, At(ui().dotTool));  // DOT
     }
 
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
@@ -353,9 +353,9 @@ protected:
     // One button press in the load or save window, checked against the model.
     void FileWindowStep(bool saving, const FileStep& s)
     {
-        platform::Form& window = saving ? static_cast<platform::Form&>(*Form4) : static_cast<platform::Form&>(*Form2);
-        RadioGroup* kind = saving ? Form4->ui().RadioGroup1 : Form2->ui().RadioGroup1;
-        RadioGroup* bank = saving ? Form4->ui().RadioGroup2 : Form2->ui().RadioGroup2;
+        platform::Form& window = saving ? static_cast<platform::Form&>(*saveWindow) : static_cast<platform::Form&>(*loadWindow);
+        RadioGroup* kind = saving ? saveWindow->ui().fileKindGroup : loadWindow->ui().fileKindGroup;
+        RadioGroup* bank = saving ? saveWindow->ui().bankGroup : loadWindow->ui().bankGroup;
         ASSERT_TRUE(window.isVisible()) << "step " << step;
         kind->item(s.kind)->click();
         bank->item(s.bank)->click();
@@ -370,7 +370,7 @@ protected:
         {
             std::unique_ptr<FileSizeCap> cap;
             if (s.fullDisk) cap = std::make_unique<FileSizeCap>(100);
-            (saving ? Form4->ui().Button1 : Form2->ui().Button1)->click();
+            (saving ? saveWindow->ui().saveButton : loadWindow->ui().loadButton)->click();
         }
         const QString what = QStringLiteral("%1 %2 into bank %3 as %4 %5%6")
                                  .arg(saving ? QStringLiteral("save") : QStringLiteral("load"))
@@ -393,7 +393,7 @@ protected:
     // button or its title bar, and the main window is back.
     void Visit(bool saving, const std::vector<FileStep>& planned)
     {
-        platform::Form* window = saving ? static_cast<platform::Form*>(Form4) : static_cast<platform::Form*>(Form2);
+        platform::Form* window = saving ? static_cast<platform::Form*>(saveWindow) : static_cast<platform::Form*>(loadWindow);
         const int steps = static_cast<int>(planned.size()) + Uniform(0, 3);
         const bool byButton = Uniform(0, 1) == 0;
         bool ran = false;
@@ -403,11 +403,11 @@ protected:
                 FileWindowStep(saving, n < static_cast<int>(planned.size()) ? planned[static_cast<std::size_t>(n)]
                                                                             : RandomFileStep(saving));
             if (byButton)
-                (saving ? Form4->ui().BitBtn1 : Form2->ui().BitBtn1)->click();
+                (saving ? saveWindow->ui().closeButton : loadWindow->ui().closeButton)->click();
             else
                 window->close();
         });
-        pointer->click(Qt::LeftButton, At(saving ? ui().Label10 : ui().Label9));
+        pointer->click(Qt::LeftButton, At(saving ? ui().saveLabel : ui().loadLabel));
         ASSERT_TRUE(ran) << "step " << step << ": the window did not open";
         if (HasFatalFailure()) return;
         ASSERT_FALSE(window->isVisible()) << "step " << step;
@@ -430,11 +430,11 @@ protected:
                 lastDot.emplace_back(at, canvas[at]);
             }
             break;
-        case 1: (Uniform(0, 1) ? ui().TrackBar1 : ui().TrackBar3)->setValue(Uniform(0, 255)); break;
+        case 1: (Uniform(0, 1) ? ui().redSlider : ui().blueSlider)->setValue(Uniform(0, 255)); break;
         case 2: pointer->click(Qt::LeftButton, At(mainWindowParts.bankLabels[static_cast<std::size_t>(Uniform(0, 7))])); break;
         case 3: {
             // UNDO: what the last DOT changed goes back, in whatever bank it was.
-            pointer->click(Qt::LeftButton, At(ui().Label29));
+            pointer->click(Qt::LeftButton, At(ui().undoLabel));
             for (auto it = lastDot.rbegin(); it != lastDot.rend(); ++it) canvas[it->first] = it->second;
             lastDot.clear();
             ++undos;
@@ -465,18 +465,19 @@ protected:
     // Only the target bank may change, and only the pasted tile of it.
     void BankCopyVisit()
     {
-        pointer->click(Qt::LeftButton, At(ui().com3));
-        ASSERT_TRUE(Form3->isVisible()) << "step " << step;
-        platform::PointerDriver copyPointer(*Form3);
-        Ui::TForm3& u = Form3->ui();
-        const QWidget* targets[] = {u.Label2, u.Label3, u.Label4, u.Label5, u.Label6, u.Label7, u.Label8, u.Label9};
-        copyPointer.click(Qt::LeftButton, targets[Uniform(0, 7)]->mapTo(Form3, QPoint(2, 2)));
+        pointer->click(Qt::LeftButton, At(ui().copyLabel));
+        ASSERT_TRUE(bankCopyWindow->isVisible()) << "step " << step;
+        platform::PointerDriver copyPointer(*bankCopyWindow);
+        Ui::BankCopyWindow& u = bankCopyWindow->ui();
+        const QWidget* targets[] = {u.targetBank0, u.targetBank1, u.targetBank2, u.targetBank3,
+                                    u.targetBank4, u.targetBank5, u.targetBank6, u.targetBank7};
+        copyPointer.click(Qt::LeftButton, targets[Uniform(0, 7)]->mapTo(bankCopyWindow, QPoint(2, 2)));
         const QPoint source(8 + 16 * Uniform(0, 15) + 6, 136 + 16 * Uniform(0, 15) + 6);
         const int tx = Uniform(0, 15);
         const int ty = Uniform(0, 15);
         copyPointer.click(Qt::RightButton, source);
         copyPointer.click(Qt::LeftButton, QPoint(304 + 16 * tx + 6, 136 + 16 * ty + 6));
-        copyPointer.click(Qt::LeftButton, Form3->ui().com1->mapTo(Form3, QPoint(2, 2)));
+        copyPointer.click(Qt::LeftButton, bankCopyWindow->ui().editLabel->mapTo(bankCopyWindow, QPoint(2, 2)));
         ASSERT_TRUE(form().isVisible()) << "step " << step;
         const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.copyTargetBank)];
         const Rect tile{bank.left + 8 * tx, bank.top + 8 * ty, bank.left + 8 * tx + 8, bank.top + 8 * ty + 8};

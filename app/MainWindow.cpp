@@ -1,4 +1,4 @@
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "app/Printing.h"
 #include "app/ProgramWindows.h"
@@ -15,16 +15,16 @@
 #include "views/Preview.h"
 #include "windows/FormSetup.h"
 #include "windows/OpenTilesWindow.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "windows/LoadWindow.h"
+#include "windows/BankCopyWindow.h"
+#include "windows/SaveWindow.h"
 #include "windows/WindowHistory.h"
 #include "work/CbbCodec.h"
 #include "work/EditorState.h"
 #include "work/GcbCodec.h"
 #include "work/History.h"
 #include "work/PictureCanvas.h"
-#include "ui_Unit1.h"
+#include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -76,15 +76,15 @@ bool IsOpenableSupportAddress(const QString& address)
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm1>())
+MainWindow::MainWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
     // 1. The window from its form definition; its captions are measured at
     // the end (fitCaptions).
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Single, LabelFit::ByForm);
     keepPointerOnControls();
-    platform::UseTrackBarLook(*this, {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3});
-    Timer1.setInterval(100);
-    Timer2.setInterval(100);
+    platform::UseTrackBarLook(*this, {ui_->redSlider, ui_->greenSlider, ui_->blueSlider});
+    blinkTimer.setInterval(100);
+    previewTimer.setInterval(100);
     fillMainWindowParts();
     wireEvents();
     addShortcuts();
@@ -101,8 +101,8 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     // 3. The caption with its version.
     setWindowTitle(windowTitle() + QLatin1String(kVersionSuffix));
     // 4. Pictures of each image's own size.
-    for (platform::ImageControl* image : {ui_->Image1, ui_->Image2, ui_->Image3, ui_->Image4, ui_->tempLeft,
-                                          ui_->tempRight})
+    for (platform::ImageControl* image : {ui_->zoomPane, ui_->overviewPane, ui_->paletteStrip, ui_->previewBox, ui_->overviewBuffer,
+                                          ui_->zoomBuffer})
         image->makePicture();
     // 5. Label rows.
     HighlightZoom();
@@ -127,139 +127,139 @@ TForm1::TForm1(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     // 11. Both panes and the strip; the sliders stay at 0.
     RepaintPanes();
     PaintPaletteStrip();
-    if (!startupFailed_) Timer2.start();
+    if (!startupFailed_) previewTimer.start();
     fitCaptions();
 }
 
 // Measuring captions loads the fonts, which needs the list of installed fonts
 // that may still be read in the background: everything else comes first.
-void TForm1::fitCaptions()
+void MainWindow::fitCaptions()
 {
     GrowLabelsToFit(*this);
-    ui_->GoHP->setText(tr("サポート") + QLatin1Char(' ') + SupportPageAddress());
+    ui_->supportLabel->setText(tr("サポート") + QLatin1Char(' ') + SupportPageAddress());
     // The read-outs show two hexadecimal digits; room for the widest.
-    for (QLabel* readout : {static_cast<QLabel*>(ui_->palno), ui_->posx, ui_->posy, ui_->rval, ui_->gval, ui_->bval})
+    for (QLabel* readout : {static_cast<QLabel*>(ui_->pixelValue), ui_->pointerX, ui_->pointerY, ui_->redValue, ui_->greenValue, ui_->blueValue})
         readout->resize(std::max(readout->width(), readout->fontMetrics().horizontalAdvance(QStringLiteral("DD"))),
                         readout->height());
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
-    FormDestroy();
-    Timer1.stop();
-    Timer2.stop();
+    tearDown();
+    blinkTimer.stop();
+    previewTimer.stop();
     ReleasePreview();
     mainWindowParts = MainWindowParts{};
 }
 
-void TForm1::fillMainWindowParts()
+void MainWindow::fillMainWindowParts()
 {
-    Ui::TForm1& u = *ui_;
+    Ui::MainWindow& u = *ui_;
     mainWindowParts.form = this;
-    mainWindowParts.Image1 = u.Image1;
-    mainWindowParts.Image2 = u.Image2;
-    mainWindowParts.Image3 = u.Image3;
-    mainWindowParts.tempLeft = u.tempLeft;
-    mainWindowParts.tempRight = u.tempRight;
-    mainWindowParts.zoomLabels = {u.Label40, u.Label39, u.Label38};
-    mainWindowParts.toolLabels = {u.tool1, u.tool2, u.tool3, u.tool4, u.tool5, u.tool6, u.tool7, u.tool8, u.tool9};
-    mainWindowParts.commandLabels = {u.com1, u.com2, u.com3, u.com4};
-    mainWindowParts.bankLabels = {u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7};
-    mainWindowParts.blockLabels = {u.Label11, u.Label12, u.Label13, u.Label14, u.Label15, u.Label16, u.Label17, u.Label18,
-                         u.Label19, u.Label20, u.Label21, u.Label22, u.Label23, u.Label24, u.Label25, u.Label26};
-    mainWindowParts.trackBars = {u.TrackBar1, u.TrackBar2, u.TrackBar3};
-    mainWindowParts.trackReadouts = {u.rval, u.gval, u.bval};
-    mainWindowParts.posx = u.posx;
-    mainWindowParts.posy = u.posy;
-    mainWindowParts.palno = u.palno;
-    mainWindowParts.Timer1 = &Timer1;
-    mainWindowParts.Panel1 = u.Panel1;
-    mainWindowParts.Panel2 = u.Panel2;
+    mainWindowParts.zoomPane = u.zoomPane;
+    mainWindowParts.overviewPane = u.overviewPane;
+    mainWindowParts.paletteStrip = u.paletteStrip;
+    mainWindowParts.overviewBuffer = u.overviewBuffer;
+    mainWindowParts.zoomBuffer = u.zoomBuffer;
+    mainWindowParts.zoomLabels = {u.zoom1Label, u.zoom2Label, u.zoom4Label};
+    mainWindowParts.toolLabels = {u.dotTool, u.lineTool, u.boxTool, u.circleTool, u.copyTool, u.elasticTool, u.rotateTool, u.flipTool, u.shiftTool};
+    mainWindowParts.commandLabels = {u.editLabel, u.animeLabel, u.copyLabel, u.mapLabel};
+    mainWindowParts.bankLabels = {u.bankLabel0, u.bankLabel1, u.bankLabel2, u.bankLabel3, u.bankLabel4, u.bankLabel5, u.bankLabel6, u.bankLabel7};
+    mainWindowParts.blockLabels = {u.paletteBlock0, u.paletteBlock1, u.paletteBlock2, u.paletteBlock3, u.paletteBlock4, u.paletteBlock5, u.paletteBlock6, u.paletteBlock7,
+                         u.paletteBlock8, u.paletteBlock9, u.paletteBlockA, u.paletteBlockB, u.paletteBlockC, u.paletteBlockD, u.paletteBlockE, u.paletteBlockF};
+    mainWindowParts.trackBars = {u.redSlider, u.greenSlider, u.blueSlider};
+    mainWindowParts.trackReadouts = {u.redValue, u.greenValue, u.blueValue};
+    mainWindowParts.pointerX = u.pointerX;
+    mainWindowParts.pointerY = u.pointerY;
+    mainWindowParts.pixelValue = u.pixelValue;
+    mainWindowParts.blinkTimer = &blinkTimer;
+    mainWindowParts.shiftPanel = u.shiftPanel;
+    mainWindowParts.flipPanel = u.flipPanel;
 }
 
-void TForm1::wireEvents()
+void MainWindow::wireEvents()
 {
     using platform::ClickLabel;
     using platform::ImageControl;
     using platform::Reported;
-    Ui::TForm1& u = *ui_;
+    Ui::MainWindow& u = *ui_;
     // Every handler runs through the error report. Rows of like controls share
     // one handler that finds the sender's position in its row.
-    auto onMouseDown = [this](ClickLabel* label, void (TForm1::*handler)(QObject*)) {
+    auto onMouseDown = [this](ClickLabel* label, void (MainWindow::*handler)(QObject*)) {
         connect(label, &ClickLabel::mouseDown, this, Reported([this, label, handler] { (this->*handler)(label); }));
     };
-    auto onClick = [this](auto* control, auto signal, void (TForm1::*handler)()) {
+    auto onClick = [this](auto* control, auto signal, void (MainWindow::*handler)()) {
         connect(control, signal, this, Reported([this, handler] { (this->*handler)(); }));
     };
-    for (ClickLabel* label : mainWindowParts.bankLabels) onMouseDown(label, &TForm1::bank0MouseDown);
-    for (ClickLabel* label : mainWindowParts.zoomLabels) onMouseDown(label, &TForm1::Label40MouseDown);
-    for (ClickLabel* label : mainWindowParts.toolLabels) onMouseDown(label, &TForm1::tool1MouseDown);
-    onMouseDown(u.Label34, &TForm1::tool1MouseDown);
-    onMouseDown(u.Label35, &TForm1::tool1MouseDown);
-    for (ClickLabel* label : mainWindowParts.blockLabels) onMouseDown(label, &TForm1::Label11MouseDown);
-    onClick(u.Label28, &ClickLabel::mouseDown, &TForm1::Label28MouseDown);
-    onClick(u.Label41, &ClickLabel::mouseDown, &TForm1::Label41MouseDown);
+    for (ClickLabel* label : mainWindowParts.bankLabels) onMouseDown(label, &MainWindow::bankLabelPressed);
+    for (ClickLabel* label : mainWindowParts.zoomLabels) onMouseDown(label, &MainWindow::zoomLabelPressed);
+    for (ClickLabel* label : mainWindowParts.toolLabels) onMouseDown(label, &MainWindow::toolLabelPressed);
+    onMouseDown(u.paintTool, &MainWindow::toolLabelPressed);
+    onMouseDown(u.paletteTool, &MainWindow::toolLabelPressed);
+    for (ClickLabel* label : mainWindowParts.blockLabels) onMouseDown(label, &MainWindow::paletteBlockPressed);
+    onClick(u.overviewGridLabel, &ClickLabel::mouseDown, &MainWindow::overviewGridToggled);
+    onClick(u.zoomGridLabel, &ClickLabel::mouseDown, &MainWindow::zoomGridToggled);
 
-    onClick(u.Label9, &ClickLabel::clicked, &TForm1::Label9Click);
-    onClick(u.Label10, &ClickLabel::clicked, &TForm1::Label10Click);
-    onClick(u.com3, &ClickLabel::clicked, &TForm1::com3Click);
-    onClick(u.GoHP, &ClickLabel::clicked, &TForm1::GoHPClick);
-    onClick(u.Label29, &ClickLabel::clicked, &TForm1::Label29Click);
-    onClick(u.Label1, &ClickLabel::clicked, &TForm1::Label1Click);
+    onClick(u.loadLabel, &ClickLabel::clicked, &MainWindow::loadClicked);
+    onClick(u.saveLabel, &ClickLabel::clicked, &MainWindow::saveClicked);
+    onClick(u.copyLabel, &ClickLabel::clicked, &MainWindow::copyClicked);
+    onClick(u.supportLabel, &ClickLabel::clicked, &MainWindow::supportClicked);
+    onClick(u.undoLabel, &ClickLabel::clicked, &MainWindow::undoClicked);
+    onClick(u.printLabel, &ClickLabel::clicked, &MainWindow::printClicked);
 
-    connect(u.Image3, &ImageControl::mouseDown, this,
-            Reported([this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { Image3MouseDown(button, y); }));
+    connect(u.paletteStrip, &ImageControl::mouseDown, this,
+            Reported([this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int y) { paletteStripPressed(button, y); }));
     for (QSlider* bar : mainWindowParts.trackBars) {
-        connect(bar, &QSlider::valueChanged, this, Reported([this, bar](int) { TrackBar1Change(bar); }));
+        connect(bar, &QSlider::valueChanged, this, Reported([this, bar](int) { sliderChanged(bar); }));
         // A drag ends when the knob is let go: the end of this (empty)
         // handler records the drag as one step of the history.
         connect(bar, &QSlider::sliderReleased, this, Reported([] {}));
     }
     // The hidden pane images pass their events on in window coordinates.
-    for (ImageControl* image : {u.Image1, u.Image2}) {
+    for (ImageControl* image : {u.zoomPane, u.overviewPane}) {
         connect(image, &ImageControl::mouseDown, this,
                 Reported([this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-                    FormMouseDown(b, x + image->x(), y + image->y());
+                    pointerPressed(b, x + image->x(), y + image->y());
                 }));
         connect(image, &ImageControl::mouseMove, this,
                 platform::ReportedPassive([this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
-                    FormMouseMove(x + image->x(), y + image->y());
+                    pointerMoved(x + image->x(), y + image->y());
                 }));
         connect(image, &ImageControl::mouseUp, this,
                 Reported([this, image](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-                    FormMouseUp(b, x + image->x(), y + image->y());
+                    pointerReleased(b, x + image->x(), y + image->y());
                 }));
     }
 
     // The blink and the preview's frames change no work.
-    connect(&Timer1, &QTimer::timeout, this, platform::ReportedPassive([this] { Timer1Timer(); }));
-    connect(&Timer2, &QTimer::timeout, this, platform::ReportedPassive([this] { Timer2Timer(); }));
+    connect(&blinkTimer, &QTimer::timeout, this, platform::ReportedPassive([this] { blinkTick(); }));
+    connect(&previewTimer, &QTimer::timeout, this, platform::ReportedPassive([this] { previewTick(); }));
 
-    for (QPushButton* end : {u.Button1, u.Button6, u.Button8, u.Button14})
-        onClick(end, &QPushButton::clicked, &TForm1::Button1Click);
-    for (QPushButton* button : {u.Button2, u.Button3, u.Button4, u.Button5, u.Button10, u.Button11, u.Button12,
-                                u.Button13, u.Button15, u.Button16, u.Button17, u.Button18})
-        connect(button, &QPushButton::clicked, this, Reported([this, button] { Button2Click(button); }));
-    onClick(u.Button7, &QPushButton::clicked, &TForm1::Button7Click);
-    onClick(u.Button9, &QPushButton::clicked, &TForm1::Button9Click);
+    for (QPushButton* end : {u.shiftEndButton, u.flipEndButton, u.spareShift1EndButton, u.spareShift2EndButton})
+        onClick(end, &QPushButton::clicked, &MainWindow::panelEndClicked);
+    for (QPushButton* button : {u.shiftLeftButton, u.shiftRightButton, u.shiftUpButton, u.shiftDownButton, u.spareShift1LeftButton, u.spareShift1RightButton, u.spareShift1UpButton,
+                                u.spareShift1DownButton, u.spareShift2LeftButton, u.spareShift2RightButton, u.spareShift2UpButton, u.spareShift2DownButton})
+        connect(button, &QPushButton::clicked, this, Reported([this, button] { shiftClicked(button); }));
+    onClick(u.flipLeftRightButton, &QPushButton::clicked, &MainWindow::flipLeftRight);
+    onClick(u.flipTopBottomButton, &QPushButton::clicked, &MainWindow::flipTopBottom);
 }
 
 // Keys for the labels: they do what a click on the label does, and nothing
 // during a pointer gesture. They act only while this window is the active
 // one, so never while another window or a message is up.
-void TForm1::addShortcuts()
+void MainWindow::addShortcuts()
 {
     AddWindowHistory(*this);
     const struct {
         QKeySequence keys;
-        void (TForm1::*handler)();
+        void (MainWindow::*handler)();
     } keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Label9Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Label10Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Label1Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::closeByKey},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TForm1::openTilesByKey},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::writeBackByKey},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::loadClicked},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::saveClicked},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), &MainWindow::printClicked},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), &MainWindow::closeByKey},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &MainWindow::openTilesByKey},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::writeBackByKey},
     };
     for (const auto& key : keys) {
         auto* shortcut = new QShortcut(key.keys, this);
@@ -270,18 +270,18 @@ void TForm1::addShortcuts()
     }
 }
 
-void TForm1::closeByKey()
+void MainWindow::closeByKey()
 {
     close();
 }
 
 // Tiles of any file at an offset, and writing them back into their range.
-void TForm1::openTilesByKey()
+void MainWindow::openTilesByKey()
 {
     ShowOpenTilesWindow();
 }
 
-void TForm1::writeBackByKey()
+void MainWindow::writeBackByKey()
 {
     WriteBackTileSources();
 }
@@ -308,12 +308,12 @@ QStringList LocalFiles(const QMimeData* data)
 
 }  // namespace
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!LocalFiles(event->mimeData()).isEmpty() && editor.canvas) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     const QStringList files = LocalFiles(event->mimeData());
     if (files.isEmpty() || !editor.canvas) return;
@@ -323,14 +323,14 @@ void TForm1::dropEvent(QDropEvent* event)
     QMetaObject::invokeMethod(this, platform::Reported([files, bank] { OpenFiles(files, bank); }), Qt::QueuedConnection);
 }
 
-void TForm1::requestEnd()
+void MainWindow::requestEnd()
 {
     startupFailed_ = true;
     // Takes effect once the message loop runs.
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
-void TForm1::loadSampleFiles()
+void MainWindow::loadSampleFiles()
 {
     std::vector<IncomingFile> samples;
     // A palette file shorter than 512 bytes leaves the default palette.
@@ -344,7 +344,7 @@ void TForm1::loadSampleFiles()
     TakeIncomingFiles(samples, TakeMode::StartOfWork);
 }
 
-void TForm1::FormActivate()
+void MainWindow::activated()
 {
     if (!editor.canvas) return;
     RenderOverviewPane();
@@ -352,16 +352,16 @@ void TForm1::FormActivate()
     HighlightBank();
 }
 
-void TForm1::FormPaint()
+void MainWindow::paintWindow()
 {
     if (!editor.canvas) return;
     QPainter painter(&canvas());
-    painter.drawImage(ui_->Image1->pos(), ui_->tempRight->picture());
-    painter.drawImage(ui_->Image2->pos(), ui_->tempLeft->picture());
+    painter.drawImage(ui_->zoomPane->pos(), ui_->zoomBuffer->picture());
+    painter.drawImage(ui_->overviewPane->pos(), ui_->overviewBuffer->picture());
     painter.end();
-    flush(QRect(ui_->Image1->pos(), ui_->Image1->size()));
-    flush(QRect(ui_->Image2->pos(), ui_->Image2->size()));
-    RenderPreviewFrame(this, ui_->Image4);
+    flush(QRect(ui_->zoomPane->pos(), ui_->zoomPane->size()));
+    flush(QRect(ui_->overviewPane->pos(), ui_->overviewPane->size()));
+    RenderPreviewFrame(this, ui_->previewBox);
 }
 
 QString UnsavedWorkQuestion()
@@ -372,12 +372,12 @@ QString UnsavedWorkQuestion()
     const bool palette = PaletteUnsaved();
     if (banks.isEmpty() && !palette) return {};
     const QString names = banks.join(QStringLiteral(", "));
-    if (banks.isEmpty()) return TForm1::tr("パレットが保存されていません。終了しますか？");
-    if (!palette) return TForm1::tr("%1 が保存されていません。終了しますか？").arg(names);
-    return TForm1::tr("%1 とパレットが保存されていません。終了しますか？").arg(names);
+    if (banks.isEmpty()) return MainWindow::tr("パレットが保存されていません。終了しますか？");
+    if (!palette) return MainWindow::tr("%1 が保存されていません。終了しますか？").arg(names);
+    return MainWindow::tr("%1 とパレットが保存されていません。終了しますか？").arg(names);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     const QString question = startupFailed_ ? QString() : UnsavedWorkQuestion();
     if (question.isEmpty() || platform::Dialogs().AskYesNo(question))
@@ -386,12 +386,12 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void TForm1::FormDestroy()
+void MainWindow::tearDown()
 {
     ReleasePictureCanvas();
 }
 
-void TForm1::handOverTo(platform::Form* other)
+void MainWindow::handOverTo(platform::Form* other)
 {
     platform::MoveInsideScreen(*other, pos());
     hide();
@@ -402,29 +402,29 @@ void TForm1::handOverTo(platform::Form* other)
     PaintPaletteStrip();
 }
 
-void TForm1::Label9Click()
+void MainWindow::loadClicked()
 {
     MakeHiddenWindowsNow();
-    handOverTo(Form2);
+    handOverTo(loadWindow);
 }
 
-void TForm1::Label10Click()
+void MainWindow::saveClicked()
 {
     MakeHiddenWindowsNow();
-    handOverTo(Form4);
+    handOverTo(saveWindow);
 }
 
-void TForm1::com3Click()
+void MainWindow::copyClicked()
 {
     MakeHiddenWindowsNow();
     hide();
-    platform::MoveInsideScreen(*Form3, pos());
-    Form3->show();
-    Form3->activateWindow();
-    Form3->setFocus();
+    platform::MoveInsideScreen(*bankCopyWindow, pos());
+    bankCopyWindow->show();
+    bankCopyWindow->activateWindow();
+    bankCopyWindow->setFocus();
 }
 
-void TForm1::GoHPClick()
+void MainWindow::supportClicked()
 {
     const QString address = SupportPageAddress();
     if (!IsOpenableSupportAddress(address)) return;
@@ -433,17 +433,17 @@ void TForm1::GoHPClick()
         platform::ShowMessage(tr("ブラウザを起動できませんでした。\n次のアドレスをブラウザで開いて下さい。\n\n%1").arg(address));
 }
 
-void TForm1::Label29Click()
+void MainWindow::undoClicked()
 {
     UndoLastOperation();
 }
 
-void TForm1::Label1Click()
+void MainWindow::printClicked()
 {
-    PrintMainWindow(*this, ui_->Label1->pos(), *ui_->Image4, ui_->Image4->picture());
+    PrintMainWindow(*this, ui_->printLabel->pos(), *ui_->previewBox, ui_->previewBox->picture());
 }
 
-void TForm1::bank0MouseDown(QObject* sender)
+void MainWindow::bankLabelPressed(QObject* sender)
 {
     const int index = IndexOf(mainWindowParts.bankLabels, sender);
     if (index < 0) return;
@@ -452,7 +452,7 @@ void TForm1::bank0MouseDown(QObject* sender)
     RepaintPanes();
 }
 
-void TForm1::Label40MouseDown(QObject* sender)
+void MainWindow::zoomLabelPressed(QObject* sender)
 {
     const int index = IndexOf(mainWindowParts.zoomLabels, sender);
     if (index >= 0) editor.zoom = static_cast<Zoom>(index);
@@ -468,96 +468,96 @@ void TForm1::Label40MouseDown(QObject* sender)
     RepaintPanes();
 }
 
-void TForm1::Label28MouseDown()
+void MainWindow::overviewGridToggled()
 {
     editor.overviewGrid ^= 1;
     RenderOverviewPane();
 }
 
-void TForm1::Label41MouseDown()
+void MainWindow::zoomGridToggled()
 {
     editor.zoomGrid ^= 1;
     RenderZoomPane();
 }
 
-void TForm1::tool1MouseDown(QObject* sender)
+void MainWindow::toolLabelPressed(QObject* sender)
 {
     ChooseTool(IndexOf(mainWindowParts.toolLabels, sender));
 }
 
-void TForm1::Label11MouseDown(QObject* sender)
+void MainWindow::paletteBlockPressed(QObject* sender)
 {
     ChoosePaletteBlock(IndexOf(mainWindowParts.blockLabels, sender));
 }
 
-void TForm1::Image3MouseDown(Qt::MouseButton button, int y)
+void MainWindow::paletteStripPressed(Qt::MouseButton button, int y)
 {
     PressPaletteStrip(button == Qt::RightButton, y);
 }
 
-void TForm1::TrackBar1Change(QObject* sender)
+void MainWindow::sliderChanged(QObject* sender)
 {
     TrackBarChanged(IndexOf(mainWindowParts.trackBars, sender));
 }
 
-void TForm1::Timer1Timer()
+void MainWindow::blinkTick()
 {
     BlinkTick();
 }
 
-void TForm1::Timer2Timer()
+void MainWindow::previewTick()
 {
-    RenderPreviewFrame(this, ui_->Image4);
+    RenderPreviewFrame(this, ui_->previewBox);
 }
 
-void TForm1::Button1Click()
+void MainWindow::panelEndClicked()
 {
     EndToolPanel();
 }
 
-void TForm1::Button2Click(QObject* sender)
+void MainWindow::shiftClicked(QObject* sender)
 {
-    const Ui::TForm1& u = *ui_;
-    const std::array<QObject*, 4> shiftButtons{u.Button2, u.Button3, u.Button4, u.Button5};
+    const Ui::MainWindow& u = *ui_;
+    const std::array<QObject*, 4> shiftButtons{u.shiftLeftButton, u.shiftRightButton, u.shiftUpButton, u.shiftDownButton};
     ShiftRegion(IndexOf(shiftButtons, sender));
 }
 
-void TForm1::Button7Click()
+void MainWindow::flipLeftRight()
 {
     FlipRegionLeftRight();
 }
 
-void TForm1::Button9Click()
+void MainWindow::flipTopBottom()
 {
     FlipRegionTopBottom();
 }
 
-void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y)
+void MainWindow::pointerPressed(Qt::MouseButton button, int x, int y)
 {
     PointerDown(ToMouseButton(button), x, y);
 }
 
-void TForm1::FormMouseMove(int x, int y)
+void MainWindow::pointerMoved(int x, int y)
 {
     PointerMove(x, y);
 }
 
-void TForm1::FormMouseUp(Qt::MouseButton button, int x, int y)
+void MainWindow::pointerReleased(Qt::MouseButton button, int x, int y)
 {
     PointerUp(ToMouseButton(button), x, y);
 }
 
-void TForm1::formMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+void MainWindow::formMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
 {
-    FormMouseDown(button, x, y);
+    pointerPressed(button, x, y);
 }
 
-void TForm1::formMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
+void MainWindow::formMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
 {
-    FormMouseMove(x, y);
+    pointerMoved(x, y);
 }
 
-void TForm1::formMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+void MainWindow::formMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
 {
-    FormMouseUp(button, x, y);
+    pointerReleased(button, x, y);
 }

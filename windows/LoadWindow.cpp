@@ -1,4 +1,4 @@
-#include "windows/Unit2.h"
+#include "windows/LoadWindow.h"
 
 #include "formats/BankSheet.h"
 #include "incoming/IncomingFiles.h"
@@ -9,58 +9,58 @@
 #include "windows/FormSetup.h"
 #include "work/EditorState.h"
 #include "work/History.h"
-#include "ui_Unit2.h"
+#include "ui_LoadWindow.h"
 
 #include <QCloseEvent>
 
 #include <algorithm>
 #include <vector>
 
-TForm2* Form2 = nullptr;
+LoadWindow* loadWindow = nullptr;
 
-TForm2::TForm2(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm2>())
+LoadWindow::LoadWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::LoadWindow>())
 {
     SetUpForm(*this, *ui_, QSize(632, 453), FormBorder::Tool, LabelFit::WhenPolished);
-    ui_->Image1->makePicture();
+    ui_->preview->makePicture();
     // The main window is hidden while this one is up, so this one must count
     // as an open window: Qt gives tool windows no say on whether the program
     // goes on, and would end it when a message box over this one closes.
     setAttribute(Qt::WA_QuitOnClose, true);
     using platform::Reported;
-    connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-    connect(ui_->RadioGroup1, &RadioGroup::itemChosen, this, Reported([this] { RadioGroup1Click(); }));
-    connect(ui_->Button1, &QPushButton::clicked, this, Reported([this] { Button1Click(); }));
+    connect(ui_->closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->fileKindGroup, &RadioGroup::itemChosen, this, Reported([this] { fileKindChosen(); }));
+    connect(ui_->loadButton, &QPushButton::clicked, this, Reported([this] { loadClicked(); }));
 }
 
-TForm2::~TForm2() = default;
+LoadWindow::~LoadWindow() = default;
 
 // Closing only hides the window: the main window, hidden meanwhile, comes
 // back, and Qt does not end the program as if its last window had closed.
-void TForm2::closeEvent(QCloseEvent* event)
+void LoadWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     hide();
 }
 
 // All eight banks at 1:1.
-void TForm2::FormPaint()
+void LoadWindow::paintWindow()
 {
     if (!editor.canvas) return;
-    BlitPicture(ui_->Image1->picture(), {0, 0, 512, 256}, {0, 0, 512, 256});
-    ui_->Image1->update();
+    BlitPicture(ui_->preview->picture(), {0, 0, 512, 256}, {0, 0, 512, 256});
+    ui_->preview->update();
 }
 
-void TForm2::RadioGroup1Click()
+void LoadWindow::fileKindChosen()
 {
-    if (static_cast<BankFileKind>(ui_->RadioGroup1->itemIndex()) != BankFileKind::Bitmap) return;
+    if (static_cast<BankFileKind>(ui_->fileKindGroup->itemIndex()) != BankFileKind::Bitmap) return;
     platform::ShowMessage(tr("ただいま開発中の機能で対応できません。"));
-    ui_->RadioGroup1->setItemIndex(static_cast<int>(BankFileKind::CbbAndGcb));
+    ui_->fileKindGroup->setItemIndex(static_cast<int>(BankFileKind::CbbAndGcb));
 }
 
-void TForm2::Button1Click()
+void LoadWindow::loadClicked()
 {
-    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, formats::kBankCount - 1);
-    const auto kind = static_cast<BankFileKind>(ui_->RadioGroup1->itemIndex());
+    const int bank = std::clamp(ui_->bankGroup->itemIndex(), 0, formats::kBankCount - 1);
+    const auto kind = static_cast<BankFileKind>(ui_->fileKindGroup->itemIndex());
     const QString chosen = platform::Dialogs().AskOpenFileName(kind == BankFileKind::GcbOnly ? QStringLiteral("*.GCB")
                                                                                             : QStringLiteral("*.CBB"));
     if (!chosen.isEmpty()) {
@@ -83,5 +83,5 @@ void TForm2::Button1Click()
         TakeIncomingFiles(files);
     }
     // Cancelled or not, the preview shows what the banks hold now.
-    FormPaint();
+    paintWindow();
 }

@@ -1,4 +1,4 @@
-#include "windows/Unit3.h"
+#include "windows/BankCopyWindow.h"
 
 #include "platform/Application.h"
 #include "platform/ClickLabel.h"
@@ -11,13 +11,13 @@
 #include "windows/WindowHistory.h"
 #include "work/EditorState.h"
 #include "work/History.h"
-#include "ui_Unit3.h"
+#include "ui_BankCopyWindow.h"
 
 #include <QCloseEvent>
 
 #include <algorithm>
 
-TForm3* Form3 = nullptr;
+BankCopyWindow* bankCopyWindow = nullptr;
 
 namespace {
 
@@ -57,9 +57,9 @@ void ColourFonts(const Row& labels, int current)
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm3>())
+BankCopyWindow::BankCopyWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::BankCopyWindow>())
 {
-    Ui::TForm3& u = *ui_;
+    Ui::BankCopyWindow& u = *ui_;
     // The window's colour is clSilver; its font colour is the tooltip text
     // colour of the desktop (clInfoText).
     QPalette colours = palette();
@@ -68,64 +68,64 @@ TForm3::TForm3(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<U
     setPalette(colours);
     SetUpForm(*this, u, kOuterSize, FormBorder::Resizable, LabelFit::WhenPolished);
     canvas().fill(kClSilver);
-    sourceLabels_ = {u.bank0, u.bank1, u.bank2, u.bank3, u.bank4, u.bank5, u.bank6, u.bank7};
-    targetLabels_ = {u.Label2, u.Label3, u.Label4, u.Label5, u.Label6, u.Label7, u.Label8, u.Label9};
+    sourceLabels_ = {u.sourceBank0, u.sourceBank1, u.sourceBank2, u.sourceBank3, u.sourceBank4, u.sourceBank5, u.sourceBank6, u.sourceBank7};
+    targetLabels_ = {u.targetBank0, u.targetBank1, u.targetBank2, u.targetBank3, u.targetBank4, u.targetBank5, u.targetBank6, u.targetBank7};
     // Unlike the main window's images of the same names, these panes are
     // visible: what is drawn on them is what the user sees.
-    u.tempLeft->makePicture();
-    u.tempRight->makePicture();
+    u.sourcePane->makePicture();
+    u.targetPane->makePicture();
     wireEvents();
     AddWindowHistory(*this, [this] {
-        PaintCopyPane(ui_->tempLeft);
-        PaintCopyPane(ui_->tempRight);
+        PaintCopyPane(ui_->sourcePane);
+        PaintCopyPane(ui_->targetPane);
     });
 }
 
-TForm3::~TForm3() = default;
+BankCopyWindow::~BankCopyWindow() = default;
 
-void TForm3::wireEvents()
+void BankCopyWindow::wireEvents()
 {
     using platform::ClickLabel;
     using platform::ImageControl;
     using platform::Reported;
-    for (ImageControl* pane : {ui_->tempLeft, ui_->tempRight}) {
+    for (ImageControl* pane : {ui_->sourcePane, ui_->targetPane}) {
         connect(pane, &ImageControl::mouseDown, this,
                 Reported([this, pane](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-                    tempLeftMouseDown(pane, button, x, y);
+                    panePressed(pane, button, x, y);
                 }));
         connect(pane, &ImageControl::mouseMove, this,
                 platform::ReportedPassive([this, pane](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
-                    tempLeftMouseMove(pane, x, y);
+                    paneMoved(pane, x, y);
                 }));
         connect(pane, &ImageControl::mouseUp, this,
                 Reported([this, pane](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-                    tempLeftMouseUp(pane, button, x, y);
+                    paneReleased(pane, button, x, y);
                 }));
     }
     for (ClickLabel* label : sourceLabels_)
-        connect(label, &ClickLabel::mouseDown, this, Reported([this, label] { bank0MouseDown(label); }));
+        connect(label, &ClickLabel::mouseDown, this, Reported([this, label] { sourceBankPressed(label); }));
     for (ClickLabel* label : targetLabels_)
-        connect(label, &ClickLabel::mouseDown, this, Reported([this, label] { Label2MouseDown(label); }));
-    connect(ui_->com1, &ClickLabel::clicked, this, Reported([this] { com1Click(); }));
+        connect(label, &ClickLabel::mouseDown, this, Reported([this, label] { targetBankPressed(label); }));
+    connect(ui_->editLabel, &ClickLabel::clicked, this, Reported([this] { editClicked(); }));
 }
 
-int TForm3::paneIndex(const QObject* sender) const
+int BankCopyWindow::paneIndex(const QObject* sender) const
 {
-    if (sender == ui_->tempLeft) return 0;
-    if (sender == ui_->tempRight) return 1;
+    if (sender == ui_->sourcePane) return 0;
+    if (sender == ui_->targetPane) return 1;
     return -1;
 }
 
-void TForm3::FormActivate()
+void BankCopyWindow::activated()
 {
     if (!editor.canvas) return;
-    PaintCopyPane(ui_->tempLeft);
-    PaintCopyPane(ui_->tempRight);
+    PaintCopyPane(ui_->sourcePane);
+    PaintCopyPane(ui_->targetPane);
     HighlightSourceBank();
     HighlightTargetBank();
 }
 
-void TForm3::PaintCopyPane(platform::ImageControl* pane)
+void BankCopyWindow::PaintCopyPane(platform::ImageControl* pane)
 {
     const int index = paneIndex(pane);
     if (index < 0 || !editor.canvas) return;
@@ -136,17 +136,17 @@ void TForm3::PaintCopyPane(platform::ImageControl* pane)
     pane->update();
 }
 
-void TForm3::HighlightSourceBank()
+void BankCopyWindow::HighlightSourceBank()
 {
     ColourFonts(sourceLabels_, editor.bank);
 }
 
-void TForm3::HighlightTargetBank()
+void BankCopyWindow::HighlightTargetBank()
 {
     ColourFonts(targetLabels_, editor.copyTargetBank);
 }
 
-void TForm3::showFrames(platform::ImageControl* pane, int x, int y)
+void BankCopyWindow::showFrames(platform::ImageControl* pane, int x, int y)
 {
     PaintCopyPane(pane);
     QImage& image = pane->picture();
@@ -155,7 +155,7 @@ void TForm3::showFrames(platform::ImageControl* pane, int x, int y)
     pane->update();
 }
 
-void TForm3::tempLeftMouseDown(QObject* sender, Qt::MouseButton button, int x, int y)
+void BankCopyWindow::panePressed(QObject* sender, Qt::MouseButton button, int x, int y)
 {
     const int pane = paneIndex(sender);
     const int pressed = ButtonIndex(button);
@@ -170,11 +170,11 @@ void TForm3::tempLeftMouseDown(QObject* sender, Qt::MouseButton button, int x, i
         PasteAtPanePoint(pane, SnapToPastePoint(x), SnapToPastePoint(y));
         PaintCopyPane(image);
     } else if (pressed == kRight) {
-        tempLeftMouseMove(sender, x, y);
+        paneMoved(sender, x, y);
     }
 }
 
-void TForm3::tempLeftMouseMove(QObject* sender, int x, int y)
+void BankCopyWindow::paneMoved(QObject* sender, int x, int y)
 {
     const int pane = paneIndex(sender);
     if (pane < 0 || editor.heldButton == kNoButton) return;
@@ -187,7 +187,7 @@ void TForm3::tempLeftMouseMove(QObject* sender, int x, int y)
     }
 }
 
-void TForm3::tempLeftMouseUp(QObject* sender, Qt::MouseButton button, int x, int y)
+void BankCopyWindow::paneReleased(QObject* sender, Qt::MouseButton button, int x, int y)
 {
     const int pane = paneIndex(sender);
     const int released = ButtonIndex(button);
@@ -197,31 +197,31 @@ void TForm3::tempLeftMouseUp(QObject* sender, Qt::MouseButton button, int x, int
         CopyRectToBlock(area.left, area.top, area.right, area.bottom);
     }
     editor.heldButton = kNoButton;
-    PaintCopyPane(ui_->tempLeft);
-    PaintCopyPane(ui_->tempRight);
+    PaintCopyPane(ui_->sourcePane);
+    PaintCopyPane(ui_->targetPane);
 }
 
-void TForm3::bank0MouseDown(QObject* sender)
+void BankCopyWindow::sourceBankPressed(QObject* sender)
 {
     const int index = IndexOf(sourceLabels_, sender);
     if (index < 0) return;
     editor.bank = index;
     HighlightSourceBank();
-    PaintCopyPane(ui_->tempLeft);
+    PaintCopyPane(ui_->sourcePane);
 }
 
-void TForm3::Label2MouseDown(QObject* sender)
+void BankCopyWindow::targetBankPressed(QObject* sender)
 {
     const int index = IndexOf(targetLabels_, sender);
     if (index < 0) return;
     editor.copyTargetBank = index;
     HighlightTargetBank();
-    PaintCopyPane(ui_->tempRight);
+    PaintCopyPane(ui_->targetPane);
 }
 
 // EDIT: back to the main window, at this window's place. The main window's
 // activation repaints its panes, so the copies and a changed bank show there.
-void TForm3::com1Click()
+void BankCopyWindow::editClicked()
 {
     hide();
     if (!mainWindow_) return;
@@ -233,21 +233,21 @@ void TForm3::com1Click()
 // A close request through the title bar goes back to the main window as EDIT
 // does: the main window is hidden while this one is up, and closing this one
 // alone would leave the program with no window.
-void TForm3::closeEvent(QCloseEvent* event)
+void BankCopyWindow::closeEvent(QCloseEvent* event)
 {
     if (!isVisible()) {
         event->accept();
         return;
     }
     event->ignore();
-    platform::RunReported([this] { com1Click(); });
+    platform::RunReported([this] { editClicked(); });
 }
 
 // The window's outer size, frame and title included, is 640x480: once the
 // window manager has put its frame round the window, the client area gives up
 // what the frame takes. Without a frame the client area is 640x480. A size the
 // user gives the window stays, as it leaves the frame as it was.
-void TForm3::fitOuterSize()
+void BankCopyWindow::fitOuterSize()
 {
     const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                          frameGeometry().right() - geometry().right(),
@@ -257,7 +257,7 @@ void TForm3::fitOuterSize()
     resize(kOuterSize.width() - frame.left() - frame.right(), kOuterSize.height() - frame.top() - frame.bottom());
 }
 
-bool TForm3::event(QEvent* event)
+bool BankCopyWindow::event(QEvent* event)
 {
     const bool handled = platform::Form::event(event);
     // The frame is known once the window manager has framed the window,
@@ -269,7 +269,7 @@ bool TForm3::event(QEvent* event)
 }
 
 // No release reaches a hidden window: a gesture ends with it.
-void TForm3::hideEvent(QHideEvent* event)
+void BankCopyWindow::hideEvent(QHideEvent* event)
 {
     editor.heldButton = -1;
     RecordHistoryStep();

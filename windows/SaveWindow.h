@@ -10,33 +10,33 @@
 #include <memory>
 
 namespace Ui {
-class TForm4;
+class SaveWindow;
 }
 
-class TForm4 : public platform::Form {
+class SaveWindow : public platform::Form {
     Q_OBJECT
 
 public:
-    explicit TForm4(QWidget* parent = nullptr);
-    ~TForm4() override;
+    explicit SaveWindow(QWidget* parent = nullptr);
+    ~SaveWindow() override;
 
-    Ui::TForm4& ui() { return *ui_; }
+    Ui::SaveWindow& ui() { return *ui_; }
 
-    void FormPaint();
-    void Button1Click();  // SAVE
+    void paintWindow();
+    void saveClicked();  // SAVE
 
     // The entries of the picture save dialog, in order.
     static QStringList PictureFilters();
 
 protected:
-    void formPaint() override { FormPaint(); }
+    void formPaint() override { paintWindow(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void exportBitmap();
     void saveCbbAndGcb(BankFileKind kind, int bank);
 
-    std::unique_ptr<Ui::TForm4> ui_;
+    std::unique_ptr<Ui::SaveWindow> ui_;
 };
 
-extern TForm4* Form4;
+extern SaveWindow* saveWindow;

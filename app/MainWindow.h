@@ -9,58 +9,58 @@
 #include <memory>
 
 namespace Ui {
-class TForm1;
+class MainWindow;
 }
 
 // The version suffix that construction appends to the caption.
 inline constexpr const char* kVersionSuffix = "   Version 0.14  [ Mar 31 2000 ]";
 
-class TForm1 : public platform::Form {
+class MainWindow : public platform::Form {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    Ui::TForm1& ui() { return *ui_; }
+    Ui::MainWindow& ui() { return *ui_; }
     // True when construction could not set the editor up and the program ends.
     bool startupFailed() const { return startupFailed_; }
 
-    QTimer Timer1;  // colour blink
-    QTimer Timer2;  // preview frames
+    QTimer blinkTimer;  // colour blink
+    QTimer previewTimer;  // preview frames
 
-    void FormActivate();
-    void FormPaint();
-    void FormDestroy();
-    void FormMouseDown(Qt::MouseButton button, int x, int y);
-    void FormMouseMove(int x, int y);
-    void FormMouseUp(Qt::MouseButton button, int x, int y);
+    void activated();
+    void paintWindow();
+    void tearDown();
+    void pointerPressed(Qt::MouseButton button, int x, int y);
+    void pointerMoved(int x, int y);
+    void pointerReleased(Qt::MouseButton button, int x, int y);
 
-    void Label9Click();   // LOAD
-    void Label10Click();  // SAVE
-    void com3Click();     // COPY
-    void GoHPClick();     // support link
-    void Label29Click();  // UNDO
-    void Label1Click();   // PRINT
+    void loadClicked();   // LOAD
+    void saveClicked();  // SAVE
+    void copyClicked();     // COPY
+    void supportClicked();     // support link
+    void undoClicked();  // UNDO
+    void printClicked();   // PRINT
 
-    void bank0MouseDown(QObject* sender);     // BANK0 .. BANK7
-    void Label40MouseDown(QObject* sender);   // zoom ×１ ×２ ×４
-    void Label28MouseDown();                  // LINE On/Off over the overview pane
-    void Label41MouseDown();                  // LINE On/Off over the zoom pane
-    void tool1MouseDown(QObject* sender);     // DOT .. SHIFT
-    void Label11MouseDown(QObject* sender);   // palette blocks 0 .. F
-    void Image3MouseDown(Qt::MouseButton button, int y);  // palette strip
-    void TrackBar1Change(QObject* sender);    // R, G, B sliders
-    void Timer1Timer();                       // blink of a colour picked with the right button
-    void Timer2Timer();                       // the preview animation
-    void Button1Click();                      // END of the FLIP and SHIFT panels
-    void Button2Click(QObject* sender);       // SHIFT by one pixel, each direction
-    void Button7Click();                      // FLIP left-right
-    void Button9Click();                      // FLIP top-bottom
+    void bankLabelPressed(QObject* sender);     // BANK0 .. BANK7
+    void zoomLabelPressed(QObject* sender);   // zoom ×１ ×２ ×４
+    void overviewGridToggled();                  // LINE On/Off over the overview pane
+    void zoomGridToggled();                  // LINE On/Off over the zoom pane
+    void toolLabelPressed(QObject* sender);     // DOT .. SHIFT
+    void paletteBlockPressed(QObject* sender);   // palette blocks 0 .. F
+    void paletteStripPressed(Qt::MouseButton button, int y);  // palette strip
+    void sliderChanged(QObject* sender);    // R, G, B sliders
+    void blinkTick();                       // blink of a colour picked with the right button
+    void previewTick();                       // the preview animation
+    void panelEndClicked();                      // END of the FLIP and SHIFT panels
+    void shiftClicked(QObject* sender);       // SHIFT by one pixel, each direction
+    void flipLeftRight();                      // FLIP left-right
+    void flipTopBottom();                      // FLIP top-bottom
 
 protected:
-    void formPaint() override { FormPaint(); }
-    void formActivate() override { FormActivate(); }
+    void formPaint() override { paintWindow(); }
+    void formActivate() override { activated(); }
     void formMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
     void formMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) override;
     void formMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
@@ -82,7 +82,7 @@ private:
     void openTilesByKey();
     void writeBackByKey();
 
-    std::unique_ptr<Ui::TForm1> ui_;
+    std::unique_ptr<Ui::MainWindow> ui_;
     bool startupFailed_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "windows/Unit4.h"
+#include "windows/SaveWindow.h"
 
 #include "formats/BankSheet.h"
 #include "platform/Application.h"
@@ -8,7 +8,7 @@
 #include "windows/BankFiles.h"
 #include "windows/FormSetup.h"
 #include "work/EditorState.h"
-#include "ui_Unit4.h"
+#include "ui_SaveWindow.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -18,54 +18,54 @@
 #include <algorithm>
 #include <stdexcept>
 
-TForm4* Form4 = nullptr;
+SaveWindow* saveWindow = nullptr;
 
-TForm4::TForm4(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::TForm4>())
+SaveWindow::SaveWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_unique<Ui::SaveWindow>())
 {
     SetUpForm(*this, *ui_, QSize(624, 453), FormBorder::Tool, LabelFit::WhenPolished);
-    ui_->Image1->makePicture();
+    ui_->preview->makePicture();
     // The main window is hidden while this one is up, so this one must count
     // as an open window: Qt gives tool windows no say on whether the program
     // goes on, and would end it when a message box over this one closes.
     setAttribute(Qt::WA_QuitOnClose, true);
-    connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-    connect(ui_->Button1, &QPushButton::clicked, this, platform::Reported([this] { Button1Click(); }));
+    connect(ui_->closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->saveButton, &QPushButton::clicked, this, platform::Reported([this] { saveClicked(); }));
 }
 
-TForm4::~TForm4() = default;
+SaveWindow::~SaveWindow() = default;
 
 // Closing only hides the window: the main window, hidden meanwhile, comes
 // back, and Qt does not end the program as if its last window had closed.
-void TForm4::closeEvent(QCloseEvent* event)
+void SaveWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     hide();
 }
 
-QStringList TForm4::PictureFilters()
+QStringList SaveWindow::PictureFilters()
 {
     return {tr("すべてのファイル (*.bmp;*.ico;*.emf;*.wmf)"), tr("ビットマップ (*.bmp)"), tr("アイコン (*.ico)"),
             tr("エンハンス メタファイル (*.emf)"), tr("メタファイル (*.wmf)")};
 }
 
 // All eight banks at 1:1: what the bitmap export writes.
-void TForm4::FormPaint()
+void SaveWindow::paintWindow()
 {
     if (!editor.canvas) return;
-    BlitPicture(ui_->Image1->picture(), {0, 0, 512, 256}, {0, 0, 512, 256});
-    ui_->Image1->update();
+    BlitPicture(ui_->preview->picture(), {0, 0, 512, 256}, {0, 0, 512, 256});
+    ui_->preview->update();
 }
 
-void TForm4::Button1Click()
+void SaveWindow::saveClicked()
 {
-    const int bank = std::clamp(ui_->RadioGroup2->itemIndex(), 0, formats::kBankCount - 1);
-    const auto kind = static_cast<BankFileKind>(ui_->RadioGroup1->itemIndex());
+    const int bank = std::clamp(ui_->bankGroup->itemIndex(), 0, formats::kBankCount - 1);
+    const auto kind = static_cast<BankFileKind>(ui_->fileKindGroup->itemIndex());
     if (kind == BankFileKind::Bitmap) {
         exportBitmap();
     } else {
         saveCbbAndGcb(kind, bank);
     }
-    ui_->Image1->update();
+    ui_->preview->update();
 }
 
 namespace {
@@ -81,7 +81,7 @@ bool MayReplaceUnaskedFiles(const QStringList& targets, const QString& chosen)
         if (!platform::SameFile(target, chosen) && QFileInfo::exists(target)) unasked.append(QFileInfo(target).fileName());
     if (unasked.isEmpty()) return true;
     return platform::Dialogs().AskYesNo(
-        QCoreApplication::translate("TForm4", "次のファイルは既に存在します。\n%1\n置き換えますか？")
+        QCoreApplication::translate("SaveWindow", "次のファイルは既に存在します。\n%1\n置き換えますか？")
             .arg(unasked.join(QLatin1Char('\n'))));
 }
 
@@ -91,14 +91,14 @@ void ReportWrittenInPlace(const QStringList& names)
 {
     QStringList lines;
     for (const QString& name : names)
-        lines.append(QCoreApplication::translate("TForm4", "%1 は、フォルダに一時ファイルを作れないため、直接書き込みました。")
+        lines.append(QCoreApplication::translate("SaveWindow", "%1 は、フォルダに一時ファイルを作れないため、直接書き込みました。")
                          .arg(QDir::toNativeSeparators(name)));
     if (!lines.isEmpty()) platform::ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace
 
-void TForm4::saveCbbAndGcb(BankFileKind kind, int bank)
+void SaveWindow::saveCbbAndGcb(BankFileKind kind, int bank)
 {
     const QString chosen = platform::Dialogs().AskSaveFileName(kind == BankFileKind::GcbOnly ? QStringLiteral("*.GCB")
                                                                                             : QStringLiteral("*.CBB"));
@@ -133,7 +133,7 @@ void TForm4::saveCbbAndGcb(BankFileKind kind, int bank)
     ReportWrittenInPlace(outcome.writtenInPlace);
 }
 
-void TForm4::exportBitmap()
+void SaveWindow::exportBitmap()
 {
     platform::ShowMessage(tr("現時点ではＢＭＰのＬＯＡＤに対応していない為\n"
                              "再編集を要する場合にはＣＢＢ＋ＧＣＢ形式でも\n"
@@ -147,12 +147,12 @@ void TForm4::exportBitmap()
     // The preview is painted afresh so that a blink step caught by an earlier
     // paint does not end up in the file. Whatever entry was picked, the file
     // is a 24-bit Windows bitmap.
-    FormPaint();
+    paintWindow();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QString reason;
-    if (!ui_->Image1->picture().save(&buffer, "BMP")) {
+    if (!ui_->preview->picture().save(&buffer, "BMP")) {
         reason = tr("ビットマップを作成できません。");
     } else if (const platform::SaveResult saved = platform::WriteFilesAtomic({{name, bytes}}); !saved.ok()) {
         reason = saved.error.isEmpty() ? tr("書き込みに失敗しました。") : saved.error;

@@ -14,7 +14,7 @@
 #include <memory>
 
 namespace Ui {
-class TForm3;
+class BankCopyWindow;
 }
 
 namespace platform {
@@ -22,25 +22,25 @@ class ClickLabel;
 class ImageControl;
 }
 
-class TForm3 : public platform::Form {
+class BankCopyWindow : public platform::Form {
     Q_OBJECT
 
 public:
-    explicit TForm3(QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit BankCopyWindow(QWidget* parent = nullptr);
+    ~BankCopyWindow() override;
 
-    Ui::TForm3& ui() { return *ui_; }
+    Ui::BankCopyWindow& ui() { return *ui_; }
     // The window that EDIT returns to.
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
 
-    void FormActivate();
+    void activated();
     // Shared by both panes; `sender` is the pane, x and y pane coordinates.
-    void tempLeftMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
-    void tempLeftMouseMove(QObject* sender, int x, int y);
-    void tempLeftMouseUp(QObject* sender, Qt::MouseButton button, int x, int y);
-    void bank0MouseDown(QObject* sender);   // source bank labels
-    void Label2MouseDown(QObject* sender);  // target bank labels
-    void com1Click();                       // EDIT
+    void panePressed(QObject* sender, Qt::MouseButton button, int x, int y);
+    void paneMoved(QObject* sender, int x, int y);
+    void paneReleased(QObject* sender, Qt::MouseButton button, int x, int y);
+    void sourceBankPressed(QObject* sender);   // source bank labels
+    void targetBankPressed(QObject* sender);  // target bank labels
+    void editClicked();                       // EDIT
 
     // Paints the pane's bank at twice its size with the tile grid over it.
     void PaintCopyPane(platform::ImageControl* pane);
@@ -48,7 +48,7 @@ public:
     void HighlightTargetBank();
 
 protected:
-    void formActivate() override { FormActivate(); }
+    void formActivate() override { activated(); }
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
@@ -60,11 +60,11 @@ private:
     void showFrames(platform::ImageControl* pane, int x, int y);
     void fitOuterSize();
 
-    std::unique_ptr<Ui::TForm3> ui_;
+    std::unique_ptr<Ui::BankCopyWindow> ui_;
     QWidget* mainWindow_ = nullptr;
     QMargins fittedFrame_;  // the frame the window's size was last fitted to
-    std::array<platform::ClickLabel*, formats::kBankCount> sourceLabels_{};  // bank0 .. bank7
-    std::array<platform::ClickLabel*, formats::kBankCount> targetLabels_{};  // Label2 .. Label9
+    std::array<platform::ClickLabel*, formats::kBankCount> sourceLabels_{};  // sourceBank0 .. sourceBank7
+    std::array<platform::ClickLabel*, formats::kBankCount> targetLabels_{};  // targetBank0 .. targetBank7
 };
 
-extern TForm3* Form3;
+extern BankCopyWindow* bankCopyWindow;
