@@ -3,6 +3,7 @@
 #include "app/Printing.h"
 #include "app/ProgramWindows.h"
 #include "editing/Editing.h"
+#include "editing/ToolTable.h"
 #include "incoming/IncomingFiles.h"
 #include "incoming/OpenFiles.h"
 #include "palette/Palette.h"
@@ -13,10 +14,10 @@
 #include "views/MainWindowParts.h"
 #include "views/Panes.h"
 #include "views/Preview.h"
+#include "windows/BankCopyWindow.h"
 #include "windows/FormSetup.h"
 #include "windows/OpenTilesWindow.h"
 #include "windows/LoadWindow.h"
-#include "windows/BankCopyWindow.h"
 #include "windows/SaveWindow.h"
 #include "windows/WindowHistory.h"
 #include "work/CbbCodec.h"
@@ -162,7 +163,8 @@ void MainWindow::fillMainWindowParts()
     mainWindowParts.overviewBuffer = u.overviewBuffer;
     mainWindowParts.zoomBuffer = u.zoomBuffer;
     mainWindowParts.zoomLabels = {u.zoom1Label, u.zoom2Label, u.zoom4Label};
-    mainWindowParts.toolLabels = {u.dotTool, u.lineTool, u.boxTool, u.circleTool, u.copyTool, u.elasticTool, u.rotateTool, u.flipTool, u.shiftTool};
+    for (std::size_t i = 0; i < kToolTable.size(); ++i)
+        mainWindowParts.toolLabels[i] = findChild<platform::ClickLabel*>(QString::fromLatin1(kToolTable[i].labelName));
     mainWindowParts.commandLabels = {u.editLabel, u.animeLabel, u.copyLabel, u.mapLabel};
     mainWindowParts.bankLabels = {u.bankLabel0, u.bankLabel1, u.bankLabel2, u.bankLabel3, u.bankLabel4, u.bankLabel5, u.bankLabel6, u.bankLabel7};
     mainWindowParts.blockLabels = {u.paletteBlock0, u.paletteBlock1, u.paletteBlock2, u.paletteBlock3, u.paletteBlock4, u.paletteBlock5, u.paletteBlock6, u.paletteBlock7,

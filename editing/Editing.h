@@ -9,7 +9,7 @@ void PointerDown(MouseButton button, int x, int y);
 void PointerMove(int x, int y);
 void PointerUp(MouseButton button, int x, int y);
 
-// `index` is the sender's position in dotTool .. shiftTool, or -1 for the struck-out
+// `index` is the sender's row in the tool table, or -1 for the struck-out
 // PAINT and PALETTE labels.
 void ChooseTool(int index);
 // END of the FLIP and SHIFT panels.

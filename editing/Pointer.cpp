@@ -8,6 +8,7 @@
 #include "editing/DrawingPrimitives.h"
 #include "editing/GrabBlock.h"
 #include "editing/Shapes.h"
+#include "editing/ToolTable.h"
 #include "editing/ZoomPaneFeedback.h"
 #include "palette/Palette.h"
 #include "platform/ImageControl.h"
@@ -30,22 +31,13 @@ constexpr int kNoAnchor = -6000;
 constexpr int kAnchorUnsetBelow = -5000;
 constexpr std::uint32_t kFrameWhite = 0x00FFFFFF;
 
-// A window position mapped through the zoom pane: view cell, bank and canvas
-// coordinates, and whether it lies inside the pane. The division truncates
-// toward zero, so a position less than one cell left of or above the pane
-// still maps to column or row 0.
-struct ZoomPoint {
-    bool inside;
-    int vx, vy;
-    int bx, by;
-    int cx, cy;
-};
-
 const Rect& CurrentBank()
 {
     return editor.bankRects[static_cast<std::size_t>(editor.bank)];
 }
 
+// The division truncates toward zero, so a position less than one cell left
+// of or above the pane still maps to column or row 0.
 ZoomPoint MapZoomPane(int x, int y)
 {
     const int s = ZoomScale();
@@ -86,9 +78,22 @@ void CentreViewOn(int qx, int qy)
     RepaintPanes();
 }
 
+void PickColour(std::uint8_t value)
+{
+    editor.paletteBase = value & 0xF0;
+    editor.colorIndex = value & 0x0F;
+    HighlightPaletteBlock();
+    SyncTrackBars();
+    PaintPaletteStrip();
+}
+
+}  // namespace
+
+namespace gestures {
+
 // The white frame from the top-left corner of the anchor cell to that of the
 // pointer cell: it encloses the cells that the release will put into region.
-void DrawSelectionFrame(const ZoomPoint& p)
+void ShowSelectionFrame(const ZoomPoint& p)
 {
     RestoreZoomPane();
     const int s = ZoomScale();
@@ -123,6 +128,7 @@ void SelectRegion(const ZoomPoint& p)
 // the view's right and bottom edges; a drag grabs the selected region.
 void FinishCopy(const ZoomPoint& p)
 {
+    SelectRegion(p);
     if (p.cx == editor.anchorX && p.cy == editor.anchorY) {
         StampBlock(editor.anchorX, editor.anchorY, CurrentBank().left + editor.view.right,
                    CurrentBank().top + editor.view.bottom, editor.canvas);
@@ -131,16 +137,61 @@ void FinishCopy(const ZoomPoint& p)
     }
 }
 
-void PickColour(std::uint8_t value)
+void DrawDotSegment(const ZoomPoint& p)
 {
-    editor.paletteBase = value & 0xF0;
-    editor.colorIndex = value & 0x0F;
-    HighlightPaletteBlock();
-    SyncTrackBars();
-    PaintPaletteStrip();
+    // DOT commits a segment from the last point to this one on every move.
+    if (editor.anchorX < kAnchorUnsetBelow) editor.anchorX = p.cx;
+    if (editor.anchorY < kAnchorUnsetBelow) editor.anchorY = p.cy;
+    DrawLine(p.cx, p.cy, editor.canvas);
+    editor.anchorX = p.cx;
+    editor.anchorY = p.cy;
 }
 
-}  // namespace
+// LINE, BOX and CIRCLE show the shape over the zoom pane while dragging and
+// draw it into the canvas on release.
+void ShowLine(const ZoomPoint& p)
+{
+    RestoreZoomPane();
+    DrawLine(p.cx, p.cy, nullptr);
+}
+
+void ShowBox(const ZoomPoint& p)
+{
+    RestoreZoomPane();
+    DrawBox(p.cx, p.cy, nullptr);
+}
+
+void ShowCircle(const ZoomPoint& p)
+{
+    RestoreZoomPane();
+    DrawCircle(p.cx, p.cy, nullptr);
+}
+
+void CommitLine(const ZoomPoint& p)
+{
+    DrawLine(p.cx, p.cy, editor.canvas);
+}
+
+void CommitBox(const ZoomPoint& p)
+{
+    DrawBox(p.cx, p.cy, editor.canvas);
+}
+
+void CommitCircle(const ZoomPoint& p)
+{
+    DrawCircle(p.cx, p.cy, editor.canvas);
+}
+
+void ShowCopyFrame(const ZoomPoint& p)
+{
+    // A COPY started by a right click shows no frame until there is a grab.
+    if ((editor.buttons & kRightHeld) != 0 && !editor.grabBuffer) return;
+    ShowSelectionFrame(p);
+}
+
+void Nothing(const ZoomPoint&) {}
+
+}  // namespace gestures
 
 void PointerDown(MouseButton button, int x, int y)
 {
@@ -150,20 +201,16 @@ void PointerDown(MouseButton button, int x, int y)
     const ZoomPoint p = MapZoomPane(x, y);
     if (button == MouseButton::Right && editor.operation == Operation::None && p.inside) {
         editor.pickPixel = &CanvasPixel(editor.canvas, p.cx, p.cy);
-        if (editor.tool == Tool::Copy) editor.operation = Operation::Copy;
+        editor.operation = RowOf(editor.tool).rightPress;
     }
     if (button == MouseButton::Left && p.inside) {
         editor.anchorViewX = p.vx;
         editor.anchorViewY = p.vy;
         editor.anchorX = p.cx;
         editor.anchorY = p.cy;
-        if (editor.tool <= Tool::Copy) {
-            // DOT, LINE, BOX, CIRCLE and COPY start a new undoable operation.
-            editor.operation = static_cast<Operation>(editor.tool);
-            editor.undoCount = 0;
-        } else {
-            editor.operation = Operation::RegionSelection;
-        }
+        // A tool's own drawing operation starts a new undoable operation.
+        editor.operation = RowOf(editor.tool).leftPress;
+        if (editor.operation != Operation::RegionSelection) editor.undoCount = 0;
     }
     PointerMove(x, y);
 }
@@ -184,38 +231,7 @@ void PointerMove(int x, int y)
         CentreViewOn(overviewX / 2, overviewY / 2);
 
     if (!LeftHeld()) return;
-    switch (editor.operation) {
-    case Operation::Dot:
-        // DOT commits a segment from the last point to this one on every move.
-        if (editor.anchorX < kAnchorUnsetBelow) editor.anchorX = p.cx;
-        if (editor.anchorY < kAnchorUnsetBelow) editor.anchorY = p.cy;
-        DrawLine(p.cx, p.cy, editor.canvas);
-        editor.anchorX = p.cx;
-        editor.anchorY = p.cy;
-        return;
-    case Operation::Line:
-        RestoreZoomPane();
-        DrawLine(p.cx, p.cy, nullptr);
-        return;
-    case Operation::Box:
-        RestoreZoomPane();
-        DrawBox(p.cx, p.cy, nullptr);
-        return;
-    case Operation::Circle:
-        RestoreZoomPane();
-        DrawCircle(p.cx, p.cy, nullptr);
-        return;
-    case Operation::Copy:
-        // A COPY started by a right click shows no frame until there is a grab.
-        if ((editor.buttons & kRightHeld) != 0 && !editor.grabBuffer) return;
-        DrawSelectionFrame(p);
-        return;
-    case Operation::RegionSelection:
-        DrawSelectionFrame(p);
-        return;
-    default:
-        return;
-    }
+    if (const ToolRow* row = RowOfGesture(editor.operation)) row->drag(p);
 }
 
 void PointerUp(MouseButton button, int x, int y)
@@ -228,17 +244,7 @@ void PointerUp(MouseButton button, int x, int y)
     if (button == MouseButton::Left) {
         if (p.inside) RepaintPanes();
         if (editor.operation != Operation::None) {
-            switch (editor.operation) {
-            case Operation::Line: DrawLine(p.cx, p.cy, editor.canvas); break;
-            case Operation::Box: DrawBox(p.cx, p.cy, editor.canvas); break;
-            case Operation::Circle: DrawCircle(p.cx, p.cy, editor.canvas); break;
-            case Operation::Copy:
-                SelectRegion(p);
-                FinishCopy(p);
-                break;
-            case Operation::RegionSelection: SelectRegion(p); break;
-            default: break;  // DOT is committed already
-            }
+            if (const ToolRow* row = RowOfGesture(editor.operation)) row->release(p);
             RepaintPanes();
         }
         editor.anchorX = kNoAnchor;

@@ -5,6 +5,7 @@
 
 #include "editing/CanvasCommit.h"
 #include "editing/FlipShift.h"
+#include "editing/ToolTable.h"
 #include "editing/UndoLog.h"
 #include "palette/Palette.h"
 #include "views/MainWindowParts.h"
@@ -21,12 +22,16 @@ void ChooseTool(int index)
     // before it, also on PAINT and PALETTE, which choose nothing.
     editor.undoCount = 0;
     editor.previousTool = editor.tool;
-    if (index >= 0 && index <= static_cast<int>(Tool::Shift)) editor.tool = static_cast<Tool>(index);
+    if (index >= 0 && static_cast<std::size_t>(index) < kToolTable.size())
+        editor.tool = kToolTable[static_cast<std::size_t>(index)].tool;
     HighlightTool();
     // The panels lie over the tool labels, so no other tool can be chosen
     // until END.
-    if (editor.tool == Tool::Shift) mainWindowParts.shiftPanel->show();
-    if (editor.tool == Tool::Flip) mainWindowParts.flipPanel->show();
+    switch (RowOf(editor.tool).panel) {
+    case ToolPanel::Shift: mainWindowParts.shiftPanel->show(); break;
+    case ToolPanel::Flip: mainWindowParts.flipPanel->show(); break;
+    case ToolPanel::None: break;
+    }
 }
 
 void EndToolPanel()

@@ -4,6 +4,7 @@
 // routines act on it as on "the main window".
 
 #include "formats/BankSheet.h"
+#include "work/EditorState.h"
 
 #include <array>
 
@@ -26,7 +27,7 @@ struct MainWindowParts {
     platform::ImageControl* overviewBuffer = nullptr;  // off-screen overview pane
     platform::ImageControl* zoomBuffer = nullptr; // off-screen zoom pane
     std::array<platform::ClickLabel*, 3> zoomLabels{};     // zoom1Label, zoom2Label, zoom4Label
-    std::array<platform::ClickLabel*, 9> toolLabels{};     // dotTool .. shiftTool
+    std::array<platform::ClickLabel*, kToolCount> toolLabels{};  // the labels of the tool table's rows
     std::array<platform::ClickLabel*, 4> commandLabels{};  // editLabel, animeLabel, copyLabel, mapLabel
     std::array<platform::ClickLabel*, formats::kBankCount> bankLabels{};     // bankLabel0 .. bankLabel7
     std::array<platform::ClickLabel*, 16> blockLabels{};   // paletteBlock0 .. paletteBlockF

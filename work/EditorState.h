@@ -18,11 +18,13 @@ class Clipper;
 class SurfacePalette;
 }
 
-// The tools, in the order of their labels dotTool .. shiftTool.
+// The tools, in the order of their labels dotTool .. shiftTool; what each
+// does is its row of the tool table (editing/ToolTable.h).
 enum class Tool { Dot, Line, Box, Circle, Copy, Elastic, Rotate, Flip, Shift };
+inline constexpr std::size_t kToolCount = 9;
 
-// What a held left button does in the zoom pane: the operation of a tool from
-// DOT to COPY (the same order), the selection of a region, or nothing.
+// The gesture under way in the zoom pane: a tool's own drawing operation, the
+// selection of a region, or nothing.
 enum class Operation { None = -1, Dot, Line, Box, Circle, Copy, RegionSelection = 100 };
 
 // The zoom pane's magnification, in the order of its labels "x1", "x2", "x4".

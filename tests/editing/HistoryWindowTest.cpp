@@ -1,13 +1,18 @@
 // The work kept safe on the real main window: which user actions leave
 // unsaved work, the question before closing, and Ctrl+Z / Ctrl+Y.
 #include "EditingWindowFixture.h"
+#include "platform/TrackBarStyle.h"
 #include "windows/LoadWindow.h"
 #include "windows/SaveWindow.h"
 #include "work/History.h"
 #include "ui_LoadWindow.h"
 #include "ui_SaveWindow.h"
 
+#include <QApplication>
+#include <QSlider>
+#include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -283,8 +288,8 @@ TEST_F(WorkKept, CtrlZAndCtrlYStepThroughStrokesFlipsAndSliderEdits)
     }
 }
 
-// Each action that makes a step of its own makes it even when another action
-// follows at once: Ctrl+Z takes back the second, then the first, one at a
+// Each action that makes a step of its own makes it at once, and even when
+// another action follows at once: Ctrl+Z takes back the second, then the first, one at a
 // time, and Ctrl+Y brings them again in order.
 TEST_F(WorkKept, EveryActionIsAStepOfItsOwnBeforeTheNext)
 {
@@ -343,6 +348,43 @@ TEST_F(WorkKept, EveryActionIsAStepOfItsOwnBeforeTheNext)
              for (int step = 1; step <= 4; ++step) slider.setSliderPosition(slider.value() ^ (step * 8));
              slider.setSliderDown(false);
          }},
+        // The sliders as the user moves them: by key, by wheel, by a click on
+        // the channel away from the thumb, and by dragging the thumb.
+        {"a slider moved by key", [&] { ChooseColour(2, 7); },
+         [&] {
+             QSlider& slider = *ui().redSlider;
+             slider.setFocus();
+             QTest::keyClick(&slider, slider.value() < 128 ? Qt::Key_Right : Qt::Key_Left);
+         }},
+        {"a slider moved by wheel", [&] { ChooseColour(2, 7); },
+         [&] {
+             QSlider& slider = *ui().greenSlider;
+             const QPoint at(slider.width() / 2, slider.height() / 2);
+             const int delta = slider.value() < 128 ? 120 : -120;
+             QWheelEvent wheel(at, slider.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&slider, &wheel);
+         }},
+        {"a slider's channel clicked", [&] { ChooseColour(2, 7); },
+         [&] {
+             QSlider& slider = *ui().blueSlider;
+             const int x = slider.value() < 128 ? slider.width() - 12 : 12;
+             pointer->click(Qt::LeftButton, At(&slider, {x, slider.height() / 2}));
+         }},
+        {"a slider's thumb dragged", [&] { ChooseColour(2, 7); },
+         [&] {
+             QSlider& slider = *ui().greenSlider;
+             using platform::TrackBarStyle;
+             const int span = slider.width() - 2 * TrackBarStyle::kMargin - TrackBarStyle::kThumbWidth;
+             const int thumbX = TrackBarStyle::kMargin + TrackBarStyle::kThumbWidth / 2 +
+                                QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(), slider.value(), span);
+             const QPoint thumb = At(&slider, {thumbX, TrackBarStyle::kThumbTop + 6});
+             pointer->press(Qt::LeftButton, thumb);
+             ASSERT_TRUE(slider.isSliderDown()) << "the press takes the thumb";
+             const int away = slider.value() < 128 ? 60 : -60;
+             for (int step = 1; step <= 4; ++step) pointer->move(thumb + QPoint(away * step / 4, 0));
+             pointer->release(Qt::LeftButton, thumb + QPoint(away, 0));
+         }},
         {"the UNDO label", [&] { Stroke(Cell(3, 3), Cell(6, 3)); }, [&] { Click(ui().undoLabel); }},
         {"a bank loaded", nothing, [&] { LoadBank(6, QStringLiteral("tiles.CBB")); }},
         {"a palette loaded", nothing, [&] { LoadPalette(QStringLiteral("colours.GCB")); }},
@@ -357,6 +399,9 @@ TEST_F(WorkKept, EveryActionIsAStepOfItsOwnBeforeTheNext)
         c.act();
         const Work acted = Now();
         ASSERT_FALSE(acted == before) << "the action changes the work";
+        // A step of its own at once, before anything else happens (Ctrl+Z
+        // would record a pending change first and so cannot tell).
+        EXPECT_EQ(HistoryStepsBack(), 1) << "the action is recorded when it ends";
         // The next action: a stroke elsewhere, in a colour other than the
         // last case's.
         ChooseColour(3, round++ % 16);
