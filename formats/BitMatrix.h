@@ -1,7 +1,7 @@
 #pragma once
 // A tile row's eight plane bytes and its eight pixels are one 8x8 bit matrix
 // seen from two sides: plane k holds bit k of every pixel, pixel c (from the
-// left) sits at bit 7 - c. The tile codecs (TileLayouts.cpp, TileKernel.inc)
+// left) sits at bit 7 - c. The tile codecs (PortableTileCodec.cpp, TileKernel.inc)
 // transpose it in vectors, as TransposeBits does for one row.
 
 #include <bit>

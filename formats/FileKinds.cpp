@@ -37,7 +37,7 @@ constexpr Signature kSignatures[] = {
     {0, "PK\x03\x04"sv, PlainKind::Archive, "zip"},
     {0, "PK\x05\x06"sv, PlainKind::Archive, "zip"},
     {0, "\x1F\x8B\x08"sv, PlainKind::Archive, "gzip"},
-    {0, "BZh9"sv, PlainKind::Archive, "bzip2"},
+    {0, "BZh"sv, PlainKind::Archive, "bzip2"},  // then the block size, 1 to 9
     {0, "\xFD" "7zXZ\0"sv, PlainKind::Archive, "xz"},
     {0, "7z\xBC\xAF\x27\x1C"sv, PlainKind::Archive, "7z"},
     {0, "\x28\xB5\x2F\xFD"sv, PlainKind::Archive, "zstd"},

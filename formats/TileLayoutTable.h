@@ -2,8 +2,9 @@
 // The tile layouts, one row each: name, bits a pixel, bytes a tile, a line
 // on the order of its bytes, and for the bit-plane layouts where each
 // plane's bytes lie. The portable codec and the codecs for particular
-// processors (TileLayouts.cpp, TileKernels.cpp) both work from the rows, so
-// a bit-plane layout more is its enumerator in TileLayouts.h and its row here.
+// processors (PortableTileCodec.cpp, TileKernels.cpp, TileKernelsAvx512.cpp)
+// all work from the rows, so a bit-plane layout more is its enumerator in
+// TileLayouts.h and its row here.
 
 #include "formats/CbbFormat.h"
 #include "formats/TileLayouts.h"

@@ -1,9 +1,10 @@
 // One start of either the real program's windows or the floor they are
 // measured against: a bare Qt window of the same size that shows Japanese
-// text in the same two IPA fonts. Prints two lines: the wall-clock time in
-// nanoseconds at which the window got its first paint, and the resident
-// memory in kB two seconds after `startNs`, the time at which the caller
-// started the process; then ends.
+// text in the same two IPA fonts. Prints three lines: the wall-clock time in
+// nanoseconds at which the window got its first paint (it is mapped then),
+// the resident memory in kB at that moment, and the resident memory two
+// seconds after `startNs`, the time at which the caller started the process;
+// then ends.
 //
 // Usage: first_paint pixoria|floor startNs
 
@@ -31,11 +32,21 @@ long long NowNs()
         .count();
 }
 
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 // Called once, at the first paint; a profiler can dump its figures after it
 // (valgrind --tool=callgrind --dump-after='*FirstPaintReached*').
 [[gnu::noinline]] void FirstPaintReached()
 {
-    std::printf("%lld\n", NowNs());
+    const long long now = NowNs();
+    std::printf("%lld\n%ld\n", now, ResidentKb());
     std::fflush(stdout);
 }
 
@@ -53,15 +64,6 @@ public:
 private:
     bool done_ = false;
 };
-
-long ResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Reports the resident memory at `startNs` + 2 s and ends the run.
 void ReportMemoryLater(long long startNs)

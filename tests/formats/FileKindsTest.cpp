@@ -4,18 +4,25 @@
 // And which kind a file coming into the editor is: names, sizes and first
 // bytes, in the order the rule checks them.
 
+#include "formats/CbbFormat.h"
 #include "formats/FileKinds.h"
+#include "formats/GcbFormat.h"
 #include "formats/IndexedPng.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+using formats::FileKind;
+using formats::FileRefusal;
 using formats::PlainKind;
 using namespace std::string_view_literals;
 
@@ -57,55 +64,88 @@ TEST(FileKinds, TextIsPrintableAsciiLineEndsOrWellFormedUtf8)
     }
 }
 
-// Each signature, at its offset in a file of binary bytes, names its kind;
-// the same file with any one byte of the signature changed is nothing plain.
-TEST(FileKinds, EverySignatureIsToldWholeAndOnlyWhole)
+// The first bytes of a tar member's header, as GNU tar ("ustar  \0") and
+// POSIX tar ("ustar\0" "00") write it for a file notes.txt: the magic lies at 257.
+std::string TarHeaderStart(std::string_view magic)
 {
+    std::string header = "notes.txt";
+    header.resize(100, '\0');
+    header += "0000644\0" "0000000\0" "0000000\0" "00000000016\0" "15311203651\0" "011437\0 " "0"sv;
+    header.resize(257, '\0');  // the linked name, empty
+    return header + std::string(magic);
+}
+
+// Pictures and archives as real programs write them (ImageMagick, gzip,
+// bzip2, xz, zstd, zip, tar, Ghostscript, the linker; 7z, RAR and XCF as
+// their formats lay out a header): a file's first bytes, and where in them
+// the format's own magic number lies. At the start of a file of binary bytes
+// each is told as its kind and name; with any byte of its magic changed, or
+// cut short inside it, it is not.
+TEST(FileKinds, RealFilesAreToldByTheirMagicAndOnlyByAllOfIt)
+{
+    const std::string gnuTar = TarHeaderStart("ustar  \0"sv);
+    const std::string posixTar = TarHeaderStart("ustar\0" "00"sv);
     const struct {
-        std::size_t offset;
-        std::string_view signature;
+        const char* what;
+        std::string_view start;
+        std::size_t magicAt;
+        std::size_t magicBytes;
         PlainKind kind;
-        const char* name;
+        std::string_view name;
     } cases[] = {
-        {0, "\x89PNG\r\n\x1A\n"sv, PlainKind::Picture, "PNG"},
-        {0, "GIF87a"sv, PlainKind::Picture, "GIF"},
-        {0, "GIF89a"sv, PlainKind::Picture, "GIF"},
-        {0, "\xFF\xD8\xFF"sv, PlainKind::Picture, "JPEG"},
-        {0, "II*\0"sv, PlainKind::Picture, "TIFF"},
-        {0, "MM\0*"sv, PlainKind::Picture, "TIFF"},
-        {0, "8BPS"sv, PlainKind::Picture, "PSD"},
-        {0, "gimp xcf"sv, PlainKind::Picture, "XCF"},
-        {8, "WEBP"sv, PlainKind::Picture, "WebP"},
-        {0, "\x8AMNG\r\n\x1A\n"sv, PlainKind::Picture, "MNG"},
-        {0, "PK\x03\x04"sv, PlainKind::Archive, "zip"},
-        {0, "PK\x05\x06"sv, PlainKind::Archive, "zip"},
-        {0, "\x1F\x8B\x08"sv, PlainKind::Archive, "gzip"},
-        {0, "BZh9"sv, PlainKind::Archive, "bzip2"},
-        {0, "\xFD" "7zXZ\0"sv, PlainKind::Archive, "xz"},
-        {0, "7z\xBC\xAF\x27\x1C"sv, PlainKind::Archive, "7z"},
-        {0, "\x28\xB5\x2F\xFD"sv, PlainKind::Archive, "zstd"},
-        {0, "Rar!\x1A\x07"sv, PlainKind::Archive, "RAR"},
-        {257, "ustar"sv, PlainKind::Archive, "tar"},
-        {0, "%PDF-"sv, PlainKind::Archive, "PDF"},
-        {0, "\x7F" "ELF"sv, PlainKind::Archive, "ELF"},
+        {"PNG", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"sv, 0, 8, PlainKind::Picture, "PNG"},
+        {"GIF 89a", "GIF89a\x08\0\x08\0\xF0\0\0\xFF"sv, 0, 6, PlainKind::Picture, "GIF"},
+        {"GIF 87a", "GIF87a\x08\0\x08\0\xF0\0\0\xFF"sv, 0, 6, PlainKind::Picture, "GIF"},
+        {"JPEG (JFIF)", "\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0"sv, 0, 3, PlainKind::Picture, "JPEG"},
+        {"TIFF, little-endian", "II*\0\x88\x01\0\0\xFF\xFF"sv, 0, 4, PlainKind::Picture, "TIFF"},
+        {"TIFF, big-endian", "MM\0*\0\0\x01\x88\xFF\xFF"sv, 0, 4, PlainKind::Picture, "TIFF"},
+        {"Photoshop", "8BPS\0\x01\0\0\0\0\0\0\0\x03"sv, 0, 4, PlainKind::Picture, "PSD"},
+        {"GIMP", "gimp xcf v011\0\0\0\0\x08"sv, 0, 8, PlainKind::Picture, "XCF"},
+        // RIFF is the container WAV and AVI share too; WEBP at 8 is what tells it.
+        {"WebP", "RIFF<\0\0\0WEBPVP8 0\0\0\0"sv, 8, 4, PlainKind::Picture, "WebP"},
+        {"MNG", "\x8AMNG\r\n\x1A\n\0\0\0\x1CMHDR"sv, 0, 8, PlainKind::Picture, "MNG"},
+        {"BMP", "BM\xF6\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0"sv, 0, 2, PlainKind::Picture, "BMP"},
+        {"zip", "PK\x03\x04\x0A\0\0\0\0\0\xE3\x51"sv, 0, 4, PlainKind::Archive, "zip"},
+        {"empty zip", "PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"sv, 0, 4, PlainKind::Archive, "zip"},
+        // Two bytes of magic and the one method there is, deflate (8).
+        {"gzip", "\x1F\x8B\x08\x08\xA9\x07\x25\x6B\0\x03notes."sv, 0, 3, PlainKind::Archive, "gzip"},
+        {"bzip2, default blocks", "BZh91AY&SYG1=C"sv, 0, 3, PlainKind::Archive, "bzip2"},
+        {"bzip2, -1 blocks", "BZh11AY&SYG1=C"sv, 0, 3, PlainKind::Archive, "bzip2"},
+        {"xz", "\xFD" "7zXZ\0\0\x04\xE6\xD6\xB4\x46"sv, 0, 6, PlainKind::Archive, "xz"},
+        {"7z", "7z\xBC\xAF\x27\x1C\0\x04"sv, 0, 6, PlainKind::Archive, "7z"},
+        {"zstd", "\x28\xB5\x2F\xFD\x24\x0E\x71\0"sv, 0, 4, PlainKind::Archive, "zstd"},
+        // RAR 4 and RAR 5 share the first six bytes of their markers.
+        {"RAR 4", "Rar!\x1A\x07\0\xCF\x90\x73"sv, 0, 6, PlainKind::Archive, "RAR"},
+        {"RAR 5", "Rar!\x1A\x07\x01\0\x33\x92"sv, 0, 6, PlainKind::Archive, "RAR"},
+        {"GNU tar", gnuTar, 257, 5, PlainKind::Archive, "tar"},
+        {"POSIX tar", posixTar, 257, 5, PlainKind::Archive, "tar"},
+        {"PDF", "%PDF-1.7\n%\xC7\xEC\x8F\xA2\n"sv, 0, 5, PlainKind::Archive, "PDF"},
+        {"ELF program", "\x7F" "ELF\x02\x01\x01\0\0\0\0\0"sv, 0, 4, PlainKind::Archive, "ELF"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.what);
         // A palette's size of bytes that are no text (0x01 is a control byte).
         std::vector<std::uint8_t> file(512, 0x01);
-        std::copy(c.signature.begin(), c.signature.end(), file.begin() + static_cast<std::ptrdiff_t>(c.offset));
+        std::copy(c.start.begin(), c.start.end(), file.begin());
         const formats::PlainKindFound found = formats::RecognisePlainKind(file);
         EXPECT_EQ(found.kind, c.kind);
-        EXPECT_EQ(std::string(found.name), c.name);
-        for (std::size_t i = 0; i < c.signature.size(); ++i) {
+        EXPECT_EQ(found.name, c.name);
+        for (std::size_t i = c.magicAt; i < c.magicAt + c.magicBytes; ++i) {
             std::vector<std::uint8_t> changed = file;
-            changed[c.offset + i] ^= 0x20;
+            changed[i] ^= 0x20;
             const formats::PlainKindFound other = formats::RecognisePlainKind(changed);
             EXPECT_EQ(other.kind, PlainKind::Unknown) << "byte " << i << " changed: " << other.name;
         }
-        // Cut short inside the signature, it is not told either.
-        const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.offset + c.signature.size() - 1));
-        EXPECT_NE(formats::RecognisePlainKind(cut).name, std::string_view(c.name));
+        const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.magicAt + c.magicBytes - 1));
+        EXPECT_NE(formats::RecognisePlainKind(cut).name, c.name);
+        // Of a palette's size and without a kind's name, it is refused as what
+        // it is (a PNG is told by its header instead: below).
+        if (c.name != "PNG") {
+            EXPECT_EQ(formats::TellFileKind("download", file.size(), file),
+                      (formats::FileKindVerdict{FileKind::Palette,
+                                                c.kind == PlainKind::Picture ? FileRefusal::Picture : FileRefusal::Archive,
+                                                c.name, 0, 0}));
+        }
     }
 }
 
@@ -127,9 +167,6 @@ TEST(FileKinds, BmpNeedsItsWholeFileHeader)
     early[10] = 25;  // pixels inside the headers
     EXPECT_EQ(formats::RecognisePlainKind(early).kind, PlainKind::Unknown);
 }
-
-using formats::FileKind;
-using formats::FileRefusal;
 
 // `size` bytes that are no text and no signature, or `head` and such bytes after it.
 std::vector<std::uint8_t> Binary(std::size_t size, std::string_view head = {})
@@ -162,7 +199,8 @@ TEST(FileKinds, EveryFileIsToldByNameSizeAndFirstBytesInOrder)
     std::vector<std::uint8_t> bmp = Binary(1000, "BM\x36\0\0\0\0\0\0\0\x1A\0\0\0"sv);
     std::vector<std::uint8_t> tar = Binary(16384);
     std::copy_n("ustar", 5, tar.begin() + 257);
-    const std::string_view recovery = formats::kRecoverySignature;
+    // How every recovery copy starts: "PIXORIA RECOVERY" and its version (1, little-endian).
+    const std::string_view recovery = "PIXORIA RECOVERY\x01\0\0\0"sv;
     const struct {
         const char* what;
         std::string_view name;
@@ -242,6 +280,58 @@ TEST(FileKinds, EveryFileIsToldByNameSizeAndFirstBytesInOrder)
         // Whether the start says a recovery copy, apart from the PNG that comes first.
         EXPECT_EQ(formats::IsRecoveryCopy(c.name, c.bytes),
                   c.kind == FileKind::RecoveryCopy || std::string_view(c.what) == "a PNG under a recovery copy's name");
+    }
+}
+
+// Files of each kind the editor takes, as this program writes them: the CBB
+// and GCB of a drawing and its colours, indexed PNGs of a bank and of the
+// sheet, and a recovery copy of version 1 (work taken from no file's range:
+// "PIXORIA RECOVERY", the version, two sets of eight banks and 256 colours,
+// a CRC). Each is told as its kind, by its own name or without it.
+TEST(FileKinds, FilesThisProgramWritesAreToldAsTheirKind)
+{
+    std::vector<std::uint8_t> bank(128 * 128);
+    for (std::size_t i = 0; i < bank.size(); ++i) bank[i] = static_cast<std::uint8_t>(3 * (i % 128) + i / 128);
+    std::vector<std::uint8_t> cbb(kCbbFileBytes);
+    EncodeCbbPixels(bank.data(), 128, std::span<std::uint8_t, kCbbFileBytes>(cbb));
+
+    std::array<std::uint32_t, kGcbColours> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint32_t>(i * 0x030507u) & 0xF8F8F8u;
+    std::vector<std::uint8_t> gcb(kGcbFileBytes);
+    EncodeGcbColours(colours, std::span<std::uint8_t, kGcbFileBytes>(gcb));
+
+    const auto png = [](int width, int height) {
+        formats::IndexedImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 1),
+                                    std::vector<std::uint32_t>(16, 0x00FF00FF), {}};
+        return formats::WriteIndexedPng(image);
+    };
+    const std::vector<std::uint8_t> bankPng = png(128, 128), sheetPng = png(512, 256);
+
+    constexpr std::uint64_t kRecoveryBytes = 16 + 4 + 2 * (8 * 128 * 128 + 256 * 4) + 4;
+    const std::string_view recoveryStart = "PIXORIA RECOVERY\x01\0\0\0"sv;
+    std::vector<std::uint8_t> recovery(16384, 0);  // the start, then blank banks
+    std::copy(recoveryStart.begin(), recoveryStart.end(), recovery.begin());
+
+    const struct {
+        const char* what;
+        std::string_view name;
+        std::uint64_t size;
+        const std::vector<std::uint8_t>& bytes;
+        formats::FileKindVerdict verdict;
+    } cases[] = {
+        {"a CBB", "hero.cbb", cbb.size(), cbb, {FileKind::Bank, FileRefusal::None, {}, 0, 0}},
+        {"a CBB by another name", "hero.chr", cbb.size(), cbb, {FileKind::Bank, FileRefusal::None, {}, 0, 0}},
+        {"a GCB", "hero.gcb", gcb.size(), gcb, {FileKind::Palette, FileRefusal::None, {}, 0, 0}},
+        {"a GCB by another name", "hero.pal", gcb.size(), gcb, {FileKind::Palette, FileRefusal::None, {}, 0, 0}},
+        {"a PNG of a bank", "hero.png", bankPng.size(), bankPng, {FileKind::PngBank, FileRefusal::None, {}, 128, 128}},
+        {"a PNG of the sheet", "all", sheetPng.size(), sheetPng, {FileKind::PngSheet, FileRefusal::None, {}, 512, 256}},
+        {"a recovery copy", "work.recovery", kRecoveryBytes, recovery, {FileKind::RecoveryCopy, FileRefusal::None, {}, 0, 0}},
+        {"a recovery copy by another name", "work.bak", kRecoveryBytes, recovery,
+         {FileKind::RecoveryCopy, FileRefusal::None, {}, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(formats::TellFileKind(c.name, c.size, c.bytes), c.verdict);
     }
 }
 
