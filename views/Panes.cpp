@@ -1,5 +1,7 @@
 #include "views/Panes.h"
 
+#include "formats/BankSheet.h"
+
 #include "platform/ClickLabel.h"
 #include "platform/Form.h"
 #include "platform/ImageControl.h"
@@ -90,9 +92,12 @@ void DrawZoomGrid()
     const int s = ZoomScale();
     const Rect& view = editor.view;
     // The first tile boundary at or right of (below) the view's edge.
-    for (int x = s * ((8 - view.left % 8) % 8), i = (view.left + 7) / 8; x < kPaneSide; x += 8 * s, ++i)
+    constexpr int tile = formats::kTileSide;
+    for (int x = s * ((tile - view.left % tile) % tile), i = (view.left + tile - 1) / tile; x < kPaneSide;
+         x += tile * s, ++i)
         DrawVerticalLine(image, x, 0, kPaneSide, GridStyleForTile(i));
-    for (int y = s * ((8 - view.top % 8) % 8), j = (view.top + 7) / 8; y < kPaneSide; y += 8 * s, ++j)
+    for (int y = s * ((tile - view.top % tile) % tile), j = (view.top + tile - 1) / tile; y < kPaneSide;
+         y += tile * s, ++j)
         DrawHorizontalLine(image, y, 0, kPaneSide, GridStyleForTile(j));
     if (editor.zoom != Zoom::X4) return;
     // At the highest zoom a white dot marks the top-left corner of every pixel
