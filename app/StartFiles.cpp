@@ -1,6 +1,8 @@
 #include "app/StartFiles.h"
 
 #include "formats/BankSheet.h"
+#include "formats/TileArrangement.h"
+#include "formats/TypedValues.h"
 #include "windows/OpenTilesWindow.h"
 
 #include "app/Recovery.h"
@@ -64,6 +66,12 @@ constexpr const char* kUsage =
     "                 the open-tiles window (Ctrl+Shift+O) and a bank\n"
     "  --offset N     with --layout: the byte offset, decimal or 0x hexadecimal\n"
     "  --bank B       with --layout: the bank the tiles go to, 0-7 (default 0)\n"
+    "  --arrangement A\n"
+    "                 with --layout: where tile n of FILE goes in the bank: rows\n"
+    "                 (default), 8x16, 16x16, sprite:WxH or sprite:WxH:columns\n"
+    "                 (sprites of W by H tiles, 1-8 each; pixoria-convert layouts)\n"
+    "  --tiles N      with --layout: how many tiles, 1-256 (default 256, or the\n"
+    "                 tiles of the whole sprites that fit a bank: 240 of 3x2)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "  --             end of options: every later argument is a file\n"
@@ -102,6 +110,8 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
     };
     bool layout = false;
     bool rangeOption = false;
+    formats::TileArrangement arrangement = formats::TileArrangement::Rows;
+    std::optional<int> tiles;
     int files = 0;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -117,7 +127,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
         if (argument == "--user-folder") continue;
         // The tile options and their values.
         bool tileOption = false;
-        for (const char* option : {"--layout", "--offset", "--bank"}) {
+        for (const char* option : {"--layout", "--offset", "--bank", "--arrangement", "--tiles"}) {
             const QByteArray name(option);
             if (argument != name && !argument.startsWith(name + '=')) continue;
             tileOption = true;
@@ -136,6 +146,18 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
                 rangeOption = true;
                 if (!ParseOffset(QString::fromLocal8Bit(value)))
                     return refuse("--offset takes a byte offset, decimal or 0x hexadecimal, not '" + value + "'");
+            } else if (name == "--arrangement") {
+                rangeOption = true;
+                const std::string text = value.toStdString();
+                const std::optional<formats::TileArrangement> named = formats::TileArrangementFromName(text);
+                const QByteArray shown = "'" + value + "'";
+                if (!named) return refuse(QByteArray::fromStdString(formats::WhyNoArrangement(text, shown.toStdString())));
+                arrangement = *named;
+            } else if (name == "--tiles") {
+                rangeOption = true;
+                tiles = formats::ReadNumber<int>(value.toStdString(), true);
+                if (!tiles || *tiles < 1 || *tiles > 256)
+                    return refuse("--tiles takes 1 to 256 tiles, not '" + value + "'");
             } else {
                 rangeOption = true;
                 bool number = false;
@@ -156,8 +178,13 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
                      argument.constData());
         return 2;
     }
-    if (rangeOption && !layout) return refuse("--offset and --bank go with --layout");
+    if (rangeOption && !layout) return refuse("--offset, --bank, --arrangement and --tiles go with --layout");
     if (layout && files != 1) return refuse("--layout takes exactly one FILE");
+    // As many tiles as the arrangement's sprites place in a bank, and no more.
+    if (tiles && *tiles > arrangement.bankTiles())
+        return refuse(QByteArray::fromStdString("--tiles " + std::to_string(*tiles) + " is more than the " +
+                                                std::to_string(arrangement.bankTiles()) + " tiles " +
+                                                formats::ArrangementName(arrangement) + " places in a bank"));
     return std::nullopt;
 }
 
@@ -165,6 +192,7 @@ StartRequest ParseStartArguments(const QStringList& arguments)
 {
     StartRequest request;
     TileRangeRequest tiles;
+    std::optional<int> tileCount;
     bool layout = false;
     bool options = true;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -186,11 +214,17 @@ StartRequest ParseStartArguments(const QStringList& arguments)
             tiles.offset = ParseOffset(*offset).value_or(0);
         } else if (const auto bank = options ? value(QLatin1String("--bank")) : std::nullopt) {
             tiles.bank = std::clamp(bank->toInt(), 0, formats::kBankCount - 1);
+        } else if (const auto name = options ? value(QLatin1String("--arrangement")) : std::nullopt) {
+            tiles.arrangement = formats::TileArrangementFromName(name->toStdString()).value_or(tiles.arrangement);
+        } else if (const auto count = options ? value(QLatin1String("--tiles")) : std::nullopt) {
+            tileCount = formats::ReadNumber<int>(count->toStdString(), true);
         } else if (!argument.isEmpty()) {
             request.files.append(QFileInfo(argument).absoluteFilePath());
         }
     }
     if (layout && request.files.size() == 1) {
+        // By default the tiles of the whole sprites that fit a bank.
+        tiles.tiles = std::clamp(tileCount.value_or(tiles.arrangement.bankTiles()), 1, tiles.arrangement.bankTiles());
         tiles.path = request.files.takeFirst();
         request.tiles = tiles;
     }

@@ -16,17 +16,19 @@ struct StartRequest {
     bool userFolder = false;
     // The files to read, as absolute paths.
     QStringList files;
-    // --layout L [--offset N] [--bank B] FILE: tiles of FILE's range into a
-    // bank, with the open-tiles window over the main window.
+    // --layout L [--offset N] [--bank B] [--arrangement A] [--tiles N] FILE:
+    // tiles of FILE's range into a bank, with the open-tiles window over the
+    // main window. Without --tiles, 256 or the tiles of the arrangement's
+    // whole sprites that fit a bank.
     std::optional<TileRangeRequest> tiles;
 };
 
 // Reads the arguments after the program name (Qt's own already taken out).
-// "--user-folder" asks for the user's folder; "--layout", "--offset" and
-// "--bank" (each with a value, "--name VALUE" or "--name=VALUE") ask for
-// tiles of the one file named; "--" ends the options; every other argument
-// names a file, made absolute against the current directory. The values are
-// checked by AnswerCommandLine first.
+// "--user-folder" asks for the user's folder; "--layout", "--offset",
+// "--bank", "--arrangement" and "--tiles" (each with a value, "--name VALUE"
+// or "--name=VALUE") ask for tiles of the one file named; "--" ends the
+// options; every other argument names a file, made absolute against the
+// current directory. The values are checked by AnswerCommandLine first.
 StartRequest ParseStartArguments(const QStringList& arguments);
 
 // What the command line asks before anything else: "--help" and "--version"

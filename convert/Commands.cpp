@@ -65,9 +65,11 @@ const Command kCommands[] = {
 256 palette colours in order, each channel widened from 5 to 8 bits
 as the editor shows it (c * 33 / 4). --transparent INDEX makes that
 palette entry fully transparent (a tRNS chunk), as sprite pipelines
-want of index 0. --arrangement 8x16 or 16x16 draws bank tile n where
-that sprite order puts tile n, so that consecutive tiles of the bank
-show as one sprite (default rows: the bank as it is).
+want of index 0. --arrangement in a sprite order (8x16, 16x16,
+sprite:WxH; see layouts) draws bank tile n where that order puts tile
+n, so that consecutive tiles of the bank show as one sprite (default
+rows: the bank as it is); tiles past those its sprites hold (240 of
+sprite:3x2) must be empty.
 )",
      nullptr, ToPng},
     {"from-png", "IN.png OUT.cbb [OUT.gcb]", nullptr,
@@ -112,8 +114,12 @@ to 256, or to the whole tiles INPUT holds from the offset when fewer;
 the bank's other tiles are 0. Only those bytes are read, from a file,
 a FIFO or standard input alike. An offset or a range past the end is
 refused. --arrangement places tile n of INPUT in the bank: rows
-(default) at column n % 16, row n / 16; 8x16 and 16x16 in sprite
-order, consecutive tiles making one sprite (see layouts).
+(default) at column n % 16, row n / 16; 8x16, 16x16, sprite:WxH and
+sprite:WxH:columns (W by H tiles, 1-8 each, a sprite's tiles in rows
+or in columns) in sprite order, consecutive tiles making one sprite,
+as many whole sprites a row as fit (see layouts). --tiles then
+defaults to no more than the sprites hold (240 of sprite:3x2); more
+is refused.
 --png OUT.png writes the bank as a 128x128 8-bit indexed PNG instead
 of a CBB, in a grey ramp of the layout's values (1 bit: black and
 white, 2 bits: four greys, ..., 8 bits: 256), or in the colours of
@@ -144,32 +150,43 @@ listing them (tile, x, y and value); --mask keeps their low bits
 instead. A range past TARGET's end is refused. TARGET - writes the
 encoded tiles alone. --arrangement takes tile n of TARGET from where
 extract put it; messages then number tiles as TARGET holds them.
+--tiles defaults and is bounded as for extract, and bank tiles beside
+or below the sprites must be empty without --tiles.
 --png IN.png takes the pixels from a 128x128 indexed PNG (as extract
 --png writes it) instead of a CBB: its indices are the values, its
 palette plays no part.
 )",
      nullptr, Insert},
     {"extract-palette", "INPUT OUT", nullptr,
-     R"(Colours from 15-bit little-endian words (a GCB's own colour form) at
-byte offset N of INPUT, to a palette file; bit 15 of a word plays no
-part. --colours defaults to 256, or to the whole words INPUT holds from
-the offset when fewer. The format comes from OUT's extension or
---format (a GCB always holds 256 colours; the rest are black):
+     R"(Colours from colour words at byte offset N of INPUT, to a palette file.
+--words names the words' console format (default bgr15: 15-bit
+little-endian words, a GCB's own colour form); the bits of a word that
+are not its colour play no part. --colours defaults to 256, or to the
+whole words INPUT holds from the offset when fewer. The format comes
+from OUT's extension or --format (a GCB always holds 256 colours; the
+rest are black):
 )",
-     nullptr, ExtractPalette},
+     "Bits shown as x, - or 0 are the file's. A channel of n bits becomes 8 with\n"
+     "its bits repeated below (3 bits v: v<<5 | v<<2 | v>>1). Words other than\n"
+     "bgr15 need a palette format of 8 bits a channel (not gcb or raw).\n",
+     ExtractPalette},
     {"insert-palette", "IN TARGET", nullptr,
-     R"(The inverse of extract-palette: the palette file's colours as 15-bit
-words into TARGET at the offset, every other byte (and bit 15 of each
-word written) kept as it was, TARGET patched as by insert. --colours
-defaults to the palette's colours, or to the whole words TARGET holds
-from the offset when fewer (the colours left out must be black). A GCB
-always holds 256 colours: black ones at its end over other colours in
-TARGET are refused without --colours, as extract-palette --colours N
-writes the rest black. IN's format is told from its content or named
-with --from. A colour that 15 bits cannot hold exactly is refused
-unless --round. TARGET - writes the words alone.
+     R"(The inverse of extract-palette: the palette file's colours as colour
+words of --words (default bgr15) into TARGET at the offset, every other
+byte (and the file's bits of each word written) kept as it was, TARGET
+patched as by insert; a word that already shows its colour stays as it
+is. --colours defaults to the palette's colours, or to the whole words
+TARGET holds from the offset when fewer (the colours left out must be
+black). A GCB always holds 256 colours: black ones at its end over
+other colours in TARGET are refused without --colours, as
+extract-palette --colours N writes the rest black. IN's format is told
+from its content or named with --from. A colour that no word of the
+format shows exactly is refused unless --round: then each channel
+becomes the nearest level (the lower on a tie), and for nes the word is
+the master palette's nearest colour (squared RGB distance, the lower
+entry on a tie). TARGET - writes the words alone.
 )",
-     nullptr, InsertPalette},
+     "Bits shown as x, - or 0 are the file's, kept as they were.\n", InsertPalette},
     {"layouts", "", nullptr,
      R"(Lists the tile layouts of extract and insert: bits a pixel, bytes a
 tile, the console names each goes by (--layout takes them too) and the

@@ -4,6 +4,7 @@
 #include "convert/Options.h"
 
 #include "convert/FileAccess.h"
+#include "formats/ColourWords.h"
 #include "formats/InputError.h"
 #include "formats/PaletteFormats.h"
 #include "formats/TileArrangement.h"
@@ -33,7 +34,7 @@ std::string ArrangementNames(const char* indent)
 {
     std::string names = std::string(indent) + "Arrangements:";
     for (const TileArrangementInfo& info : TileArrangements()) names += std::string(" ") + info.name;
-    return names + "\n";
+    return names + " sprite:WxH sprite:WxH:columns (W, H: 1-8 tiles)\n";
 }
 
 // One line a row of the palette formats' table; its columns stand where
@@ -44,6 +45,20 @@ std::string FormatTable(const char*)
     for (const PaletteFormatInfo& info : PaletteFormatTable()) {
         char line[160];
         std::snprintf(line, sizeof line, "        %-8s .%-4s %s\n", info.name, info.extension, info.summary);
+        table += line;
+    }
+    return table;
+}
+
+// The colour words' formats, one a line: name, bytes a word and their
+// order, the consoles and the bits.
+std::string ColourWordTable(const char* indent)
+{
+    std::string table = std::string(indent) + "Colour words (--words; LE low byte first, BE high byte first):\n";
+    for (const ColourWordFormatInfo& info : ColourWordFormats()) {
+        const char* bytes = info.bytes == 1 ? "1 byte" : info.order == WordOrder::Little ? "2 bytes LE" : "2 bytes BE";
+        char line[160];
+        std::snprintf(line, sizeof line, "        %-8s %-10s  %s\n", info.name, bytes, info.summary);
         table += line;
     }
     return table;
@@ -74,6 +89,8 @@ constexpr Option kOptions[] = {
      .uses = {{"palette"}, {"insert-palette"}}},
     {.name = "--format", .reading = Reading::Text, .slot = &CommandLine::format, .value = "FORMAT", .needs = "a format",
      .uses = {{"palette"}, {"extract-palette"}}, .choices = FormatTable},
+    {.name = "--words", .reading = Reading::Text, .slot = &CommandLine::words, .value = "W",
+     .needs = "a format of colour words", .uses = {{"extract-palette"}, {"insert-palette"}}, .choices = ColourWordTable},
     {.name = "--arrangement", .reading = Reading::Text, .slot = &CommandLine::arrangement, .value = "A",
      .needs = "an arrangement", .uses = {{"to-png"}, {"extract"}, {"insert"}}, .choices = ArrangementNames},
     {.name = "--mask", .reading = Reading::Flag, .slot = &CommandLine::mask, .uses = {{"insert"}}},

@@ -39,6 +39,7 @@ struct CommandLine {
     std::optional<int> colours;
     std::optional<std::string> from;
     std::optional<std::string> format;
+    std::optional<std::string> words;  // the colour words' format of extract-palette and insert-palette
     std::optional<std::string> arrangement;
     std::optional<std::string> png;
     std::optional<std::string> palette;

@@ -49,6 +49,16 @@ PaletteFormat OutputFormat(const CommandLine& line, const std::string& out)
                      "; give --format with one of " + FormatNames()};
 }
 
+// The colour words' format that --words names, bgr15 when not given.
+ColourWordFormat WordFormat(const CommandLine& line)
+{
+    if (!line.words) return ColourWordFormat::Bgr15;
+    const std::optional<ColourWordFormat> format = ColourWordFormatNamed(*line.words);
+    if (!format)
+        throw UsageError{"unknown colour words " + Printable(*line.words, 60) + " (" + ColourWordFormatNames() + ")"};
+    return *format;
+}
+
 }  // namespace
 
 void ConvertPalette(const CommandLine& line, const Context& context)
@@ -81,13 +91,23 @@ void ExtractPalette(const CommandLine& line, const Context& context)
     RequireFiles(line, 2, 2, "INPUT OUT");
     const std::string& in = line.files[0];
     const std::string& out = line.files[1];
+    const ColourWordFormat wordFormat = WordFormat(line);
     const PaletteFormat format = OutputFormat(line, out);
     const std::vector<Target> outputs{{out, Kind::Palette, format}};
     CheckPlan(line, context, {in}, outputs);
+    // The words' colours are exact in 8 bits a channel; only bgr15's are
+    // exact in a palette of 15-bit words too.
+    if (wordFormat != ColourWordFormat::Bgr15 && (format == PaletteFormat::Gcb || format == PaletteFormat::RawWords))
+        throw UsageError{std::string("--words ") + ColourWordInfo(wordFormat).name +
+                         " gives colours of 8 bits a channel, which " + FormatInfo(format).what +
+                         " cannot hold exactly; name OUT for another palette format (.pal, .gpl, .act, .hex, .txt) or "
+                         "give --format"};
+    const std::size_t wordBytes = ColourWordInfo(wordFormat).bytes;
     const std::vector<std::uint8_t> words = ReadInputPart(
-        in, context.streams, line.offset, 2 * static_cast<std::size_t>(line.colours.value_or(kGcbColours)),
-        [&](std::uint64_t size) { return PlanWordRange(size, line.offset, line.colours).bytes; }, NoticeTo(context));
-    const Palette palette = ColoursFromWords(words, line.offset);
+        in, context.streams, line.offset, wordBytes * static_cast<std::size_t>(line.colours.value_or(kGcbColours)),
+        [&](std::uint64_t size) { return PlanWordRange(size, line.offset, line.colours, wordFormat).bytes; },
+        NoticeTo(context));
+    const Palette palette = ColoursFromWords(words, line.offset, wordFormat);
     const std::string name = Stem(out == kStandardStream ? (in == kStandardStream ? "Palette" : in) : out);
     Write(outputs, {FromFile(in, [&] { return WritePalette(palette, format, false, name); })}, context);
 }
@@ -98,6 +118,8 @@ void InsertPalette(const CommandLine& line, const Context& context)
     const std::string& in = line.files[0];
     const std::string& target = line.files[1];
     if (line.from) FormatNamed(*line.from);
+    const ColourWordFormat wordFormat = WordFormat(line);
+    const std::size_t wordBytes = ColourWordInfo(wordFormat).bytes;
     CheckPatch(line, context, in, target, "colour words");
     const std::vector<std::uint8_t> file = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
     // As `palette` reads its input: the name's extension decides between formats the content fits.
@@ -117,12 +139,12 @@ void InsertPalette(const CommandLine& line, const Context& context)
         palette.colours.resize(static_cast<std::size_t>(count));
         palette.places.resize(static_cast<std::size_t>(count));
         FromFile(in, [&] {
-            WriteColourWords(palette, line.round, bytes.first(2 * static_cast<std::size_t>(count)));
+            WriteColourWords(palette, line.round, bytes.first(wordBytes * static_cast<std::size_t>(count)), wordFormat);
             return 0;
         });
     };
     if (target == kStandardStream) {
-        std::vector<std::uint8_t> bytes(2 * static_cast<std::size_t>(line.colours.value_or(held)), 0);
+        std::vector<std::uint8_t> bytes(wordBytes * static_cast<std::size_t>(line.colours.value_or(held)), 0);
         words(bytes, line.colours.value_or(held));
         WriteFiles(std::vector<OutputFile>{{target, std::move(bytes)}}, context);
         return;
@@ -132,7 +154,7 @@ void InsertPalette(const CommandLine& line, const Context& context)
         target,
         [&](std::uint64_t size) {
             // Without --colours the range is the room from the offset, then cut to the palette.
-            range = PlanWordRange(size, line.offset, line.colours);
+            range = PlanWordRange(size, line.offset, line.colours, wordFormat);
             if (!line.colours) {
                 // The palette's own colours, as many as there is room for; a
                 // colour left out must be black, as a GCB's unused entries are.
@@ -144,7 +166,7 @@ void InsertPalette(const CommandLine& line, const Context& context)
                                              ShownOffset(line.offset) + "; --colours " + std::to_string(range.count) +
                                              " leaves the rest out");
                 range.count = std::min(range.count, held);
-                range.bytes = 2 * static_cast<std::size_t>(range.count);
+                range.bytes = wordBytes * static_cast<std::size_t>(range.count);
             }
             return files::PatchRange{range.offset, range.bytes};
         },
@@ -153,8 +175,8 @@ void InsertPalette(const CommandLine& line, const Context& context)
                 int meant = range.count;
                 while (meant > 0 && palette.colours[static_cast<std::size_t>(meant - 1)] == 0) --meant;
                 for (int i = meant; i < range.count; ++i) {
-                    const unsigned word = bytes[2 * static_cast<std::size_t>(i)] | (bytes[2 * static_cast<std::size_t>(i) + 1] & 0x7Fu) << 8;
-                    if (word == 0) continue;
+                    if (ReadColourWord(wordFormat, bytes.subspan(wordBytes * static_cast<std::size_t>(i), wordBytes)) == 0)
+                        continue;
                     throw InputError(ShownInput(in), "colours " + std::to_string(meant) + "-" + std::to_string(range.count - 1),
                                      "black in the palette, but " + Printable(target) + " holds other colours there (colour " +
                                          std::to_string(i) + " first), and a " + PaletteFormatName(format) +

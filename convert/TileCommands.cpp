@@ -30,17 +30,31 @@ TileLayout LayoutNamed(const CommandLine& line)
     return *layout;
 }
 
+// The arrangement of --arrangement, and --tiles checked against the tiles
+// its sprites place in a bank.
 TileArrangement ArrangementNamed(const CommandLine& line)
 {
     if (!line.arrangement) return TileArrangement::Rows;
     const std::optional<TileArrangement> arrangement = TileArrangementFromName(*line.arrangement);
-    if (!arrangement) {
-        std::string names;
-        for (const TileArrangementInfo& info : TileArrangements())
-            names += std::string(names.empty() ? "" : ", ") + info.name;
-        throw UsageError{"unknown arrangement " + Printable(*line.arrangement, 60) + " (" + names + ")"};
-    }
+    if (!arrangement) throw UsageError{WhyNoArrangement(*line.arrangement, Printable(*line.arrangement, 60))};
+    if (line.tiles && *line.tiles > arrangement->bankTiles())
+        throw UsageError{"--tiles " + std::to_string(*line.tiles) + " is more than the " +
+                         std::to_string(arrangement->bankTiles()) + " tiles " + ArrangementName(*arrangement) +
+                         " places in a bank"};
     return *arrangement;
+}
+
+// The range of extract and insert: as PlanTileRange, with no more tiles by
+// default than the arrangement places in a bank.
+FileRange PlanArrangedRange(const CommandLine& line, TileLayout layout, TileArrangement arrangement,
+                            std::uint64_t fileSize)
+{
+    FileRange range = PlanTileRange(layout, fileSize, line.offset, line.tiles);
+    if (!line.tiles && range.count > arrangement.bankTiles()) {
+        range.count = arrangement.bankTiles();
+        range.bytes = TileRangeBytes(layout, range.count);
+    }
+    return range;
 }
 
 // For messages that number tiles: in a sprite order they are the file's
@@ -80,11 +94,12 @@ struct InsertTiles {
     std::string target;
     TileArrangement arrangement;
     BankPixels pixels;   // in file order
+    BankPixels bank;     // as drawn, for the bank tiles that no tile of the file takes
 };
 
 // Refuses pixels the layout cannot hold (unless --mask), listing them, and
-// bank tiles that would be left out unasked because TARGET holds fewer from
-// the offset.
+// bank tiles that would be left out unasked: because TARGET holds fewer
+// from the offset, or because they lie beside or below the sprites.
 void CheckTilesFit(const CommandLine& line, TileLayout layout, const InsertTiles& tiles, const FileRange& range)
 {
     const TileLayoutInfo& info = LayoutInfo(layout);
@@ -95,13 +110,23 @@ void CheckTilesFit(const CommandLine& line, TileLayout layout, const InsertTiles
                              DescribeWidePixels(wide, layout) + FileOrderNote(tiles.arrangement) + "; --mask keeps the low " +
                                  std::to_string(info.bits) + " bits");
     }
-    if (line.tiles || range.count == kBankTiles) return;
-    for (int n = range.count; n < kBankTiles; ++n) {
+    if (line.tiles) return;
+    for (int n = range.count; n < tiles.arrangement.bankTiles(); ++n) {
         if (!TileEmpty(tiles.pixels, n))
             throw InputError(ShownInput(tiles.source), "tile " + std::to_string(n),
                              "not empty, but " + Printable(tiles.target) + " holds only " + std::to_string(range.count) +
                                  " tiles of " + info.name + " from offset " + ShownOffset(line.offset) + "; --tiles " +
                                  std::to_string(range.count) + " leaves the rest out" + FileOrderNote(tiles.arrangement));
+    }
+    const int columns = tiles.arrangement.spritesAcross() * tiles.arrangement.width();
+    const int rows = tiles.arrangement.spriteRows() * tiles.arrangement.height();
+    for (int at = 0; at < kBankTiles; ++at) {
+        if (FileTileAt(tiles.arrangement, at) || TileEmpty(tiles.bank, at)) continue;
+        throw InputError(ShownInput(tiles.source), "bank tile " + std::to_string(at),
+                         std::string("not empty, but ") + ArrangementName(tiles.arrangement) +
+                             " places tiles in bank columns 0-" + std::to_string(columns - 1) + ", rows 0-" +
+                             std::to_string(rows - 1) + " only; --tiles " + std::to_string(range.count) +
+                             " leaves it out");
     }
 }
 
@@ -140,9 +165,18 @@ void ToPng(const CommandLine& line, const Context& context)
     const GcbImage palette = ReadGcb(line.files[1], context);
     if (arrangement != TileArrangement::Rows) {
         // Bank tile n goes where a sprite order puts tile n of a file, so
-        // that consecutive tiles show as one sprite.
+        // that consecutive tiles show as one sprite; tiles past those the
+        // sprites hold would have no place.
+        const int placed = arrangement.bankTiles();
+        BankPixels drawn;
+        DecodeCbbPixels(bank, drawn.data(), kBankSide);
+        for (int n = placed; n < kBankTiles; ++n)
+            if (!TileEmpty(drawn, n))
+                throw InputError(ShownInput(line.files[0]), "tile " + std::to_string(n),
+                                 std::string("not empty, but ") + ArrangementName(arrangement) + " places only " +
+                                     std::to_string(placed) + " tiles");
         BankPixels shown;
-        DecodeArrangedTiles(TileLayout::Cbb, arrangement, bank, kBankTiles, shown.data(), kBankSide);
+        DecodeArrangedTiles(TileLayout::Cbb, arrangement, bank, placed, shown.data(), kBankSide);
         EncodeCbbPixels(shown.data(), kBankSide, bank);
     }
     Write(outputs, {BankToPng(bank, palette, line.transparent)}, context);
@@ -209,7 +243,7 @@ void Extract(const CommandLine& line, const Context& context)
     const std::vector<std::uint8_t> bytes = ReadInputPart(
         line.files[0], context.streams, line.offset, TileRangeBytes(layout, line.tiles.value_or(kBankTiles)),
         [&](std::uint64_t size) {
-            range = PlanTileRange(layout, size, line.offset, line.tiles);
+            range = PlanArrangedRange(line, layout, arrangement, size);
             return range.bytes;
         }, NoticeTo(context));
     BankPixels pixels;
@@ -231,21 +265,20 @@ void Insert(const CommandLine& line, const Context& context)
         RequireFiles(line, 2, 2, "BANK.cbb TARGET");
     RequireName(line.png);
     const TileLayout layout = LayoutNamed(line);
-    InsertTiles tiles{line.png ? *line.png : line.files[0], line.files.back(), ArrangementNamed(line), {}};
+    InsertTiles tiles{line.png ? *line.png : line.files[0], line.files.back(), ArrangementNamed(line), {}, {}};
     const std::string& target = tiles.target;
     CheckPatch(line, context, tiles.source, target, "encoded tiles");
-    BankPixels pixels;
     if (line.png) {
         const std::vector<std::uint8_t> png = ReadPng(tiles.source, context);
-        pixels = FromFile(tiles.source, [&] { return PngToPixels(png); });
+        tiles.bank = FromFile(tiles.source, [&] { return PngToPixels(png); });
     } else {
-        DecodeCbbPixels(ReadCbb(tiles.source, context), pixels.data(), kBankSide);
+        DecodeCbbPixels(ReadCbb(tiles.source, context), tiles.bank.data(), kBankSide);
     }
-    BankInFileOrder(tiles.arrangement, pixels.data(), kBankSide, tiles.pixels.data());
+    BankInFileOrder(tiles.arrangement, tiles.bank.data(), kBankSide, tiles.pixels.data());
 
     FileRange range;
     if (target == kStandardStream) {
-        range.count = line.tiles.value_or(kBankTiles);
+        range.count = line.tiles.value_or(tiles.arrangement.bankTiles());
         range.bytes = TileRangeBytes(layout, range.count);
         CheckTilesFit(line, layout, tiles, range);
         std::vector<std::uint8_t> bytes(range.bytes, 0);
@@ -256,7 +289,7 @@ void Insert(const CommandLine& line, const Context& context)
     const files::PatchReport report = PatchOutput(
         target,
         [&](std::uint64_t size) {
-            range = PlanTileRange(layout, size, line.offset, line.tiles);
+            range = PlanArrangedRange(line, layout, tiles.arrangement, size);
             CheckTilesFit(line, layout, tiles, range);
             return files::PatchRange{range.offset, range.bytes};
         },
@@ -285,6 +318,10 @@ void Layouts(const CommandLine& line, const Context& context)
         std::snprintf(row, sizeof row, "%-12s %s\n", info.name, info.summary);
         table += row;
     }
+    table += "sprite:WxH   tiles W*H*s..W*H*s+W*H-1 make sprite s, W by H tiles (1-8 each) in rows; as many whole\n"
+             "             sprites a row as 16 columns hold, rows of them down while whole ones fit (sprite:3x2:\n"
+             "             5 a row, 8 rows, 240 tiles); the other bank tiles hold none\n"
+             "sprite:WxH:columns  the same with a sprite's tiles in columns, top to bottom, then to the right\n";
     *context.out << table;
 }
 

@@ -1,5 +1,6 @@
 // Ranges of any file: where tiles and colour words lie from an offset, how
-// offsets are shown, and colour words read and written with bit 15 kept.
+// offsets are shown, and colour words read and written with the file's bits
+// of each kept.
 
 #include "formats/CbbFormat.h"
 #include "formats/GcbFormat.h"
@@ -63,35 +64,37 @@ FileRange PlanTileRange(TileLayout layout, std::uint64_t fileSize, std::uint64_t
                      std::string("tiles of ") + info.name);
 }
 
-FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> colours)
+FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> colours,
+                        ColourWordFormat format)
 {
-    return PlanRange(fileSize, offset, colours, static_cast<int>(kGcbColours), 2, "a colour word", "colour words");
+    return PlanRange(fileSize, offset, colours, static_cast<int>(kGcbColours), ColourWordInfo(format).bytes,
+                     "a colour word", "colour words");
 }
 
-Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset)
+Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset, ColourWordFormat format)
 {
+    const std::size_t bytes = ColourWordInfo(format).bytes;
     Palette palette;
-    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
-        palette.colours.push_back(GcbWordToColour(static_cast<std::uint16_t>(words[i] | words[i + 1] << 8)));
-        palette.places.push_back("word " + std::to_string(i / 2) + " at byte " + std::to_string(offset + i));
+    for (std::size_t i = 0; i + bytes <= words.size(); i += bytes) {
+        palette.colours.push_back(ReadColourWord(format, words.subspan(i, bytes)));
+        palette.places.push_back("word " + std::to_string(i / bytes) + " at byte " + std::to_string(offset + i));
     }
     return palette;
 }
 
-void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words)
+void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words, ColourWordFormat format)
 {
-    if (!round) RequireFifteenBits(palette);
-    for (std::size_t i = 0; i < palette.colours.size() && 2 * i + 1 < words.size(); ++i) {
-        const std::uint16_t word =
-            round ? RoundToGcbWord(palette.colours[i]) : ColourToGcbWord(palette.colours[i]);
-        PutColourWord(word, words.subspan(2 * i, 2));
+    const ColourWordFormatInfo& info = ColourWordInfo(format);
+    for (std::size_t i = 0; i < palette.colours.size() && !round; ++i) {
+        const std::uint32_t colour = palette.colours[i];
+        if (ColourWordHolds(format, colour)) continue;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
+        throw InputError(i < palette.places.size() ? palette.places[i] : "colour " + std::to_string(i),
+                         std::string("colour ") + hex + " has no exact " + info.exactForm + "; --round takes the nearest");
     }
-}
-
-void PutColourWord(std::uint16_t word, std::span<std::uint8_t> at)
-{
-    at[0] = static_cast<std::uint8_t>(word);
-    at[1] = static_cast<std::uint8_t>(((word >> 8) & 0x7F) | (at[1] & 0x80));
+    for (std::size_t i = 0; i < palette.colours.size() && (i + 1) * info.bytes <= words.size(); ++i)
+        PutColourWord(format, palette.colours[i], words.subspan(i * info.bytes, info.bytes));
 }
 
 }  // namespace formats

@@ -20,9 +20,9 @@ RangeUnits RangeUnits::OfTiles(TileLayout layout, int tiles)
     return RangeUnits(LayoutInfo(layout).tileBytes, TileRangeBytes(layout, tiles), false);
 }
 
-RangeUnits RangeUnits::OfWords(int count)
+RangeUnits RangeUnits::OfWords(int count, std::size_t wordBytes)
 {
-    return RangeUnits(2, 2 * static_cast<std::size_t>(std::max(count, 0)), false);
+    return RangeUnits(wordBytes, wordBytes * static_cast<std::size_t>(std::max(count, 0)), false);
 }
 
 int RangeUnits::UnitOf(std::size_t byte) const

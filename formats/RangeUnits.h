@@ -1,6 +1,6 @@
 #pragma once
 // How the bytes of a file's range divide into the units a user draws: the
-// tiles of a layout, or two-byte colour words. Writing back compares and
+// tiles of a layout, or colour words. Writing back compares and
 // writes unit by unit, so a tile that was not drawn is never written and a
 // tile that another program changed is never written over unasked. No Qt.
 
@@ -18,8 +18,8 @@ public:
     // Tiles 0..tiles-1 of the layout; for cbb, tile n is its two 32-byte
     // records, one in each half of the bank.
     static RangeUnits OfTiles(TileLayout layout, int tiles);
-    // `count` colour words of two bytes.
-    static RangeUnits OfWords(int count);
+    // `count` colour words of `wordBytes` bytes each.
+    static RangeUnits OfWords(int count, std::size_t wordBytes = 2);
 
     std::size_t bytes() const { return bytes_; }
     // The unit that byte `byte` (< bytes()) belongs to.

@@ -11,6 +11,7 @@
 // value wider than the layout's bits keeps its low bits.
 
 #include "formats/BankSheet.h"
+#include "formats/ColourWords.h"
 #include "formats/InputError.h"
 #include "formats/PaletteFormats.h"
 
@@ -149,24 +150,25 @@ std::string ShownOffset(std::uint64_t offset);
 // when the tiles asked for run past it, or when not one whole tile is there.
 FileRange PlanTileRange(TileLayout layout, std::uint64_t fileSize, std::uint64_t offset, std::optional<int> tiles);
 
-// ---- Colour words: 15-bit little-endian words, as in a GCB file (GcbFormat.h).
+// ---- Colour words in a format of ColourWords.h; bgr15 (15-bit
+// little-endian words, a GCB's colour form) when none is named.
 
 // The same for colour words: `colours` of them, or 256 or the whole words the
 // file holds from the offset.
-FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> colours);
+FileRange PlanWordRange(std::uint64_t fileSize, std::uint64_t offset, std::optional<int> colours,
+                        ColourWordFormat format = ColourWordFormat::Bgr15);
 
-// The colours of the words (an even number of bytes); bit 15 plays no part.
-// Each colour's place is "word i at byte N", N counted from `offset`.
-Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset);
+// The colours of the words (whole words of the format's bytes); the file's
+// bits of each play no part. Each colour's place is "word i at byte N", N
+// counted from `offset`.
+Palette ColoursFromWords(std::span<const std::uint8_t> words, std::uint64_t offset,
+                         ColourWordFormat format = ColourWordFormat::Bgr15);
 
-// Puts the colour word `word` (bits 0-14) into the two bytes `at`, bit 15
-// kept as it was: a colour word's bit 15 is the file's, never the colour's.
-void PutColourWord(std::uint16_t word, std::span<std::uint8_t> at);
-
-// Writes the palette's colours over the words of `words` (two bytes a
-// colour), keeping bit 15 of each word as it was (PutColourWord).
-// A colour that 15 bits cannot hold exactly is an InputError unless `round`
-// (RoundToGcbWord).
-void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words);
+// Writes the palette's colours over the words of `words`, keeping the file's
+// bits of each word as they were (PutColourWord). A colour that no word
+// shows exactly is an InputError, before anything is written, unless
+// `round`: then it becomes the nearest word.
+void WriteColourWords(const Palette& palette, bool round, std::span<std::uint8_t> words,
+                      ColourWordFormat format = ColourWordFormat::Bgr15);
 
 }  // namespace formats

@@ -7,9 +7,12 @@
 namespace {
 
 constexpr std::uint32_t kVersion = 1;
-// Version 2 kept the ranges' file stamps, version 3 their bytes; both restore.
+// Version 2 kept the ranges' file stamps, version 3 their bytes, version 4
+// the colour words' format of palette ranges; all of them restore, a range
+// of an older one in bgr15.
 constexpr std::uint32_t kVersionWithStamps = 2;
-constexpr std::uint32_t kVersionWithSources = 3;
+constexpr std::uint32_t kVersionWithBytes = 3;
+constexpr std::uint32_t kVersionWithSources = 4;
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -83,7 +86,9 @@ std::optional<WorkSnapshot> DecodeRecovery(std::span<const std::uint8_t> bytes)
     if (std::memcmp(bytes.data(), formats::kRecoverySignature.data(), formats::kRecoverySignature.size()) != 0) return std::nullopt;
     const std::uint8_t* at = bytes.data() + formats::kRecoverySignature.size();
     const std::uint32_t version = GetU32(at);
-    if (version != kVersion && version != kVersionWithStamps && version != kVersionWithSources) return std::nullopt;
+    if (version != kVersion && version != kVersionWithStamps && version != kVersionWithBytes &&
+        version != kVersionWithSources)
+        return std::nullopt;
     if (version == kVersion && bytes.size() != kRecoveryFileBytes) return std::nullopt;
     if (Crc32(bytes.first(bytes.size() - 4)) != GetU32(bytes.data() + bytes.size() - 4)) return std::nullopt;
     at += 4;

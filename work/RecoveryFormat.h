@@ -2,13 +2,15 @@
 // The recovery file: the whole work (see WorkSnapshot) as one block of bytes
 // that tells a torn or foreign file from a good one. Little-endian:
 //   offset 0   16 bytes  "PIXORIA RECOVERY" (formats::kRecoverySignature)
-//   offset 16  u32       format version, 1
+//   offset 16  u32       format version, 1 or 4
 //   then the banks (131072 bytes), the palette (256 x u32 0x00BBGGRR), what
 //   was last saved of the banks (131072 bytes) and of the palette (256 x u32),
-//   in versions 2 and 3 a u32 length and the ranges of files the work was
-//   taken from (EncodeTileSources; version 3 with the bytes each held), and last a u32 CRC-32 (as in zip and PNG) of
-//   every byte before it. Work taken from no file's range is written as
-//   version 1, which older copies are and which still restore.
+//   in versions 2 to 4 a u32 length and the ranges of files the work was
+//   taken from (EncodeTileSources; version 3 with the bytes each held,
+//   version 4 with the colour words' format of palette ranges too), and
+//   last a u32 CRC-32 (as in zip and PNG) of every byte before it. Work
+//   taken from no file's range is written as version 1, which older copies
+//   are and which still restore.
 // No Qt.
 
 #include "formats/FileKinds.h"

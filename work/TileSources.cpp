@@ -98,6 +98,36 @@ void SkipStamp(Reader& in)
     in.Get(4);
 }
 
+// An arrangement as a bank record keeps it: u8 0, 1 or 2 for rows, 8x16 and
+// 16x16, as older copies have them; u8 3 for another sprite, then u8 width
+// and u8 height in tiles and u8 order (0 rows, 1 columns).
+constexpr std::uint64_t kSpriteShape = 3;
+
+void PutArrangement(std::vector<std::uint8_t>& out, formats::TileArrangement arrangement)
+{
+    const int code = static_cast<int>(arrangement);
+    if (code < static_cast<int>(kSpriteShape)) {
+        Put(out, static_cast<std::uint64_t>(code), 1);
+        return;
+    }
+    Put(out, kSpriteShape, 1);
+    Put(out, static_cast<std::uint64_t>(arrangement.width()), 1);
+    Put(out, static_cast<std::uint64_t>(arrangement.height()), 1);
+    Put(out, arrangement.columns() ? 1 : 0, 1);
+}
+
+std::optional<formats::TileArrangement> GetArrangement(Reader& in)
+{
+    const std::uint64_t code = in.Get(1);
+    if (code < kSpriteShape) return formats::TileArrangement::FromCode(static_cast<int>(code));
+    if (code != kSpriteShape) return std::nullopt;
+    const std::uint64_t width = in.Get(1);
+    const std::uint64_t height = in.Get(1);
+    const std::uint64_t order = in.Get(1);
+    if (order > 1) return std::nullopt;
+    return formats::TileArrangement::Sprite(static_cast<int>(width), static_cast<int>(height), order == 1);
+}
+
 }  // namespace
 
 bool TileSources::empty() const
@@ -112,7 +142,7 @@ std::size_t RangeBytes(const BankSource& source)
 
 std::size_t RangeBytes(const PaletteSource& source)
 {
-    return 2 * static_cast<std::size_t>(source.count);
+    return formats::ColourWordInfo(source.format).bytes * static_cast<std::size_t>(source.count);
 }
 
 TileSources WhereFrom(const TileSources& sources)
@@ -141,7 +171,7 @@ bool SameBankPlace(const std::optional<BankSource>& a, const std::optional<BankS
 
 bool SamePalettePlace(const PaletteSource& a, const PaletteSource& b)
 {
-    return a.path == b.path && a.offset == b.offset && a.first == b.first && a.count == b.count;
+    return a.path == b.path && a.offset == b.offset && a.first == b.first && a.count == b.count && a.format == b.format;
 }
 
 }  // namespace
@@ -201,13 +231,15 @@ namespace {
 PaletteSource PartOf(const PaletteSource& range, int from, int count)
 {
     PaletteSource part = range;
+    const std::size_t wordBytes = formats::ColourWordInfo(range.format).bytes;
     const auto skipped = static_cast<std::size_t>(from - range.first);
-    part.offset = range.offset + 2 * skipped;
+    part.offset = range.offset + wordBytes * skipped;
     part.first = from;
     part.count = count;
     if (range.held.size() == RangeBytes(range))
-        part.held.assign(range.held.begin() + static_cast<std::ptrdiff_t>(2 * skipped),
-                         range.held.begin() + static_cast<std::ptrdiff_t>(2 * (skipped + static_cast<std::size_t>(count))));
+        part.held.assign(range.held.begin() + static_cast<std::ptrdiff_t>(wordBytes * skipped),
+                         range.held.begin() +
+                             static_cast<std::ptrdiff_t>(wordBytes * (skipped + static_cast<std::size_t>(count))));
     else
         part.held.clear();
     return part;
@@ -248,18 +280,22 @@ std::string DescribeBankSource(const BankSource& source)
 
 std::string DescribePaletteSource(const PaletteSource& source)
 {
-    return ShortName(source.path) + ": colours " + std::to_string(source.first) + "-" +
+    return ShortName(source.path) + ": " + formats::ColourWordInfo(source.format).name + ", colours " +
+           std::to_string(source.first) + "-" +
            std::to_string(source.first + source.count - 1) + " from offset " + formats::ShownOffset(source.offset);
 }
 
 // Records: u8 kind and u8 bank, the file's name (u16 length, bytes), then for
-// a bank (kind 3) u8 layout, u8 arrangement, u64 offset, u16 tiles; for the
-// palette (kind 4) u64 offset, u16 first, u16 count; then the file as seen
-// (u64 size, i64 last change in ns) and the bytes held (u32 length, bytes). Kinds 1 and 2, from older copies, have a file stamp before
-// the name and no bytes held.
+// a bank (kind 3) u8 layout, the arrangement (PutArrangement), u64 offset,
+// u16 tiles, no more than the arrangement places; for the
+// palette (kind 5) u64 offset, u16 first, u16 count, u8 colour words' format;
+// then the file as seen (u64 size, i64 last change in ns) and the bytes held
+// (u32 length, bytes). From older copies: kind 4, the palette without its
+// format, whose words are bgr15; kinds 1 and 2 with a file stamp before the
+// name and no bytes held.
 namespace {
 
-enum RecordKind : std::uint8_t { kOldBank = 1, kOldPalette = 2, kBank = 3, kPalette = 4 };
+enum RecordKind : std::uint8_t { kOldBank = 1, kOldPalette = 2, kBank = 3, kBgr15Palette = 4, kPalette = 5 };
 
 bool Encodable(const std::string& path, const std::vector<std::uint8_t>& held)
 {
@@ -280,7 +316,7 @@ std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
         Put(out, bank, 1);
         PutName(out, source->path);
         Put(out, static_cast<std::uint64_t>(source->layout), 1);
-        Put(out, static_cast<std::uint64_t>(source->arrangement), 1);
+        PutArrangement(out, source->arrangement);
         Put(out, source->offset, 8);
         Put(out, static_cast<std::uint64_t>(source->tiles), 2);
         PutHeld(out, source->held, source->seen);
@@ -294,6 +330,7 @@ std::vector<std::uint8_t> EncodeTileSources(const TileSources& sources)
         Put(out, source->offset, 8);
         Put(out, static_cast<std::uint64_t>(source->first), 2);
         Put(out, static_cast<std::uint64_t>(source->count), 2);
+        Put(out, static_cast<std::uint64_t>(source->format), 1);
         PutHeld(out, source->held, source->seen);
         ++count;
     }
@@ -318,25 +355,30 @@ std::optional<TileSources> DecodeTileSources(std::span<const std::uint8_t> bytes
             BankSource source;
             source.path = path;
             const std::uint64_t layout = in.Get(1);
-            const std::uint64_t arrangement = in.Get(1);
+            const std::optional<formats::TileArrangement> arrangement = GetArrangement(in);
             source.offset = in.Get(8);
             source.tiles = static_cast<int>(in.Get(2));
-            if (bank >= sources.banks.size() || layout >= formats::TileLayouts().size() ||
-                arrangement >= formats::TileArrangements().size() || source.tiles < 1 || source.tiles > 256)
+            if (bank >= sources.banks.size() || layout >= formats::TileLayouts().size() || !arrangement ||
+                source.tiles < 1 || source.tiles > arrangement->bankTiles())
                 return std::nullopt;
             source.layout = static_cast<formats::TileLayout>(layout);
-            source.arrangement = static_cast<formats::TileArrangement>(arrangement);
+            source.arrangement = *arrangement;
             if (!old && !GetHeld(in, source.held, source.seen, formats::TileRangeBytes(source.layout, source.tiles)))
                 return std::nullopt;
             sources.banks[bank] = source;
-        } else if (kind == kPalette || kind == kOldPalette) {
+        } else if (kind == kPalette || kind == kBgr15Palette || kind == kOldPalette) {
             PaletteSource source;
             source.path = path;
             source.offset = in.Get(8);
             source.first = static_cast<int>(in.Get(2));
             source.count = static_cast<int>(in.Get(2));
-            if (source.first < 0 || source.count < 1 || source.first + source.count > 256) return std::nullopt;
-            if (!old && !GetHeld(in, source.held, source.seen, 2 * static_cast<std::size_t>(source.count))) return std::nullopt;
+            const std::uint64_t format =
+                kind == kPalette ? in.Get(1) : static_cast<std::uint64_t>(formats::ColourWordFormat::Bgr15);
+            if (source.first < 0 || source.count < 1 || source.first + source.count > 256 ||
+                format >= formats::ColourWordFormats().size())
+                return std::nullopt;
+            source.format = static_cast<formats::ColourWordFormat>(format);
+            if (!old && !GetHeld(in, source.held, source.seen, RangeBytes(source))) return std::nullopt;
             TakePaletteRange(sources, source);
         } else {
             return std::nullopt;

@@ -4,6 +4,7 @@
 // was when read, and the range in it. Writing back patches that range alone.
 // One process-wide record, as the canvas; no Qt.
 
+#include "formats/ColourWords.h"
 #include "formats/TileArrangement.h"
 #include "formats/TileLayouts.h"
 #include "platform/files/FileIdentity.h"
@@ -32,7 +33,8 @@ struct BankSource {
     bool operator==(const BankSource&) const = default;
 };
 
-// Palette entries first..first+count-1 taken from 15-bit colour words of a file.
+// Palette entries first..first+count-1 taken from colour words of a file,
+// written back in the same format.
 struct PaletteSource {
     std::string path;
     std::uint64_t offset = 0;
@@ -40,6 +42,7 @@ struct PaletteSource {
     int count = 256;
     std::vector<std::uint8_t> held;  // the words' bytes, as for a bank
     files::FileSeen seen;
+    formats::ColourWordFormat format = formats::ColourWordFormat::Bgr15;
 
     bool operator==(const PaletteSource&) const = default;
 };
@@ -103,7 +106,7 @@ private:
 
 // "game.nes: 2bpp-planes, rows, 256 tiles from offset 32784 (0x8010)".
 std::string DescribeBankSource(const BankSource& source);
-// "game.nes: colours 0-15 from offset 1024 (0x400)".
+// "game.md: genesis, colours 0-15 from offset 1024 (0x400)".
 std::string DescribePaletteSource(const PaletteSource& source);
 
 // The record as bytes, for the recovery copy; nothing when they are not a

@@ -1,6 +1,6 @@
 #include "work/WriteBack.h"
 
-#include "formats/GcbFormat.h"
+#include "formats/ColourWords.h"
 #include "formats/RangeUnits.h"
 #include "formats/TileArrangement.h"
 #include "platform/files/BoundedRead.h"
@@ -226,21 +226,26 @@ RangeWrite BankWrite(int bank, BankSource& source)
 
 RangeWrite PaletteWrite(PaletteSource& source)
 {
+    const std::size_t wordBytes = formats::ColourWordInfo(source.format).bytes;
     RangeWrite write{{source.path, source.offset, -1, source.first, source.count},
-                     formats::RangeUnits::OfWords(source.count),
+                     formats::RangeUnits::OfWords(source.count, wordBytes),
                      source.held,
                      source.seen,
                      {},
                      {}};
-    write.drawn = [&source, units = write.units] {
+    // Each entry as a word of the range's format over the bytes held, each
+    // channel's top bits as the editor's SAVE keeps them; the file's bits of
+    // each word stay.
+    write.drawn = [&source, wordBytes, units = write.units] {
         std::vector<std::uint8_t> bytes = source.held.size() == units.bytes() ? source.held : std::vector<std::uint8_t>(units.bytes(), 0);
         for (int i = 0; i < source.count; ++i)
-            formats::PutColourWord(ColourToGcbWord(ColorTable[static_cast<std::size_t>(source.first + i)]),
-                                   std::span(bytes).subspan(2 * static_cast<std::size_t>(i), 2));
+            formats::PutColourWord(source.format, ColorTable[static_cast<std::size_t>(source.first + i)],
+                                   std::span(bytes).subspan(wordBytes * static_cast<std::size_t>(i), wordBytes),
+                                   formats::Narrowing::TopBits);
         return bytes;
     };
     write.reload = [&source](const std::vector<int>& words, std::span<const std::uint8_t> disk) {
-        const formats::Palette colours = formats::ColoursFromWords(disk, source.offset);
+        const formats::Palette colours = formats::ColoursFromWords(disk, source.offset, source.format);
         for (const int i : words)
             ColorTable[static_cast<std::size_t>(source.first + i)] = colours.colours[static_cast<std::size_t>(i)];
     };

@@ -19,12 +19,15 @@ using namespace tilereference;
 using formats::kBankTiles;
 
 // A tile order by the shape of its sprites: width x height pixels, the
-// tiles of a sprite left to right and then top to bottom, sprites in rows
-// across the bank. Rows of tiles are sprites of one tile.
+// tiles of a sprite left to right and then top to bottom (or, in columns,
+// top to bottom and then left to right), as many whole sprites in a row
+// across the bank as fit, rows of them down while whole ones fit. Rows of
+// tiles are sprites of one tile.
 struct Order {
     const char* name;  // as --arrangement takes it, in the case a user might type
     int width;
     int height;
+    bool columns = false;
 };
 
 void PrintTo(const Order& order, std::ostream* os)
@@ -32,7 +35,14 @@ void PrintTo(const Order& order, std::ostream* os)
     *os << order.name;
 }
 
-const Order kOrders[] = {{"rows", 8, 8}, {"8X16", 8, 16}, {"16x16", 16, 16}};
+const Order kOrders[] = {{"rows", 8, 8},          {"8X16", 8, 16},       {"16x16", 16, 16},
+                         {"sprite:3x2", 24, 16}, {"sprite:8x8", 64, 64}, {"SPRITE:5x3:Columns", 40, 24, true}};
+
+// The tiles of the whole sprites that fit in the bank.
+int TilesHeld(const Order& order)
+{
+    return (kSide / order.width) * (kSide / order.height) * (order.width / 8) * (order.height / 8);
+}
 
 struct BankPoint {
     int x;
@@ -44,11 +54,13 @@ BankPoint BankPixel(const Order& order, int n, int x, int y)
 {
     const int tilesAcross = order.width / 8;
     const int perSprite = tilesAcross * (order.height / 8);
+    const int tilesDown = order.height / 8;
     const int sprite = n / perSprite;
     const int part = n % perSprite;
     const int spritesAcross = kSide / order.width;
-    return {order.width * (sprite % spritesAcross) + 8 * (part % tilesAcross) + x,
-            order.height * (sprite / spritesAcross) + 8 * (part / tilesAcross) + y};
+    const int column = order.columns ? part / tilesDown : part % tilesAcross;
+    const int row = order.columns ? part % tilesDown : part / tilesAcross;
+    return {order.width * (sprite % spritesAcross) + 8 * column + x, order.height * (sprite / spritesAcross) + 8 * row + y};
 }
 
 std::uint8_t& BankAt(Pixels& pixels, BankPoint p)
@@ -93,7 +105,7 @@ TEST_P(Arranged, ExtractAndInsertPlaceEachPixelWhereItsSpriteHoldsIt)
     const int bits = formats::LayoutInfo(layout).bits;
     std::mt19937 random(static_cast<unsigned>(layout) * 31 + static_cast<unsigned>(order.width * order.height));
     const Bytes original = RandomBytes(random, 1u << 17);
-    const int tiles = 1 + static_cast<int>(random() % 256);
+    const int tiles = 1 + static_cast<int>(random() % static_cast<unsigned>(TilesHeld(order)));
     const std::size_t range = formats::TileRangeBytes(layout, tiles);
     const std::size_t offset = random() % (original.size() - range + 1);
     SCOPED_TRACE("tiles " + std::to_string(tiles) + " at offset " + std::to_string(offset));
@@ -117,7 +129,7 @@ TEST_P(Arranged, ExtractAndInsertPlaceEachPixelWhereItsSpriteHoldsIt)
                                            std::to_string(offset), "--tiles", std::to_string(tiles), "drawn.cbb", "game.bin"});
     ASSERT_EQ(inserted.status, 0) << inserted.err;
     Pixels fileOrder{};
-    for (int n = 0; n < kBankTiles; ++n)
+    for (int n = 0; n < TilesHeld(order); ++n)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) At(fileOrder, n, x, y) = BankAt(drawn, BankPixel(order, n, x, y));
     Bytes expectedFile = original;
@@ -131,25 +143,77 @@ INSTANTIATE_TEST_SUITE_P(Converter, Arranged, ::testing::Combine(::testing::Valu
                                           formats::LayoutInfo(std::get<1>(info.param)).name);
                          });
 
-// to-png draws bank tile n where the order puts tile n of a file.
+// to-png draws bank tile n where the order puts tile n of a file, and
+// nothing where no tile goes; bank tiles past those the sprites hold are
+// refused, as they would not show.
 TEST_F(ConvertFixture, ToPngShowsConsecutiveBankTilesAsSprites)
 {
     std::mt19937 random(12);
-    Pixels drawn = RandomPixels(random, 8);
-    Write("in.cbb", CbbOf(drawn));
+    const Pixels full = RandomPixels(random, 8);
     Write("in.gcb", GcbBytes(RandomFifteenBitColours(random, 256)));
     for (const Order& order : kOrders) {
         SCOPED_TRACE(order.name);
+        Pixels drawn = full;
+        for (int n = TilesHeld(order); n < kBankTiles; ++n)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) At(drawn, n, x, y) = 0;
+        Write("in.cbb", CbbOf(drawn));
         const ConverterRun run = Convert({"to-png", "--arrangement", order.name, "in.cbb", "in.gcb", "out.png"});
         ASSERT_EQ(run.status, 0) << run.err;
         const QImage image(QString::fromStdString(Path("out.png")));
         ASSERT_EQ(image.format(), QImage::Format_Indexed8);
-        for (int n = 0; n < kBankTiles; ++n)
+        Pixels expected{};
+        for (int n = 0; n < TilesHeld(order); ++n)
             for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) {
-                    const BankPoint p = BankPixel(order, n, x, y);
-                    ASSERT_EQ(image.pixelIndex(p.x, p.y), At(drawn, n, x, y)) << "tile " << n << " x " << x << " y " << y;
-                }
+                for (int x = 0; x < 8; ++x) BankAt(expected, BankPixel(order, n, x, y)) = At(drawn, n, x, y);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                ASSERT_EQ(image.pixelIndex(x, y), BankAt(expected, {x, y})) << "x " << x << " y " << y;
+        if (TilesHeld(order) == kBankTiles) continue;
+        Write("in.cbb", CbbOf(full));
+        const ConverterRun refused = Convert({"to-png", "--arrangement", order.name, "in.cbb", "in.gcb", "out.png"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("in.cbb: tile " + std::to_string(TilesHeld(order)) + ": not empty, but "),
+                  std::string::npos)
+            << refused.err;
+    }
+}
+
+// Without --tiles, extract takes the tiles of the whole sprites that fit
+// and insert writes them back, from a file that holds more; the bytes after
+// them stay.
+TEST_F(ConvertFixture, ExtractAndInsertTakeTheTilesTheSpritesHoldByDefault)
+{
+    std::mt19937 random(13);
+    const Bytes original = RandomBytes(random, formats::TileRangeBytes(TileLayout::TwoBitPlanes, 300));
+    for (const Order& order : kOrders) {
+        SCOPED_TRACE(order.name);
+        const int held = TilesHeld(order);
+        Write("game.bin", original);
+        const ConverterRun extracted =
+            Convert({"extract", "--layout", "2bpp-planes", "--arrangement", order.name, "game.bin", "x.cbb"});
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+        Pixels inFile = ReferenceDecode(TileLayout::TwoBitPlanes, original, held);
+        Pixels expected{};
+        for (int n = 0; n < held; ++n)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) BankAt(expected, BankPixel(order, n, x, y)) = At(inFile, n, x, y);
+        EXPECT_EQ(PixelsOfCbb(Read("x.cbb")), expected);
+
+        // Drawn where the sprites lie; every other bank tile empty.
+        Pixels drawn{};
+        Pixels fileOrder{};
+        for (int n = 0; n < held; ++n)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    BankAt(drawn, BankPixel(order, n, x, y)) = At(fileOrder, n, x, y) = static_cast<std::uint8_t>(random() & 3);
+        Write("drawn.cbb", CbbOf(drawn));
+        const ConverterRun inserted =
+            Convert({"insert", "--layout", "2bpp-planes", "--arrangement", order.name, "drawn.cbb", "game.bin"});
+        ASSERT_EQ(inserted.status, 0) << inserted.err;
+        Bytes expectedFile = original;
+        ReferenceEncode(TileLayout::TwoBitPlanes, fileOrder, held, expectedFile);
+        EXPECT_EQ(Read("game.bin"), expectedFile);
     }
 }
 
@@ -160,9 +224,11 @@ TEST_F(ConvertFixture, PngRoundTripChangesOnlyTheDrawnPixelsBytes)
     const struct {
         TileLayout layout;
         const char* arrangement;
-    } cases[] = {{TileLayout::TwoBitPlanes, "16x16"}, {TileLayout::FourBitHighFirst, "8x16"},
-                 {TileLayout::OneBit, "rows"},         {TileLayout::EightBitRows, "16X16"},
-                 {TileLayout::ThreeBitRows, "8x16"},   {TileLayout::Cbb, "16x16"}};
+    } cases[] = {{TileLayout::TwoBitPlanes, "16x16"},      {TileLayout::FourBitHighFirst, "8x16"},
+                 {TileLayout::OneBit, "rows"},              {TileLayout::EightBitRows, "16X16"},
+                 {TileLayout::ThreeBitRows, "8x16"},        {TileLayout::Cbb, "16x16"},
+                 {TileLayout::FourBitRows, "sprite:3x2"}, {TileLayout::TwoBitRows, "SPRITE:5x3:Columns"},
+                 {TileLayout::Cbb, "sprite:3x2"}};
     std::mt19937 random(44);
     const Bytes original = RandomBytes(random, 1u << 16);
     for (const auto& c : cases) {
@@ -183,7 +249,8 @@ TEST_F(ConvertFixture, PngRoundTripChangesOnlyTheDrawnPixelsBytes)
         ASSERT_EQ(image.size(), QSize(kSide, kSide));
 
         // Pixel (x, y) of file tile n, found in the picture where its sprite holds it.
-        const int n = static_cast<int>(random() % kBankTiles), x = static_cast<int>(random() % 8), y = static_cast<int>(random() % 8);
+        const int n = static_cast<int>(random() % static_cast<unsigned>(TilesHeld(order))), x = static_cast<int>(random() % 8),
+                  y = static_cast<int>(random() % 8);
         const BankPoint p = BankPixel(order, n, x, y);
         PngSpec spec;
         spec.palette = RandomFifteenBitColours(random, 256);
@@ -296,7 +363,8 @@ TEST_F(ConvertFixture, ConsoleNamesAndArrangementsAreListedAndTakenInAnyCase)
         }
     }
     EXPECT_GE(aliases, 10);
-    for (const char* arrangement : {"rows", "8x16", "16x16"}) EXPECT_NE(rowOf(arrangement), "") << listed.out;
+    for (const char* arrangement : {"rows", "8x16", "16x16", "sprite:WxH", "sprite:WxH:columns"})
+        EXPECT_NE(rowOf(arrangement), "") << listed.out;
 }
 
 }  // namespace

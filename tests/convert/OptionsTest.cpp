@@ -61,8 +61,8 @@ TEST(OptionTable, EachCommandTakesTheOptionsItsHelpDescribes)
         {"palette", {"--format", "--from", "--round"}},
         {"extract", {"--arrangement", "--layout", "--offset", "--palette", "--png", "--tiles"}},
         {"insert", {"--arrangement", "--layout", "--mask", "--offset", "--png", "--tiles"}},
-        {"extract-palette", {"--colours", "--format", "--offset"}},
-        {"insert-palette", {"--colours", "--from", "--offset", "--round"}},
+        {"extract-palette", {"--colours", "--format", "--offset", "--words"}},
+        {"insert-palette", {"--colours", "--from", "--offset", "--round", "--words"}},
         {"layouts", {}},
     };
     ASSERT_EQ(std::size(commands), convert::CommandNames().size());

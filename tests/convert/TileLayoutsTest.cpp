@@ -475,6 +475,33 @@ TEST_F(ConvertFixture, PaletteWordsComeOutAndGoBackWithEveryOtherBitKept)
     EXPECT_EQ(Read("game.bin"), expected);
 }
 
+// Words of another console's format (genesis: big-endian 0000BBB0GGG0RRR0):
+// their colours come out as the console shows them, go back as the same
+// words, and a colour drawn goes in as its word, the file's bits kept.
+TEST_F(ConvertFixture, PaletteWordsOfAnotherFormatComeOutAndGoBack)
+{
+    std::mt19937 random(10);
+    Bytes original = RandomBytes(random, 4096);
+    original[0x100] = 0xFE;  // white, the file's bits 0xF000 set
+    original[0x101] = 0xEE;
+    original[0x102] = 0x08;  // green 2 of 7, blue 4
+    original[0x103] = 0x40;
+    Write("game.bin", original);
+    ASSERT_EQ(Convert({"extract-palette", "--words", "genesis", "--offset", "0x100", "--colours", "16", "game.bin", "p.hex"}).status, 0);
+    const Bytes hex = Read("p.hex");
+    EXPECT_TRUE(std::string(hex.begin(), hex.end()).starts_with("ffffff\n004992\n"));
+    const ConverterRun back = Convert({"insert-palette", "--words", "GENESIS", "--offset", "0x100", "p.hex", "game.bin"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(Read("game.bin"), original);
+
+    Write("red.pal", "JASC-PAL\r\n0100\r\n1\r\n255 0 0\r\n");
+    ASSERT_EQ(Convert({"insert-palette", "--words", "genesis", "--offset", "0x100", "red.pal", "game.bin"}).status, 0);
+    Bytes expected = original;
+    expected[0x100] = 0xF0;
+    expected[0x101] = 0x0E;
+    EXPECT_EQ(Read("game.bin"), expected);
+}
+
 // ---- Refusals: status, one line, the target unchanged and nothing new.
 
 struct Refusal {
@@ -564,6 +591,14 @@ const Refusal kRefusals[] = {
      "--round takes the nearest"},
     {"more colours than the palette has", {"insert-palette", "--colours", "2", "--round", "wide.pal", "target.bin"}, 1,
      "DIR/wide.pal: colours: 1 in the palette, fewer than --colours 2"},
+    {"a colour that Master System words cannot hold", {"insert-palette", "--words", "sms", "wide.pal", "target.bin"}, 1,
+     "DIR/wide.pal: line 4 (colour 0): colour #010203 has no exact Master System form (each channel must be 0, 85, 170 "
+     "or 255); --round takes the nearest"},
+    {"unknown colour words", {"extract-palette", "--words", "snes", "target.bin", "x.pal"}, 2,
+     "unknown colour words snes (bgr15, genesis, sms, gamegear, pce, nes) (see pixoria-convert --help)"},
+    {"genesis words into a GCB", {"extract-palette", "--words", "genesis", "target.bin", "x.gcb"}, 2,
+     "--words genesis gives colours of 8 bits a channel, which a GCB palette cannot hold exactly; name OUT for another "
+     "palette format (.pal, .gpl, .act, .hex, .txt) or give --format (see pixoria-convert --help)"},
     // Sprite orders and PNGs: tiles numbered as the file holds them (bank
     // tile 18 is tile 6 of 16x16 order), options only where they apply.
     {"a wide pixel in sprite order", {"insert", "--layout", "2bpp-rows", "--arrangement", "16X16", "bank.cbb", "target.bin"}, 1,
@@ -573,7 +608,21 @@ const Refusal kRefusals[] = {
      "DIR/bank.cbb: tile 15: not empty, but DIR/target.bin holds only 15 tiles of 8bpp from offset 0 (0x0); --tiles 15 "
      "leaves the rest out; tiles numbered as the file holds them (8x16 order)"},
     {"unknown arrangement", {"extract", "--layout", "1bpp", "--arrangement", "sprites", "target.bin", "x.cbb"}, 2,
-     "unknown arrangement sprites (rows, 8x16, 16x16) (see pixoria-convert --help)"},
+     "unknown arrangement sprites (rows, 8x16, 16x16, sprite:WxH, sprite:WxH:columns) (see pixoria-convert --help)"},
+    {"a sprite too wide", {"extract", "--layout", "1bpp", "--arrangement", "sprite:9x1", "target.bin", "x.cbb"}, 2,
+     "arrangement sprite:9x1: a sprite is 1 to 8 tiles wide and 1 to 8 high (see pixoria-convert --help)"},
+    {"a sprite without its height", {"to-png", "--arrangement", "SPRITE:3x", "bank.cbb", "p.gcb", "y.png"}, 2,
+     "arrangement SPRITE:3x: sprite:WxH takes a width and a height in tiles, as sprite:3x2 (see pixoria-convert --help)"},
+    {"a sprite in another order", {"insert", "--layout", "1bpp", "--arrangement", "sprite:3x2:rows", "bank.cbb", "target.bin"}, 2,
+     "arrangement sprite:3x2:rows: only :columns may follow sprite:WxH (see pixoria-convert --help)"},
+    {"more tiles than the sprites hold", {"extract", "--layout", "1bpp", "--arrangement", "sprite:3x2", "--tiles", "241", "target.bin", "x.cbb"}, 2,
+     "--tiles 241 is more than the 240 tiles sprite:3x2 places in a bank (see pixoria-convert --help)"},
+    {"more tiles than sprites in columns hold", {"insert", "--layout", "1bpp", "--arrangement", "sprite:5x3:columns", "--tiles", "226", "bank.cbb", "-"}, 2,
+     "--tiles 226 is more than the 225 tiles sprite:5x3:columns places in a bank (see pixoria-convert --help)"},
+    // Bank tile 15 lies right of the five sprites of 3x2 a row.
+    {"a drawn bank tile beside the sprites", {"insert", "--layout", "4bpp-rows", "--arrangement", "sprite:3x2", "bank.cbb", "-"}, 1,
+     "DIR/bank.cbb: bank tile 15: not empty, but sprite:3x2 places tiles in bank columns 0-14, rows 0-15 only; --tiles "
+     "240 leaves it out"},
     {"--arrangement for from-png", {"from-png", "--arrangement", "8x16", "in.png", "x.cbb"}, 2,
      "--arrangement does not apply to from-png (see pixoria-convert --help)"},
     {"--arrangement for extract-palette", {"extract-palette", "--arrangement", "rows", "target.bin", "x.gcb"}, 2,

@@ -78,6 +78,43 @@ TEST(StartArguments, FilesAndTheUserFolderOption)
     }
 }
 
+// --layout and the options that go with it: the range they ask for, by
+// default the tiles of the arrangement's whole sprites that fit a bank.
+TEST(StartArguments, TilesOfAFileInTheirArrangement)
+{
+    using formats::TileLayout;
+    const QString here = QDir::currentPath();
+    const struct {
+        QStringList arguments;
+        TileLayout layout;
+        const char* arrangement;  // its name
+        std::uint64_t offset;
+        int tiles;
+        int bank;
+    } cases[] = {
+        {{"--layout", "nes", "g.bin"}, TileLayout::TwoBitPlanes, "rows", 0, 256, 0},
+        {{"--layout=gb", "--offset", "0x10", "--bank=3", "--arrangement", "8X16", "g.bin"}, TileLayout::TwoBitRows, "8x16", 16, 256, 3},
+        {{"--arrangement=sprite:3x2", "--layout", "snes", "g.bin"}, TileLayout::FourBitRows, "sprite:3x2", 0, 240, 0},
+        {{"--layout", "1bpp", "--arrangement", "Sprite:5X3:Columns", "g.bin"}, TileLayout::OneBit, "sprite:5x3:columns", 0, 225, 0},
+        {{"--layout", "1bpp", "--arrangement", "sprite:5x3:columns", "--tiles", "100", "g.bin"}, TileLayout::OneBit,
+         "sprite:5x3:columns", 0, 100, 0},
+        {{"--tiles=0x20", "--layout", "gba", "--arrangement", "sprite:8x8", "g.bin"}, TileLayout::FourBitLowFirst, "sprite:8x8", 0, 32, 0},
+        {{"--layout", "nes", "--arrangement", "sprite:2x2", "--tiles", "7", "g.bin"}, TileLayout::TwoBitPlanes, "16x16", 0, 7, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const StartRequest request = ParseStartArguments(c.arguments);
+        ASSERT_TRUE(request.tiles);
+        EXPECT_TRUE(request.files.isEmpty());
+        EXPECT_EQ(request.tiles->path, here + "/g.bin");
+        EXPECT_EQ(request.tiles->layout, c.layout);
+        EXPECT_EQ(formats::ArrangementName(request.tiles->arrangement), std::string(c.arrangement));
+        EXPECT_EQ(request.tiles->offset, c.offset);
+        EXPECT_EQ(request.tiles->tiles, c.tiles);
+        EXPECT_EQ(request.tiles->bank, c.bank);
+    }
+}
+
 TEST(UserFolder, FilledWithTheMissingSamplesOnlyAndEntered)
 {
     QTemporaryDir scratch;
@@ -387,6 +424,52 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(program.readAllStandardError(), QByteArray(start.line));
+    }
+}
+
+// The tile options are checked before any window, with the converter's
+// refusals: a bad arrangement, a count outside 1-256 or past the tiles the
+// arrangement's sprites place in a bank, and options without --layout.
+TEST(CommandLine, TileOptionsAreRefusedBeforeAnyWindow)
+{
+    const std::string forms = "(rows, 8x16, 16x16, sprite:WxH, sprite:WxH:columns)";
+    const struct {
+        std::vector<const char*> arguments;
+        std::string refusal;  // "" when the program is to start
+    } cases[] = {
+        {{"--layout", "nes", "--arrangement", "sprite:3x2", "--tiles", "240", "g.bin"}, ""},
+        {{"--tiles", "225", "--layout", "nes", "--arrangement=SPRITE:5x3:columns", "g.bin"}, ""},
+        {{"--layout", "nes", "--arrangement", "sprite:3x2", "--tiles", "241", "g.bin"},
+         "--tiles 241 is more than the 240 tiles sprite:3x2 places in a bank"},
+        {{"--tiles=226", "--layout", "nes", "--arrangement", "sprite:5x3:columns", "g.bin"},
+         "--tiles 226 is more than the 225 tiles sprite:5x3:columns places in a bank"},
+        {{"--layout", "nes", "--tiles", "257", "g.bin"}, "--tiles takes 1 to 256 tiles, not '257'"},
+        {{"--layout", "nes", "--tiles=0", "g.bin"}, "--tiles takes 1 to 256 tiles, not '0'"},
+        {{"--layout", "nes", "--tiles", "many", "g.bin"}, "--tiles takes 1 to 256 tiles, not 'many'"},
+        {{"--layout", "nes", "--arrangement", "sprite:9x1", "g.bin"},
+         "arrangement 'sprite:9x1': a sprite is 1 to 8 tiles wide and 1 to 8 high"},
+        {{"--layout", "nes", "--arrangement", "sprite:0x2", "g.bin"},
+         "arrangement 'sprite:0x2': a sprite is 1 to 8 tiles wide and 1 to 8 high"},
+        {{"--layout", "nes", "--arrangement", "sprite:3x", "g.bin"},
+         "arrangement 'sprite:3x': sprite:WxH takes a width and a height in tiles, as sprite:3x2"},
+        {{"--layout", "nes", "--arrangement=sprite:3x2:diagonal", "g.bin"},
+         "arrangement 'sprite:3x2:diagonal': only :columns may follow sprite:WxH"},
+        {{"--layout", "nes", "--arrangement", "diagonal", "g.bin"}, "unknown arrangement 'diagonal' " + forms},
+        {{"--arrangement", "8x16", "g.bin"}, "--offset, --bank, --arrangement and --tiles go with --layout"},
+        {{"--tiles", "5", "g.bin"}, "--offset, --bank, --arrangement and --tiles go with --layout"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"pixoria"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        testing::internal::CaptureStderr();
+        const std::optional<int> status = AnswerCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.refusal.empty()) {
+            EXPECT_EQ(status, std::nullopt) << err;
+            continue;
+        }
+        EXPECT_EQ(status, 2) << c.refusal;
+        EXPECT_EQ(err, "pixoria: " + c.refusal + "\nTry 'pixoria --help' for more information.\n");
     }
 }
 

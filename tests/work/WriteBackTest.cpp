@@ -1,6 +1,7 @@
 // Writing back the banks and colour words taken from a file's range, as an
 // operation on the work without windows: which tiles are written, the
-// questions and what each answer does, and colour words' bit 15.
+// questions and what each answer does, and colour words' bits that are the
+// file's.
 
 #include "CanvasFixture.h"
 #include "formats/TileArrangement.h"
@@ -9,6 +10,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -212,6 +214,46 @@ TEST_F(WriteBack, ColourWordsKeepBit15)
     expected[3] = 0xFF;
     EXPECT_EQ(ReadGame(), expected);
     EXPECT_FALSE(PaletteUnsaved());
+}
+
+// Colour words of other consoles go back in their own format: the entry
+// drawn becomes its word (each channel's top bits, as SAVE keeps them) with
+// the file's bits kept, and an entry left alone keeps its word, also where
+// another word shows the same colour (the NES's blacks).
+TEST_F(WriteBack, ColourWordsGoBackInTheirFormat)
+{
+    const struct {
+        formats::ColourWordFormat format;
+        Bytes words;  // entries 10 and 11
+        std::uint32_t shown[2];
+        std::uint32_t drawn;  // entry 11's new colour
+        Bytes written;
+    } cases[] = {
+        // Big-endian 0000BBB0GGG0RRR0, the other bits the file's: red 0x3F
+        // keeps its top bits 001, green 0xE0 its 111.
+        {formats::ColourWordFormat::Genesis, {0xF0, 0x00, 0xF1, 0x11}, {0, 0}, 0x00E03F, {0xF0, 0x00, 0xF1, 0xF3}},
+        // A byte of the master palette; 0x0F and 0x0D are both black, and
+        // 0x16 (F83800) is the nearest to pure red.
+        {formats::ColourWordFormat::Nes, {0xCF, 0x40}, {0x000000, 0x7C7C7C}, 0x0000FF, {0xCF, 0x56}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(formats::ColourWordInfo(c.format).name);
+        Bytes game(64, 0xA5);
+        std::copy(c.words.begin(), c.words.end(), game.begin() + 8);
+        WriteGame(game);
+        tileSources.palette = {PaletteSource{path, 8, 10, 2, c.words, {}, c.format}};
+        ColorTable[10] = c.shown[0];
+        ColorTable[11] = c.shown[1];
+        ResetHistory();
+        ColorTable[11] = c.drawn;
+        const WriteBackReport report = WriteBackRanges(questions);
+        ASSERT_EQ(report.written.size(), 1u);
+        EXPECT_EQ(report.written[0].units, 1);
+        Bytes expected = game;
+        std::copy(c.written.begin(), c.written.end(), expected.begin() + 8);
+        EXPECT_EQ(ReadGame(), expected);
+        EXPECT_FALSE(PaletteUnsaved());
+    }
 }
 
 // Palette entries taken from several places of one file keep each its
