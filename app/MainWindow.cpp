@@ -280,7 +280,7 @@ void MainWindow::closeByKey()
 // Tiles of any file at an offset, and writing them back into their range.
 void MainWindow::openTilesByKey()
 {
-    ShowOpenTilesWindow();
+    TheOpenTilesWindow().ShowForCurrentBank();
 }
 
 void MainWindow::writeBackByKey()

@@ -29,6 +29,15 @@ public:
     // of their extension; the name need not exist. The save dialogs ask before
     // a chosen file is replaced.
     virtual QString AskOpenFileName(const QString& filter) = 0;
+    // The open dialog with entries "description (patterns)", the first shown
+    // first, starting in `folder` (empty: where the last dialog was). A
+    // responder without entries or folders asks for any file.
+    virtual QString AskOpenFileNameIn(const QStringList& filters, const QString& folder)
+    {
+        (void)filters;
+        (void)folder;
+        return AskOpenFileName(QStringLiteral("*"));
+    }
     virtual QString AskSaveFileName(const QString& filter) = 0;
     // The picture save dialog: `filters` are its entries "description
     // (patterns)" in order, `selected` the entry shown first.

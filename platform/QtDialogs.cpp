@@ -219,6 +219,12 @@ QString QtDialogs::AskOpenFileName(const QString& filter)
     return RunFileDialog(folder, QFileDialog::AcceptOpen, {filter}, 0);
 }
 
+QString QtDialogs::AskOpenFileNameIn(const QStringList& filters, const QString& start)
+{
+    if (!start.isEmpty()) folder = start;
+    return RunFileDialog(folder, QFileDialog::AcceptOpen, filters, 0);
+}
+
 QString QtDialogs::AskSaveFileName(const QString& filter)
 {
     return RunFileDialog(folder, QFileDialog::AcceptSave, {filter}, 0);

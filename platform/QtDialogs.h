@@ -12,6 +12,7 @@ public:
     bool AskYesNo(const QString& text) override;
     int AskChoice(const QString& text, const QStringList& buttons) override;
     QString AskOpenFileName(const QString& filter) override;
+    QString AskOpenFileNameIn(const QStringList& filters, const QString& folder) override;
     QString AskSaveFileName(const QString& filter) override;
     QString AskSavePictureFileName(const QStringList& filters, int selected) override;
 

@@ -611,10 +611,6 @@ Open this address in a browser:
         <translation>Left/Right 1 byte, Up/Down 1 tile, PageUp/PageDown 16 tiles, Ctrl+PageUp/PageDown 256 tiles</translation>
     </message>
     <message>
-        <source>色（15 ビットの色の並び）</source>
-        <translation>Colours (15-bit colour words)</translation>
-    </message>
-    <message>
         <source>パレットに読み込む</source>
         <translation>Take into the palette</translation>
     </message>
@@ -653,6 +649,74 @@ Open this address in a browser:
     <message>
         <source>位置は 10 進数か 0x で始まる 16 進数で入力してください。</source>
         <translation>Type the offset in decimal, or in hexadecimal after 0x.</translation>
+    </message>
+    <message>
+        <source>sprite:WxH（W と H はタイル数 1-8）、列の順なら sprite:WxH:columns と入力もできます</source>
+        <translation>You can also type sprite:WxH (W and H in tiles, 1-8), or sprite:WxH:columns for column order</translation>
+    </message>
+    <message>
+        <source>ファイルの色</source>
+        <translation>File&apos;s colours</translation>
+    </message>
+    <message>
+        <source>行 </source>
+        <translation>Row </translation>
+    </message>
+    <message>
+        <source>2 ビットと 4 ビットのタイルが使うファイルの色の行（4 色か 16 色ずつ）</source>
+        <translation>The row of the file&apos;s colours that 2-bit and 4-bit tiles use (4 or 16 colours each)</translation>
+    </message>
+    <message>
+        <source>ウィンドウに合わせる</source>
+        <translation>Fit the window</translation>
+    </message>
+    <message>
+        <source>グリッド</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>拡大</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>ファイル全体（1 マスに 1 タイルずつ抜き出し）。クリックかドラッグでその位置へ</source>
+        <translation>The whole file (one sampled tile a cell). Click or drag to go there</translation>
+    </message>
+    <message>
+        <source>いまの位置のまわりのタイル。クリックかドラッグでその位置へ</source>
+        <translation>The tiles around the current place. Click or drag to go there</translation>
+    </message>
+    <message>
+        <source>←→ 1 バイト&#x3000;↑↓ 1 色&#x3000;PageUp/PageDown 16 色</source>
+        <translation>←→ 1 byte   ↑↓ 1 colour   PageUp/PageDown 16 colours</translation>
+    </message>
+    <message>
+        <source>しおりを追加 (Ctrl+B)</source>
+        <translation>Add bookmark (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>しおり</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>ゲームのイメージ</source>
+        <translation>Game images</translation>
+    </message>
+    <message>
+        <source>バイナリ</source>
+        <translation>Binary files</translation>
+    </message>
+    <message>
+        <source>すべてのファイル</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>タイル 0x%1&#x3000;位置 0x%2</source>
+        <translation>Tile 0x%1   offset 0x%2</translation>
+    </message>
+    <message>
+        <source>色の並び</source>
+        <translation>Colour words</translation>
     </message>
 </context>
 <context>

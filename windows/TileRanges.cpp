@@ -277,16 +277,107 @@ int TileRangeFile::DecodeTiles(const TileRangeRequest& request, BankImage& pixel
     return tiles;
 }
 
-std::vector<std::uint32_t> TileRangeFile::ReadColours(std::uint64_t offset, int count, std::vector<std::uint8_t>* bytes) const
+std::vector<std::uint32_t> TileRangeFile::ReadColours(std::uint64_t offset, int count, std::vector<std::uint8_t>* bytes,
+                                                      formats::ColourWordFormat format) const
 {
-    if (!ok() || offset >= size()) return {};
-    const int held = static_cast<int>(std::min<std::uint64_t>((size() - offset) / 2, static_cast<std::uint64_t>(count)));
-    std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(held));
+    if (!ok() || offset >= size() || count <= 0) return {};
+    const std::size_t wordBytes = formats::ColourWordInfo(format).bytes;
+    const int held = static_cast<int>(std::min<std::uint64_t>((size() - offset) / wordBytes, static_cast<std::uint64_t>(count)));
+    std::vector<std::uint8_t> words(wordBytes * static_cast<std::size_t>(held));
     if (held == 0 || !reader_->ReadAt(offset, words.data(), words.size())) return {};
     bytesRead_ += words.size();
-    std::vector<std::uint32_t> colours = formats::ColoursFromWords(words, offset).colours;
+    std::vector<std::uint32_t> colours = formats::ColoursFromWords(words, offset, format).colours;
     if (bytes) *bytes = std::move(words);
     return colours;
+}
+
+namespace {
+
+// `tiles` tiles of `bytes` into `pixels`, 16 to a row of 128 bytes, as many
+// rows as they fill: the codec takes a bank's 256 at a time.
+void DecodeBanksOfTiles(formats::TileLayout layout, std::span<const std::uint8_t> bytes, std::size_t tiles,
+                        std::span<std::uint8_t> pixels)
+{
+    const std::size_t one = formats::TileRangeBytes(layout, 1);
+    for (std::size_t first = 0; first < tiles; first += formats::kBankTiles) {
+        const std::size_t count = std::min<std::size_t>(tiles - first, formats::kBankTiles);
+        formats::DecodeTiles(layout, bytes.subspan(first * one, count * one), static_cast<int>(count),
+                             pixels.data() + first / formats::kBankTiles * kBankSide * kBankSide, kBankSide);
+    }
+}
+
+}  // namespace
+
+void TileRangeFile::DecodeSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets,
+                                       std::span<std::uint8_t> pixels) const
+{
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    const std::size_t one = formats::TileRangeBytes(layout, 1);
+    const std::size_t count = std::min(offsets.size(), pixels.size() / (formats::kTileSide * formats::kTileSide));
+    if (!ok() || count == 0) return;
+    // The sampled tiles side by side in one buffer, decoded in one call.
+    std::vector<std::uint8_t> bytes(one * count);
+    std::size_t held = 0;
+    for (; held < count; ++held) {
+        const std::uint64_t at = offsets[held];
+        if (at > size() || size() - at < one || !reader_->ReadAt(at, bytes.data() + held * one, one)) break;
+    }
+    bytesRead_ += held * one;
+    DecodeBanksOfTiles(layout, std::span<const std::uint8_t>(bytes.data(), held * one), held, pixels);
+}
+
+void TileRangeFile::DecodeTilesInRow(formats::TileLayout layout, std::uint64_t offset, int count,
+                                     std::span<std::uint8_t> pixels) const
+{
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    const std::size_t one = formats::TileRangeBytes(layout, 1);
+    const auto room = static_cast<int>(pixels.size() / (formats::kTileSide * formats::kTileSide));
+    if (!ok() || offset >= size()) return;
+    const auto held = static_cast<int>(std::min<std::uint64_t>((size() - offset) / one, static_cast<std::uint64_t>(std::min(count, room))));
+    if (held <= 0) return;
+    std::vector<std::uint8_t> bytes(one * static_cast<std::size_t>(held));
+    if (!reader_->ReadAt(offset, bytes.data(), bytes.size())) return;
+    bytesRead_ += bytes.size();
+    DecodeBanksOfTiles(layout, bytes, static_cast<std::size_t>(held), pixels);
+}
+
+std::uint64_t OverviewPlan::TileOfCell(int cell) const
+{
+    const auto c = static_cast<std::uint64_t>(std::max(cell, 0));
+    if (tiles <= static_cast<std::uint64_t>(cells)) return c;
+    // cells is at most a few thousand and tiles below 2^61, so c * tiles
+    // does not overflow for any file this side of an exabyte; beyond that
+    // the division goes first.
+    return tiles < (std::uint64_t{1} << 50) ? c * tiles / static_cast<std::uint64_t>(cells)
+                                            : c * (tiles / static_cast<std::uint64_t>(cells));
+}
+
+int OverviewPlan::used() const
+{
+    return static_cast<int>(std::min<std::uint64_t>(tiles, static_cast<std::uint64_t>(cells)));
+}
+
+int OverviewPlan::CellOf(std::uint64_t offset) const
+{
+    if (used() == 0 || offset < phase) return 0;
+    const std::uint64_t tile = (offset - phase) / tileBytes;
+    int cell = tiles <= static_cast<std::uint64_t>(cells)
+                   ? static_cast<int>(std::min<std::uint64_t>(tile, static_cast<std::uint64_t>(used() - 1)))
+                   : static_cast<int>(std::min<std::uint64_t>(tile * static_cast<std::uint64_t>(cells) / tiles,
+                                                              static_cast<std::uint64_t>(cells - 1)));
+    while (cell + 1 < used() && TileOfCell(cell + 1) <= tile) ++cell;
+    while (cell > 0 && TileOfCell(cell) > tile) --cell;
+    return cell;
+}
+
+OverviewPlan PlanOverview(formats::TileLayout layout, std::uint64_t fileSize, std::uint64_t offset, int cells)
+{
+    OverviewPlan plan;
+    plan.tileBytes = std::max<std::uint64_t>(formats::TileRangeBytes(layout, 1), 1);
+    plan.phase = offset % plan.tileBytes;
+    plan.tiles = fileSize > plan.phase ? (fileSize - plan.phase) / plan.tileBytes : 0;
+    plan.cells = std::max(cells, 0);
+    return plan;
 }
 
 std::uint64_t LastTileOffset(formats::TileLayout layout, std::uint64_t fileSize)
@@ -345,7 +436,8 @@ bool TakeColourWords(const ColourWordsRequest& request)
     incoming.tried = TriedKind::Palette;
     const int room = 256 - std::clamp(request.first, 0, 255);
     std::vector<std::uint8_t> bytes;
-    const std::vector<std::uint32_t> colours = file.ReadColours(request.offset, std::min(request.count, room), &bytes);
+    const std::vector<std::uint32_t> colours =
+        file.ReadColours(request.offset, std::min(request.count, room), &bytes, request.format);
     if (colours.empty()) {
         incoming.refusal = file.ok() ? Text(QT_TRANSLATE_NOOP("TileRanges", "この位置から後には、色が 1 つ分もありません。"))
                                      : file.error();
@@ -357,8 +449,8 @@ bool TakeColourWords(const ColourWordsRequest& request)
         incoming.colours[static_cast<std::size_t>(first) + i] = colours[i];
         incoming.setsColour.set(static_cast<std::size_t>(first) + i);
     }
-    incoming.paletteSource =
-        PaletteSource{Local(request.path), request.offset, first, static_cast<int>(colours.size()), std::move(bytes), file.seen()};
+    incoming.paletteSource = PaletteSource{Local(request.path), request.offset, first, static_cast<int>(colours.size()),
+                                           std::move(bytes), file.seen(), request.format};
     return TakeIncomingFiles(std::span(&incoming, 1));
 }
 

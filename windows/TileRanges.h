@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct TileRangeRequest {
@@ -31,6 +32,7 @@ struct ColourWordsRequest {
     std::uint64_t offset = 0;
     int first = 0;   // palette entry of the first word
     int count = 16;  // fewer when the file ends first
+    formats::ColourWordFormat format = formats::ColourWordFormat::Bgr15;
 };
 
 using BankImage = std::array<std::uint8_t, 128 * 128>;
@@ -61,7 +63,16 @@ public:
                     std::vector<std::uint8_t>* bytes = nullptr) const;
     // The colours (0x00BBGGRR) of the words from the offset, at most `count`;
     // `bytes`, when given, takes the words' bytes.
-    std::vector<std::uint32_t> ReadColours(std::uint64_t offset, int count, std::vector<std::uint8_t>* bytes = nullptr) const;
+    std::vector<std::uint32_t> ReadColours(std::uint64_t offset, int count, std::vector<std::uint8_t>* bytes = nullptr,
+                                           formats::ColourWordFormat format = formats::ColourWordFormat::Bgr15) const;
+
+    // One tile of the layout at each of `offsets`, decoded 16 to a row into
+    // `pixels` (128 bytes a row, 8 rows a row of tiles); a tile the file
+    // does not hold whole stays 0. For the overview of the whole file.
+    void DecodeSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets,
+                            std::span<std::uint8_t> pixels) const;
+    // The same for `count` tiles one after another from `offset`, read in one go.
+    void DecodeTilesInRow(formats::TileLayout layout, std::uint64_t offset, int count, std::span<std::uint8_t> pixels) const;
 
     // Bytes read since the file was opened (for the benchmark's check).
     std::uint64_t bytesRead() const { return bytesRead_; }
@@ -71,6 +82,25 @@ private:
     std::unique_ptr<files::PartReader> reader_;
     mutable std::uint64_t bytesRead_ = 0;
 };
+
+// How an overview of `cells` cells shows a file: cell c shows the tile at
+// CellOffset(c), the tiles spread evenly over the file and in step with the
+// offset the preview stands at (its place within a tile), so a block at an
+// odd offset shows whole. With no more tiles than cells, one tile a cell.
+struct OverviewPlan {
+    std::uint64_t phase = 0;   // the offset's place within a tile
+    std::uint64_t tiles = 0;   // whole tiles the file holds from `phase`
+    std::uint64_t tileBytes = 1;
+    int cells = 0;
+
+    std::uint64_t TileOfCell(int cell) const;
+    std::uint64_t CellOffset(int cell) const { return phase + TileOfCell(cell) * tileBytes; }
+    // The cell that shows the tile at or just before `offset`.
+    int CellOf(std::uint64_t offset) const;
+    // The cells in use (fewer than `cells` for a small file).
+    int used() const;
+};
+OverviewPlan PlanOverview(formats::TileLayout layout, std::uint64_t fileSize, std::uint64_t offset, int cells);
 
 // The largest offset at which the file still holds one whole tile of the
 // layout (a whole bank for cbb); 0 for a smaller file.

@@ -11,7 +11,12 @@
 #include "work/TileSources.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -187,6 +192,116 @@ TEST_F(OpenTiles, KeysStepTheOffsetAndStopAtTheEnds)
     QTest::keyClicks(window->offsetEdit, QStringLiteral("0x200"));
     EXPECT_EQ(window->Request().offset, 0x200u);
     EXPECT_EQ(window->previewTiles(), 256);
+}
+
+// The overview of the whole file: the tile a cell shows is the file's tile
+// at the offset a click there moves to, in step with the preview's place
+// within a tile, for small and large files and every kind of tile.
+TEST_F(OpenTiles, TheOverviewShowsAndPicksTheFilesTiles)
+{
+    std::mt19937 random(5);
+    const struct {
+        std::size_t size;
+        TileLayout layout;
+        std::uint64_t offset;
+    } cases[] = {
+        {100, TileLayout::OneBit, 3},             // fewer tiles than cells
+        {70001, TileLayout::TwoBitPlanes, 5},     // an odd place within a tile
+        {300000, TileLayout::FourBitRows, 64},    // many tiles a cell
+        {1 << 20, TileLayout::EightBit, 0x12345}, // 8 bits a pixel, far in
+    };
+    window->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + formats::LayoutInfo(c.layout).name);
+        Bytes game(c.size);
+        for (auto& b : game) b = static_cast<std::uint8_t>(random());
+        const QString path = MakeFile(QStringLiteral("overview.bin"), game);
+        window->Open({path, c.layout, TileArrangement::Rows, c.offset, 256, 0});
+        const std::size_t tileBytes = formats::TileRangeBytes(c.layout, 1);
+        const OverviewPlan plan = PlanOverview(c.layout, c.size, c.offset, window->overview->cells());
+        ASSERT_GT(plan.used(), 0);
+        for (int cell : {0, 1, plan.used() / 2, plan.used() - 1}) {
+            const QImage& shown = window->overview->image();
+            const std::uint64_t at = plan.CellOffset(cell);
+            ASSERT_LE(at + tileBytes, c.size) << "a cell shows a whole tile";
+            EXPECT_EQ(at % tileBytes, c.offset % tileBytes) << "in step with the preview";
+            EXPECT_EQ(plan.CellOf(at), cell);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    ASSERT_EQ(shown.pixelIndex(8 * (cell % 16) + x, 8 * (cell / 16) + y),
+                              LayoutPixel(c.layout, game, at, 0, x, y))
+                        << "cell " << cell << " x " << x << " y " << y;
+            // A click on the cell moves the offset to the tile it shows.
+            QTest::mouseClick(window->overview, Qt::LeftButton, {}, QPoint(1 + 8 * (cell % 16) + 4, 1 + 8 * (cell / 16) + 4));
+            EXPECT_EQ(window->Request().offset, at) << "cell " << cell;
+        }
+        // The close view starts a quarter of its tiles before the offset, and
+        // a click on its first tile goes there.
+        QTest::mouseClick(window->closeView, Qt::LeftButton, {}, QPoint(5, 5));
+        const std::uint64_t before = window->Request().offset;
+        EXPECT_EQ(before % tileBytes, c.offset % tileBytes);
+    }
+}
+
+// The colour words' offset steps by a byte, a colour and 16 colours with
+// its hex read-out, and the strip shows every colour asked for.
+TEST_F(OpenTiles, ColourKeysStepTheColourOffset)
+{
+    Bytes words(1024);
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint8_t>(i * 7);
+    const QString path = MakeFile(QStringLiteral("colours.bin"), words);
+    window->Open({path, TileLayout::TwoBitPlanes, TileArrangement::Rows, 0, 256, 0});
+    window->show();
+    window->coloursBox->setValue(256);
+    EXPECT_EQ(window->strip->colours().size(), 256u);
+    EXPECT_EQ(window->strip->height(), 16 * 16 + 2) << "16 rows of 16";
+    const struct {
+        Qt::Key key;
+        std::uint64_t offset;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 3}, {Qt::Key_PageDown, 35}, {Qt::Key_Up, 33},
+                 {Qt::Key_PageUp, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0}, {Qt::Key_Up, 0}};
+    for (const auto& step : steps) {
+        QTest::keyClick(window->strip, step.key);
+        EXPECT_EQ(ParseOffset(window->wordsOffsetEdit->text()), step.offset) << "key " << step.key;
+        EXPECT_EQ(window->wordsOffsetHex->text(), QStringLiteral("0x%1").arg(step.offset, 0, 16));
+    }
+    // The strip's first colour is the word at the offset.
+    QTest::keyClick(window->strip, Qt::Key_Down);
+    const std::uint16_t word = static_cast<std::uint16_t>(words[2] | words[3] << 8);
+    const std::uint32_t first = window->strip->colours().front();
+    EXPECT_EQ(first & 0xF8, static_cast<std::uint32_t>((word & 0x1F) << 3));
+}
+
+// A bookmark added with one key is kept with the file's path in the
+// settings: a window made anew (a restart) lists it, and choosing it brings
+// back its offset, layout and colour offset. Another file has none.
+TEST_F(OpenTiles, BookmarksOutliveTheWindow)
+{
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    const QString path = MakeFile(QStringLiteral("marked.bin"), Bytes(50000, 0x33));
+    const QString other = MakeFile(QStringLiteral("other.bin"), Bytes(5000, 0x44));
+    window->Open({path, TileLayout::FourBitRows, TileArrangement::Sprites8x16, 0x1230, 256, 0});
+    window->wordsOffsetEdit->setText(QStringLiteral("0x40"));
+    window->show();
+    QTest::keyClick(window->preview, Qt::Key_B, Qt::ControlModifier);
+    window->Open({path, TileLayout::OneBit, TileArrangement::Rows, 7, 256, 0});
+    QTest::keyClick(window->offsetEdit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(window->preview, Qt::Key_B, Qt::ControlModifier);  // the same place once only
+    ASSERT_EQ(BookmarksOf(QFileInfo(path).absoluteFilePath()).size(), 2);
+
+    window = std::make_unique<OpenTilesWindow>();
+    window->Open({path, TileLayout::TwoBitPlanes, TileArrangement::Rows, 0, 256, 0});
+    ASSERT_EQ(window->bookmarkBox->count(), 2);
+    emit window->bookmarkBox->activated(0);
+    EXPECT_EQ(window->Request().offset, 0x1230u);
+    EXPECT_EQ(window->Request().layout, TileLayout::FourBitRows);
+    EXPECT_EQ(window->Request().arrangement, TileArrangement::Sprites8x16);
+    EXPECT_EQ(ParseOffset(window->wordsOffsetEdit->text()), 0x40u);
+    window->Open({other, TileLayout::TwoBitPlanes, TileArrangement::Rows, 0, 256, 0});
+    EXPECT_EQ(window->bookmarkBox->count(), 0);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 // Write-back changes only the bytes of the drawn tiles, clears the mark
