@@ -395,12 +395,21 @@ OpenTilesWindow::OpenTilesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     right->addWidget(keys);
     right->addWidget(statusLabel);
     right->addWidget(sourceLabel);
+    // The file's pictures first: where the window narrows, the fields scroll out of view first.
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
     columns->addLayout(strips);
     columns->addLayout(right, 1);
+    columns->addLayout(left);
+    // On a small screen the window narrows beside the main window and its
+    // fields scroll; the buttons stay in view.
+    content_ = new QWidget;
+    content_->setLayout(columns);
+    auto* contentScroll = new QScrollArea;
+    contentScroll->setWidget(content_);
+    contentScroll->setWidgetResizable(true);
+    contentScroll->setFrameShape(QFrame::NoFrame);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(columns);
+    all->addWidget(contentScroll, 1);
     all->addLayout(buttons);
 
     using platform::Reported;
@@ -462,6 +471,15 @@ OpenTilesWindow::OpenTilesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 }
 
 OpenTilesWindow::~OpenTilesWindow() = default;
+
+QSize OpenTilesWindow::sizeHint() const
+{
+    // All of the fields in view, where the screen has room (the scroll area
+    // alone would ask for less).
+    const QMargins margins = layout()->contentsMargins();
+    const int buttons = takeButton->sizeHint().height() + layout()->spacing();
+    return content_->sizeHint() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom() + buttons);
+}
 
 std::uint64_t OpenTilesWindow::offset() const
 {
@@ -599,15 +617,13 @@ QList<QRgb> OpenTilesWindow::shownColours(int bits) const
 
 void OpenTilesWindow::refreshOverview(const TileRangeRequest& request, const QList<QRgb>& colours)
 {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(overview->image().width()) * overview->image().height());
     const bool shown = file_ && file_->ok() && request.layout != formats::TileLayout::Cbb;
     overviewPlan_ = shown ? PlanOverview(request.layout, file_->size(), request.offset, overview->cells()) : OverviewPlan{};
-    if (shown) {
-        std::vector<std::uint64_t> offsets(static_cast<std::size_t>(overviewPlan_.used()));
-        for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = overviewPlan_.CellOffset(static_cast<int>(c));
-        file_->DecodeSampledTiles(request.layout, offsets, pixels);
-    }
-    overview->Show(pixels, colours);
+    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(overviewPlan_.used()));
+    for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = overviewPlan_.CellOffset(static_cast<int>(c));
+    const std::vector<std::uint8_t> samples = shown ? file_->ReadSampledTiles(request.layout, offsets) : std::vector<std::uint8_t>{};
+    DecodeTilesSideBySide(request.layout, samples, overview->pixels());
+    overview->ShowOwnPixels(colours);
 }
 
 void OpenTilesWindow::refreshCloseView(const TileRangeRequest& request, const QList<QRgb>& colours)
@@ -971,7 +987,7 @@ void OpenTilesWindow::ShowForCurrentBank()
 
 void PlaceBesideMainWindow(QWidget& window)
 {
-    window.adjustSize();
+    window.resize(window.sizeHint());
     QWidget* main = mainWindowParts.form;
     if (!main) {
         platform::MoveInsideScreen(window, QPoint(0, 0));
@@ -995,6 +1011,7 @@ void PlaceBesideMainWindow(QWidget& window)
     }
     // What room is left the window makes do with; its preview scrolls.
     const int width = std::max(window.minimumSizeHint().width(), std::min(window.width(), room - kGap - kFrame));
+    // Its height fits the screen too.
     const int height = std::min(window.height(), screen.height() - 40);
     window.resize(width, height);
     platform::MoveInsideScreen(window, mainFrame.topRight() + QPoint(kGap, 0));

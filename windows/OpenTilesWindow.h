@@ -120,6 +120,7 @@ class OpenTilesWindow : public QWidget {
 public:
     explicit OpenTilesWindow(QWidget* parent = nullptr);
     ~OpenTilesWindow() override;
+    QSize sizeHint() const override;
 
     // Fills the fields from `request` and shows its range.
     void Open(const TileRangeRequest& request);
@@ -213,6 +214,7 @@ private:
     int previewTiles_ = 0;
     OverviewPlan overviewPlan_{};
     std::uint64_t closeViewStart_ = 0;
+    QWidget* content_ = nullptr;  // everything but the buttons, in a scroll area
     int fileSerial_ = 0;      // counts the files opened
     int overviewSerial_ = 0;  // the one the overview shows
     QTimer overviewTimer_;                         // samples the file anew after byte steps

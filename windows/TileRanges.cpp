@@ -291,14 +291,13 @@ std::vector<std::uint32_t> TileRangeFile::ReadColours(std::uint64_t offset, int 
     return colours;
 }
 
-namespace {
-
-// `tiles` tiles of `bytes` into `pixels`, 16 to a row of 128 bytes, as many
-// rows as they fill: the codec takes a bank's 256 at a time.
-void DecodeBanksOfTiles(formats::TileLayout layout, std::span<const std::uint8_t> bytes, std::size_t tiles,
-                        std::span<std::uint8_t> pixels)
+void DecodeTilesSideBySide(formats::TileLayout layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> pixels)
 {
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
     const std::size_t one = formats::TileRangeBytes(layout, 1);
+    const std::size_t tiles =
+        std::min(bytes.size() / one, pixels.size() / (formats::kTileSide * formats::kTileSide));
+    // The codec takes a bank's 256 tiles at a time.
     for (std::size_t first = 0; first < tiles; first += formats::kBankTiles) {
         const std::size_t count = std::min<std::size_t>(tiles - first, formats::kBankTiles);
         formats::DecodeTiles(layout, bytes.subspan(first * one, count * one), static_cast<int>(count),
@@ -306,39 +305,39 @@ void DecodeBanksOfTiles(formats::TileLayout layout, std::span<const std::uint8_t
     }
 }
 
-}  // namespace
-
-void TileRangeFile::DecodeSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets,
-                                       std::span<std::uint8_t> pixels) const
+std::vector<std::uint8_t> TileRangeFile::ReadSampledTiles(formats::TileLayout layout,
+                                                          std::span<const std::uint64_t> offsets) const
 {
-    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
     const std::size_t one = formats::TileRangeBytes(layout, 1);
-    const std::size_t count = std::min(offsets.size(), pixels.size() / (formats::kTileSide * formats::kTileSide));
-    if (!ok() || count == 0) return;
-    // The sampled tiles side by side in one buffer, decoded in one call.
-    std::vector<std::uint8_t> bytes(one * count);
+    std::vector<std::uint8_t> bytes(one * offsets.size());
     std::size_t held = 0;
-    for (; held < count; ++held) {
+    for (; ok() && held < offsets.size(); ++held) {
         const std::uint64_t at = offsets[held];
         if (at > size() || size() - at < one || !reader_->ReadAt(at, bytes.data() + held * one, one)) break;
     }
     bytesRead_ += held * one;
-    DecodeBanksOfTiles(layout, std::span<const std::uint8_t>(bytes.data(), held * one), held, pixels);
+    bytes.resize(held * one);
+    return bytes;
+}
+
+void TileRangeFile::DecodeSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets,
+                                       std::span<std::uint8_t> pixels) const
+{
+    DecodeTilesSideBySide(layout, ReadSampledTiles(layout, offsets), pixels);
 }
 
 void TileRangeFile::DecodeTilesInRow(formats::TileLayout layout, std::uint64_t offset, int count,
                                      std::span<std::uint8_t> pixels) const
 {
-    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
     const std::size_t one = formats::TileRangeBytes(layout, 1);
-    const auto room = static_cast<int>(pixels.size() / (formats::kTileSide * formats::kTileSide));
-    if (!ok() || offset >= size()) return;
-    const auto held = static_cast<int>(std::min<std::uint64_t>((size() - offset) / one, static_cast<std::uint64_t>(std::min(count, room))));
-    if (held <= 0) return;
-    std::vector<std::uint8_t> bytes(one * static_cast<std::size_t>(held));
-    if (!reader_->ReadAt(offset, bytes.data(), bytes.size())) return;
-    bytesRead_ += bytes.size();
-    DecodeBanksOfTiles(layout, bytes, static_cast<std::size_t>(held), pixels);
+    std::vector<std::uint8_t> bytes;
+    if (ok() && offset < size() && count > 0) {
+        const std::uint64_t held = std::min<std::uint64_t>((size() - offset) / one, static_cast<std::uint64_t>(count));
+        bytes.resize(one * held);
+        if (!reader_->ReadAt(offset, bytes.data(), bytes.size())) bytes.clear();
+        bytesRead_ += bytes.size();
+    }
+    DecodeTilesSideBySide(layout, bytes, pixels);
 }
 
 std::uint64_t OverviewPlan::TileOfCell(int cell) const

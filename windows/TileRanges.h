@@ -71,6 +71,8 @@ public:
     // does not hold whole stays 0. For the overview of the whole file.
     void DecodeSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets,
                             std::span<std::uint8_t> pixels) const;
+    // The bytes of those tiles side by side, up to the first the file does not hold whole.
+    std::vector<std::uint8_t> ReadSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets) const;
     // The same for `count` tiles one after another from `offset`, read in one go.
     void DecodeTilesInRow(formats::TileLayout layout, std::uint64_t offset, int count, std::span<std::uint8_t> pixels) const;
 
@@ -82,6 +84,10 @@ private:
     std::unique_ptr<files::PartReader> reader_;
     mutable std::uint64_t bytesRead_ = 0;
 };
+
+// `bytes` of whole tiles side by side, decoded 16 to a row into `pixels`
+// (128 bytes a row) as far as they and the pixels go; the rest stays 0.
+void DecodeTilesSideBySide(formats::TileLayout layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> pixels);
 
 // How an overview of `cells` cells shows a file: cell c shows the tile at
 // CellOffset(c), the tiles spread evenly over the file and in step with the

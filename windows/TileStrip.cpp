@@ -38,6 +38,18 @@ void TileStrip::Show(std::span<const std::uint8_t> pixels, const QList<QRgb>& co
     update();
 }
 
+std::span<std::uint8_t> TileStrip::pixels()
+{
+    // 128 one-byte pixels a row: Qt pads rows to 4 bytes, so the rows lie back to back.
+    return {image_.bits(), static_cast<std::size_t>(image_.sizeInBytes())};
+}
+
+void TileStrip::ShowOwnPixels(const QList<QRgb>& colours)
+{
+    if (image_.colorTable() != colours) image_.setColorTable(colours);
+    update();
+}
+
 void TileStrip::Mark(int first, int last)
 {
     if (first == markFirst_ && last == markLast_) return;
@@ -54,13 +66,18 @@ void TileStrip::paintEvent(QPaintEvent*)
     const int first = std::max(markFirst_, 0);
     const int last = std::min(markLast_, cells() - 1);
     if (first > last) return;
-    // One frame per row of marked cells, in a colour seen on grey and colour alike.
-    painter.setPen(QPen(QColor(255, 64, 64), 1));
+    // The marked cells tinted, and a frame round the rows they take, in a
+    // colour seen on grey and colour alike.
     for (int row = first / kAcross; row <= last / kAcross; ++row) {
         const int from = row == first / kAcross ? first % kAcross : 0;
         const int to = row == last / kAcross ? last % kAcross : kAcross - 1;
-        painter.drawRect(1 + from * kTile, 1 + row * kTile, (to - from + 1) * kTile - 1, kTile - 1);
+        painter.fillRect(1 + from * kTile, 1 + row * kTile, (to - from + 1) * kTile, kTile, QColor(255, 64, 64, 70));
     }
+    const int top = first / kAcross, bottom = last / kAcross;
+    const int left = top == bottom ? first % kAcross : 0;
+    const int right = top == bottom ? last % kAcross : kAcross - 1;
+    painter.setPen(QPen(QColor(255, 64, 64), 1));
+    painter.drawRect(1 + left * kTile, 1 + top * kTile, (right - left + 1) * kTile - 1, (bottom - top + 1) * kTile - 1);
 }
 
 void TileStrip::mousePressEvent(QMouseEvent* event)

@@ -1,8 +1,9 @@
 // The open-tiles window's step through a file: one offset step (read the
 // range, decode it in its layout and arrangement, repaint the preview)
 // against a plain repaint of a bank's preview, in every layout and
-// arrangement; and opening a range of a 64 MiB file, which reads no more
-// than the range.
+// arrangement; opening a range of a 64 MiB file, which reads no more than
+// the range and the strips' tiles; and the overview of a 64 MiB file against
+// decoding the same sampled tiles from memory.
 
 #include "windows/OpenTilesWindow.h"
 #include "work/EditorState.h"
@@ -113,12 +114,76 @@ void BM_OpenRangeOf64MiB(benchmark::State& state)
         most = std::max(most, after - before - (before - look));
     }
     state.counters["bytes_read"] = static_cast<double>(most);
-    // The tiles' 8192 bytes and the colour strip's 32.
-    if (most > 8192 + 32) state.SkipWithError(("read " + std::to_string(most) + " bytes, more than the range").c_str());
+    // The tiles' 8192 bytes, the colour strip's 32, and the two strips' tiles
+    // (768 sampled over the file, 256 around the offset): what the window
+    // shows, whatever the file's size.
+    OpenTilesWindow window;
+    const std::uint64_t strips = static_cast<std::uint64_t>(window.overview->cells() + window.closeView->cells()) * 32;
+    if (most > 8192 + 32 + strips)
+        state.SkipWithError(("read " + std::to_string(most) + " bytes, more than the range and the strips").c_str());
 }
 BENCHMARK(BM_OpenRangeOf64MiB)->Iterations(3);
 
+// The overview of a 64 MiB file drawn: its sampled tiles decoded and shown
+// in the strip. Reading them is apart (BM_OverviewRead64MiB, reported): it
+// is bounded by the strip's cells (BM_OpenRangeOf64MiB), not the file.
+void BM_Overview64MiB(benchmark::State& state)
+{
+    if (!Game().ok) {
+        state.SkipWithError("could not make the game file");
+        return;
+    }
+    const TileRangeFile file(Game().big);
+    OpenTilesWindow window;
+    const int cells = window.overview->cells();
+    const OverviewPlan plan = PlanOverview(formats::TileLayout::FourBitRows, file.size(), 3, cells);
+    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(plan.used()));
+    for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = plan.CellOffset(static_cast<int>(c));
+    const std::vector<std::uint8_t> samples = file.ReadSampledTiles(formats::TileLayout::FourBitRows, offsets);
+    const QList<QRgb> colours = PreviewColours(4, false);
+    for (auto _ : state) {
+        DecodeTilesSideBySide(formats::TileLayout::FourBitRows, samples, window.overview->pixels());
+        window.overview->ShowOwnPixels(colours);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Overview64MiB);
+
+void BM_OverviewRead64MiB(benchmark::State& state)
+{
+    if (!Game().ok) {
+        state.SkipWithError("could not make the game file");
+        return;
+    }
+    const TileRangeFile file(Game().big);
+    OpenTilesWindow window;
+    const OverviewPlan plan = PlanOverview(formats::TileLayout::FourBitRows, file.size(), 3, window.overview->cells());
+    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(plan.used()));
+    for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = plan.CellOffset(static_cast<int>(c));
+    for (auto _ : state) benchmark::DoNotOptimize(file.ReadSampledTiles(formats::TileLayout::FourBitRows, offsets));
+}
+BENCHMARK(BM_OverviewRead64MiB);
+
+// The floor: the same number of tiles decoded by the codec from memory.
+void BM_DecodeSampledTilesInMemory(benchmark::State& state)
+{
+    OpenTilesWindow window;
+    const auto cells = static_cast<std::size_t>(window.overview->cells());
+    std::vector<std::uint8_t> bytes(cells * 32);
+    std::mt19937 random(2);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> pixels(cells * 64);
+    for (auto _ : state) {
+        for (std::size_t first = 0; first < cells; first += 256)
+            formats::DecodeTiles(formats::TileLayout::FourBitRows, std::span(bytes).subspan(first * 32, 256 * 32), 256,
+                                 pixels.data() + first * 64, 128);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_DecodeSampledTilesInMemory);
+
 const int registered = [] {
+    bench::RegisterRatio("BM_Overview64MiB", "BM_DecodeSampledTilesInMemory", 2.0);
     static std::vector<std::string> names;
     names.reserve(64);
     for (const formats::TileLayoutInfo& layout : formats::TileLayouts())
