@@ -96,6 +96,43 @@ void OffsetStep(benchmark::State& state, formats::TileLayout layout, formats::Ti
     if (window.previewTiles() != 256) state.SkipWithError("the step did not show 256 tiles");
 }
 
+// The same step and plain repaint with the preview at each zoom (x1-x8).
+void BM_PlainPreviewRepaintAtZoom(benchmark::State& state)
+{
+    OpenTilesWindow window;
+    window.preview->setZoom(static_cast<int>(state.range(0)));
+    BankImage pixels;
+    std::mt19937 random(4);
+    for (auto& p : pixels) p = static_cast<std::uint8_t>(random() & 15);
+    QImage target(window.preview->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        window.preview->Show(pixels, 4, false);
+        window.preview->render(&target);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainPreviewRepaintAtZoom)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+
+void BM_OffsetStepAtZoom(benchmark::State& state)
+{
+    if (!Game().ok) {
+        state.SkipWithError("could not make the game file");
+        return;
+    }
+    OpenTilesWindow window;
+    window.preview->setZoom(static_cast<int>(state.range(0)));
+    window.Open({Game().path, formats::TileLayout::FourBitRows, formats::TileArrangement::Rows, 1000, 256, 0});
+    QImage target(window.preview->size(), QImage::Format_RGB32);
+    std::int64_t direction = 1;
+    for (auto _ : state) {
+        window.StepOffset(direction * 32);
+        direction = -direction;
+        window.preview->render(&target);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OffsetStepAtZoom)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+
 // Opening a range of a 64 MiB file reads the range alone.
 void BM_OpenRangeOf64MiB(benchmark::State& state)
 {
@@ -184,6 +221,14 @@ BENCHMARK(BM_DecodeSampledTilesInMemory);
 
 const int registered = [] {
     bench::RegisterRatio("BM_Overview64MiB", "BM_DecodeSampledTilesInMemory", 2.0);
+    for (const char* zoom : {"1", "2", "4", "8"}) {
+        static std::vector<std::string> zoomNames;
+        zoomNames.reserve(8);
+        zoomNames.push_back(std::string("BM_OffsetStepAtZoom/") + zoom);
+        const char* step = zoomNames.back().c_str();
+        zoomNames.push_back(std::string("BM_PlainPreviewRepaintAtZoom/") + zoom);
+        bench::RegisterRatio(step, zoomNames.back().c_str(), 1.5);
+    }
     static std::vector<std::string> names;
     names.reserve(64);
     for (const formats::TileLayoutInfo& layout : formats::TileLayouts())
