@@ -49,6 +49,14 @@ QString Text(const char* text)
 }
 
 constexpr int kScale = 2;
+
+// `now` moved by `bytes`, stopping at 0 and at `last`.
+std::uint64_t StepWithin(std::uint64_t now, std::int64_t bytes, std::uint64_t last)
+{
+    const std::uint64_t next = bytes < 0 ? now - std::min(now, static_cast<std::uint64_t>(-bytes))
+                                         : now + static_cast<std::uint64_t>(bytes);
+    return std::min(next, last);
+}
 constexpr int kOverviewRows = 48;    // 768 cells of the whole file
 constexpr int kCloseViewRows = 16;   // 256 tiles around the preview's place
 
@@ -523,12 +531,7 @@ void OpenTilesWindow::StepOffset(std::int64_t bytes)
 {
     const std::uint64_t now = offset();
     const std::uint64_t last = file_ && file_->ok() ? LastTileOffset(Request().layout, file_->size()) : 0;
-    std::uint64_t next = 0;
-    if (bytes < 0)
-        next = now > static_cast<std::uint64_t>(-bytes) ? now - static_cast<std::uint64_t>(-bytes) : 0;
-    else
-        next = std::min(now + static_cast<std::uint64_t>(bytes), last);
-    setOffset(std::min(next, last));
+    setOffset(StepWithin(now, bytes, last));
     refresh();
 }
 
@@ -543,12 +546,7 @@ void OpenTilesWindow::StepColourOffset(std::int64_t bytes)
     const std::uint64_t size = file_ && file_->ok() ? file_->size() : 0;
     const std::uint64_t wordBytes = formats::ColourWordInfo(wordFormat()).bytes;
     const std::uint64_t last = size >= wordBytes ? size - wordBytes : 0;
-    std::uint64_t next = 0;
-    if (bytes < 0)
-        next = now > static_cast<std::uint64_t>(-bytes) ? now - static_cast<std::uint64_t>(-bytes) : 0;
-    else
-        next = std::min(now + static_cast<std::uint64_t>(bytes), last);
-    wordsOffsetEdit->setText(QString::number(next));
+    wordsOffsetEdit->setText(QString::number(StepWithin(now, bytes, last)));
     refreshColours();
     if (fileColoursButton->isChecked()) refresh();
 }
