@@ -783,6 +783,38 @@ void OpenTilesWindow::zoomChosen()
     if (scale > 0) preview->resize(preview->minimumSize());
 }
 
+namespace {
+
+constexpr const char* kLastRangeKey = "openTiles/lastRange";
+
+}  // namespace
+
+std::optional<TileRangeRequest> LastRangeLooked()
+{
+    const QStringList fields = QSettings().value(QLatin1String(kLastRangeKey)).toStringList();
+    if (fields.size() != 5 || fields[0].isEmpty()) return std::nullopt;
+    const auto layout = formats::TileLayoutFromName(fields[1].toStdString());
+    const auto arrangement = formats::TileArrangementFromName(fields[2].toStdString());
+    bool offsetOk = false, tilesOk = false;
+    const std::uint64_t offset = fields[3].toULongLong(&offsetOk);
+    const int tiles = fields[4].toInt(&tilesOk);
+    if (!layout || !arrangement || !offsetOk || !tilesOk) return std::nullopt;
+    return TileRangeRequest{fields[0], *layout, *arrangement, offset, tiles, 0};
+}
+
+void OpenTilesWindow::hideEvent(QHideEvent* event)
+{
+    // Kept for the next run's first opening.
+    const TileRangeRequest request = Request();
+    if (!request.path.isEmpty())
+        QSettings().setValue(QLatin1String(kLastRangeKey),
+                             QStringList{QFileInfo(request.path).absoluteFilePath(),
+                                         QString::fromLatin1(formats::LayoutInfo(request.layout).name),
+                                         QString::fromLatin1(formats::ArrangementName(request.arrangement)),
+                                         QString::number(request.offset), QString::number(request.tiles)});
+    QWidget::hideEvent(event);
+}
+
 void OpenTilesWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && editor.bank != seenBank_) {
@@ -969,6 +1001,11 @@ void OpenTilesWindow::ShowForCurrentBank()
         request.arrangement = source->arrangement;
         request.offset = source->offset;
         request.tiles = source->tiles;
+        request.bank = bank;
+        Open(request);
+    } else if (fileEdit->text().trimmed().isEmpty() && LastRangeLooked()) {
+        // The first opening of a run starts where the last run's window was.
+        TileRangeRequest request = *LastRangeLooked();
         request.bank = bank;
         Open(request);
     } else {

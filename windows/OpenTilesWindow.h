@@ -206,6 +206,8 @@ protected:
     // Coming back to the window, the Bank field follows a bank chosen in the
     // main window meanwhile.
     void changeEvent(QEvent* event) override;
+    // The range shown is kept in the settings (LastRangeLooked).
+    void hideEvent(QHideEvent* event) override;
 
 private:
     std::unique_ptr<TileRangeFile> file_;
@@ -221,6 +223,10 @@ private:
     QString lastFolder_;  // where Browse starts
     int seenBank_ = 0;    // the main window's current bank when last looked at
 };
+
+// The range the window showed when it was last closed, in this run or an
+// earlier one; nothing before the first.
+std::optional<TileRangeRequest> LastRangeLooked();
 
 // The one open-tiles window of the program, made on first use over the main
 // window (Ctrl+Shift+O, the command line).

@@ -4,6 +4,9 @@
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -12,6 +15,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixoria"));
+    // The program's settings (bookmarks, the last range, the language) go to
+    // a folder of this run's own, never the user's.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     platform::RegisterFontSubstitutes();
     return RUN_ALL_TESTS();
 }

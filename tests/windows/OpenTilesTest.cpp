@@ -14,9 +14,6 @@
 #include <QImage>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -274,11 +271,10 @@ TEST_F(OpenTiles, ColourKeysStepTheColourOffset)
 
 // A bookmark added with one key is kept with the file's path in the
 // settings: a window made anew (a restart) lists it, and choosing it brings
-// back its offset, layout and colour offset. Another file has none.
+// back its offset, layout and colour offset. Another file has none. The
+// last range shown is kept the same way.
 TEST_F(OpenTiles, BookmarksOutliveTheWindow)
 {
-    QTemporaryDir config;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
     const QString path = MakeFile(QStringLiteral("marked.bin"), Bytes(50000, 0x33));
     const QString other = MakeFile(QStringLiteral("other.bin"), Bytes(5000, 0x44));
     window->Open({path, TileLayout::FourBitRows, TileArrangement::Sprites8x16, 0x1230, 256, 0});
@@ -300,8 +296,21 @@ TEST_F(OpenTiles, BookmarksOutliveTheWindow)
     EXPECT_EQ(ParseOffset(window->wordsOffsetEdit->text()), 0x40u);
     window->Open({other, TileLayout::TwoBitPlanes, TileArrangement::Rows, 0, 256, 0});
     EXPECT_EQ(window->bookmarkBox->count(), 0);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+
+    // The range shown when the window closes is where the next run's window
+    // opens, for a bank that came from no file.
+    window->Open({path, TileLayout::FourBitRows, TileArrangement::Sprites16x16, 0x2220, 128, 0});
+    window->show();
+    window->close();
+    window = std::make_unique<OpenTilesWindow>();
+    editor.bank = 3;
+    window->ShowForCurrentBank();
+    EXPECT_EQ(window->Request().path, QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(window->Request().offset, 0x2220u);
+    EXPECT_EQ(window->Request().arrangement, TileArrangement::Sprites16x16);
+    EXPECT_EQ(window->Request().tiles, 128);
+    EXPECT_EQ(window->Request().bank, 3) << "the current bank";
+    window->close();
 }
 
 // Write-back changes only the bytes of the drawn tiles, clears the mark
