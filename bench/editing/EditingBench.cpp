@@ -13,6 +13,7 @@
 #include "BenchWindow.h"
 #include "editing/DrawingPrimitives.h"
 #include "editing/Editing.h"
+#include "editing/FloodFill.h"
 #include "views/Panes.h"
 #include "work/EditorState.h"
 #include "work/History.h"
@@ -35,6 +36,8 @@
 #include <cstring>
 #include <string>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <random>
 
 namespace {
@@ -263,6 +266,65 @@ void BM_LineDragFramesWithCopies(benchmark::State& state)
 }
 BENCHMARK(BM_LineDragFramesWithCopies)->UseManualTime()->Iterations(10);
 
+// The PAINT fill over a whole 128x128 bank (all one value but a few closed
+// frames), logging each pixel as PAINT does, against a plain scan-line fill
+// written here: each pixel tested and set, its run's rows above and below
+// pushed pixel by pixel.
+std::vector<std::uint8_t> FillBank()
+{
+    std::vector<std::uint8_t> bank(128 * 128, 0);
+    for (int f = 0; f < 6; ++f)
+        for (int i = 0; i < 20; ++i) {
+            const int x0 = 10 + 18 * f, y0 = 20 + 15 * f;
+            bank[static_cast<std::size_t>(y0 * 128 + x0 + i)] = bank[static_cast<std::size_t>((y0 + 19) * 128 + x0 + i)] = 5;
+            bank[static_cast<std::size_t>((y0 + i) * 128 + x0)] = bank[static_cast<std::size_t>((y0 + i) * 128 + x0 + 19)] = 5;
+        }
+    return bank;
+}
+
+void CountPixel(int, int)
+{
+    benchmark::ClobberMemory();
+}
+
+void BM_FloodFillBank(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> start = FillBank();
+    std::vector<std::uint8_t> bank;
+    for (auto _ : state) {
+        bank = start;
+        benchmark::DoNotOptimize(FloodFill(bank.data(), 128, Rect{0, 0, 128, 128}, 0, 0, 9, &CountPixel));
+    }
+}
+BENCHMARK(BM_FloodFillBank);
+
+void BM_PlainScanLineFill(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> start = FillBank();
+    std::vector<std::uint8_t> bank;
+    std::vector<std::pair<int, int>> stack;
+    for (auto _ : state) {
+        bank = start;
+        stack.assign(1, {0, 0});
+        while (!stack.empty()) {
+            auto [x, y] = stack.back();
+            stack.pop_back();
+            if (bank[static_cast<std::size_t>(y * 128 + x)] != 0) continue;
+            int left = x;
+            while (left > 0 && bank[static_cast<std::size_t>(y * 128 + left - 1)] == 0) --left;
+            for (int px = left; px < 128 && bank[static_cast<std::size_t>(y * 128 + px)] == 0; ++px) {
+                CountPixel(px, y);
+                bank[static_cast<std::size_t>(y * 128 + px)] = 9;
+                if (y > 0 && bank[static_cast<std::size_t>((y - 1) * 128 + px)] == 0) stack.push_back({px, y - 1});
+                if (y < 127 && bank[static_cast<std::size_t>((y + 1) * 128 + px)] == 0) stack.push_back({px, y + 1});
+            }
+        }
+        benchmark::DoNotOptimize(bank.data());
+    }
+}
+BENCHMARK(BM_PlainScanLineFill);
+
+PIXORIA_RATIO("BM_FloodFillBank", "BM_PlainScanLineFill", 3.0);
 PIXORIA_RATIO("BM_RecordStrokeStep", "BM_RenderZoomPane", 1.0);
 PIXORIA_RATIO("BM_RecordBankStep", "BM_RenderZoomPane", 1.0);
 PIXORIA_RATIO("BM_RecoveryHandOver", "BM_RenderZoomPane", 1.0);
