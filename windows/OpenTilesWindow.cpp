@@ -613,34 +613,45 @@ QList<QRgb> OpenTilesWindow::shownColours(int bits) const
     return colours;
 }
 
+bool OpenTilesWindow::stripsShow(formats::TileLayout layout) const
+{
+    // A cbb "tile" is a whole bank: the strips have no tiles of it to show.
+    return file_ && file_->ok() && layout != formats::TileLayout::Cbb;
+}
+
+OverviewPlan OpenTilesWindow::overviewPlanFor(const TileRangeRequest& request) const
+{
+    return stripsShow(request.layout) ? PlanOverview(request.layout, file_->size(), request.offset, overview->cells())
+                                      : OverviewPlan{};
+}
+
 void OpenTilesWindow::refreshOverview(const TileRangeRequest& request, const QList<QRgb>& colours)
 {
-    const bool shown = file_ && file_->ok() && request.layout != formats::TileLayout::Cbb;
-    overviewPlan_ = shown ? PlanOverview(request.layout, file_->size(), request.offset, overview->cells()) : OverviewPlan{};
-    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(overviewPlan_.used()));
-    for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = overviewPlan_.CellOffset(static_cast<int>(c));
-    const std::vector<std::uint8_t> samples = shown ? file_->ReadSampledTiles(request.layout, offsets) : std::vector<std::uint8_t>{};
+    overviewPlan_ = overviewPlanFor(request);
+    const std::vector<std::uint8_t> samples = overviewPlan_.used() > 0
+                                                  ? file_->ReadSampledTiles(request.layout, overviewPlan_.CellOffsets())
+                                                  : std::vector<std::uint8_t>{};
     DecodeTilesSideBySide(request.layout, samples, overview->pixels());
     overview->ShowOwnPixels(colours);
 }
 
 void OpenTilesWindow::refreshCloseView(const TileRangeRequest& request, const QList<QRgb>& colours)
 {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(closeView->image().width()) * closeView->image().height());
     closeViewStart_ = 0;
-    if (file_ && file_->ok() && request.layout != formats::TileLayout::Cbb) {
+    if (stripsShow(request.layout)) {
         // The preview's tiles in the middle rows, the tiles before and after around them.
         const std::uint64_t tileBytes = formats::TileRangeBytes(request.layout, 1);
         const std::uint64_t before = static_cast<std::uint64_t>(closeView->cells() / 4) * tileBytes;
         const std::uint64_t phase = request.offset % tileBytes;
         closeViewStart_ = request.offset >= before + phase ? request.offset - before : phase;
-        file_->DecodeTilesInRow(request.layout, closeViewStart_, closeView->cells(), pixels);
+        file_->DecodeTilesInRow(request.layout, closeViewStart_, closeView->cells(), closeView->pixels());
         const auto first = static_cast<int>((request.offset - closeViewStart_) / tileBytes);
         closeView->Mark(first, first + std::max(previewTiles_, 1) - 1);
     } else {
+        std::ranges::fill(closeView->pixels(), std::uint8_t{0});
         closeView->Mark(1, 0);
     }
-    closeView->Show(pixels, colours);
+    closeView->ShowOwnPixels(colours);
 }
 
 void OpenTilesWindow::markOverview(const TileRangeRequest& request)
@@ -877,9 +888,7 @@ void OpenTilesWindow::refresh()
     preview->Show(pixels_, colours);
     paletteRowBox->setEnabled(fileColoursButton->isChecked() && (bits == 2 || bits == 4));
     // The overview is drawn anew only when what it samples changes; the mark follows every step.
-    const OverviewPlan plan = file_ && file_->ok() && request.layout != formats::TileLayout::Cbb
-                                  ? PlanOverview(request.layout, file_->size(), request.offset, overview->cells())
-                                  : OverviewPlan{};
+    const OverviewPlan plan = overviewPlanFor(request);
     const bool sameTiles = plan.tiles == overviewPlan_.tiles && plan.tileBytes == overviewPlan_.tileBytes &&
                            overview->image().colorTable() == colours && fileSerial_ == overviewSerial_;
     if (!sameTiles) {

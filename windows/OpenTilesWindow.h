@@ -189,6 +189,9 @@ private:
     void setOffset(std::uint64_t offset);
     // The colours pixel values show in, by the chosen colouring.
     QList<QRgb> shownColours(int bits) const;
+    // Whether the strips show tiles of the file in this layout.
+    bool stripsShow(formats::TileLayout layout) const;
+    OverviewPlan overviewPlanFor(const TileRangeRequest& request) const;
     void refreshOverview(const TileRangeRequest& request, const QList<QRgb>& colours);
     void refreshCloseView(const TileRangeRequest& request, const QList<QRgb>& colours);
     void markOverview(const TileRangeRequest& request);

@@ -320,12 +320,6 @@ std::vector<std::uint8_t> TileRangeFile::ReadSampledTiles(formats::TileLayout la
     return bytes;
 }
 
-void TileRangeFile::DecodeSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets,
-                                       std::span<std::uint8_t> pixels) const
-{
-    DecodeTilesSideBySide(layout, ReadSampledTiles(layout, offsets), pixels);
-}
-
 void TileRangeFile::DecodeTilesInRow(formats::TileLayout layout, std::uint64_t offset, int count,
                                      std::span<std::uint8_t> pixels) const
 {
@@ -349,6 +343,13 @@ std::uint64_t OverviewPlan::TileOfCell(int cell) const
     // the division goes first.
     return tiles < (std::uint64_t{1} << 50) ? c * tiles / static_cast<std::uint64_t>(cells)
                                             : c * (tiles / static_cast<std::uint64_t>(cells));
+}
+
+std::vector<std::uint64_t> OverviewPlan::CellOffsets() const
+{
+    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(used()));
+    for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = CellOffset(static_cast<int>(c));
+    return offsets;
 }
 
 int OverviewPlan::used() const

@@ -66,12 +66,9 @@ public:
     std::vector<std::uint32_t> ReadColours(std::uint64_t offset, int count, std::vector<std::uint8_t>* bytes = nullptr,
                                            formats::ColourWordFormat format = formats::ColourWordFormat::Bgr15) const;
 
-    // One tile of the layout at each of `offsets`, decoded 16 to a row into
-    // `pixels` (128 bytes a row, 8 rows a row of tiles); a tile the file
-    // does not hold whole stays 0. For the overview of the whole file.
-    void DecodeSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets,
-                            std::span<std::uint8_t> pixels) const;
-    // The bytes of those tiles side by side, up to the first the file does not hold whole.
+    // The bytes of one tile of the layout at each of `offsets`, side by
+    // side, up to the first the file does not hold whole: the overview's
+    // samples (DecodeTilesSideBySide shows them).
     std::vector<std::uint8_t> ReadSampledTiles(formats::TileLayout layout, std::span<const std::uint64_t> offsets) const;
     // The same for `count` tiles one after another from `offset`, read in one go.
     void DecodeTilesInRow(formats::TileLayout layout, std::uint64_t offset, int count, std::span<std::uint8_t> pixels) const;
@@ -101,6 +98,8 @@ struct OverviewPlan {
 
     std::uint64_t TileOfCell(int cell) const;
     std::uint64_t CellOffset(int cell) const { return phase + TileOfCell(cell) * tileBytes; }
+    // CellOffset of every cell in use, in order.
+    std::vector<std::uint64_t> CellOffsets() const;
     // The cell that shows the tile at or just before `offset`.
     int CellOf(std::uint64_t offset) const;
     // The cells in use (fewer than `cells` for a small file).

@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -22,20 +21,6 @@ TileStrip::TileStrip(int rows, QWidget* parent)
     image_.fill(0);
     setFixedSize(image_.width() + 2, image_.height() + 2);
     setCursor(Qt::PointingHandCursor);
-}
-
-void TileStrip::Show(std::span<const std::uint8_t> pixels, const QList<QRgb>& colours)
-{
-    image_.setColorTable(colours);
-    const auto width = static_cast<std::size_t>(image_.width());
-    for (int y = 0; y < image_.height(); ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * width;
-        if (at + width <= pixels.size())
-            std::memcpy(image_.scanLine(y), pixels.data() + at, width);
-        else
-            std::memset(image_.scanLine(y), 0, width);
-    }
-    update();
 }
 
 std::span<std::uint8_t> TileStrip::pixels()

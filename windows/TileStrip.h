@@ -18,8 +18,6 @@ public:
 
     int rows() const { return rows_; }
     int cells() const { return 16 * rows_; }
-    // Shows `pixels` (16 * 8 wide, rows * 8 high, one byte a pixel) in `colours`.
-    void Show(std::span<const std::uint8_t> pixels, const QList<QRgb>& colours);
     // The strip's own pixels (128 bytes a row), to decode into in place,
     // then shown in `colours` by ShowOwnPixels.
     std::span<std::uint8_t> pixels();

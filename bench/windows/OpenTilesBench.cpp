@@ -174,8 +174,7 @@ void BM_Overview64MiB(benchmark::State& state)
     OpenTilesWindow window;
     const int cells = window.overview->cells();
     const OverviewPlan plan = PlanOverview(formats::TileLayout::FourBitRows, file.size(), 3, cells);
-    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(plan.used()));
-    for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = plan.CellOffset(static_cast<int>(c));
+    const std::vector<std::uint64_t> offsets = plan.CellOffsets();
     const std::vector<std::uint8_t> samples = file.ReadSampledTiles(formats::TileLayout::FourBitRows, offsets);
     const QList<QRgb> colours = PreviewColours(4, false);
     for (auto _ : state) {
@@ -195,8 +194,7 @@ void BM_OverviewRead64MiB(benchmark::State& state)
     const TileRangeFile file(Game().big);
     OpenTilesWindow window;
     const OverviewPlan plan = PlanOverview(formats::TileLayout::FourBitRows, file.size(), 3, window.overview->cells());
-    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(plan.used()));
-    for (std::size_t c = 0; c < offsets.size(); ++c) offsets[c] = plan.CellOffset(static_cast<int>(c));
+    const std::vector<std::uint64_t> offsets = plan.CellOffsets();
     for (auto _ : state) benchmark::DoNotOptimize(file.ReadSampledTiles(formats::TileLayout::FourBitRows, offsets));
 }
 BENCHMARK(BM_OverviewRead64MiB);
