@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 
+#include "app/ExtendedPanels.h"
 #include "app/Printing.h"
 #include "app/ProgramWindows.h"
 #include "editing/Editing.h"
+#include "editing/ExtendedTools.h"
 #include "editing/ToolTable.h"
 #include "incoming/IncomingFiles.h"
 #include "incoming/OpenFiles.h"
@@ -87,6 +89,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_
     blinkTimer.setInterval(100);
     previewTimer.setInterval(100);
     fillMainWindowParts();
+    BuildExtendedPanels(*this, *ui_->flipPanel);
     wireEvents();
     addShortcuts();
     // A bank taken from a file's range says where from as its tooltip.
@@ -125,6 +128,8 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_
     // 9, 10. Sample palette and tiles: the start of the history, nothing unsaved.
     loadSampleFiles();
     ResetHistory();
+    // Extended mode as last left; off as described.
+    if (QSettings().value(QLatin1String(kExtendedModeSetting), false).toBool()) SetExtendedMode(true);
     // 11. Both panes and the strip; the sliders stay at 0.
     RepaintPanes();
     PaintPaletteStrip();
@@ -196,8 +201,6 @@ void MainWindow::wireEvents()
     for (ClickLabel* label : mainWindowParts.bankLabels) onMouseDown(label, &MainWindow::bankLabelPressed);
     for (ClickLabel* label : mainWindowParts.zoomLabels) onMouseDown(label, &MainWindow::zoomLabelPressed);
     for (ClickLabel* label : mainWindowParts.toolLabels) onMouseDown(label, &MainWindow::toolLabelPressed);
-    onMouseDown(u.paintTool, &MainWindow::toolLabelPressed);
-    onMouseDown(u.paletteTool, &MainWindow::toolLabelPressed);
     for (ClickLabel* label : mainWindowParts.blockLabels) onMouseDown(label, &MainWindow::paletteBlockPressed);
     onClick(u.overviewGridLabel, &ClickLabel::mouseDown, &MainWindow::overviewGridToggled);
     onClick(u.zoomGridLabel, &ClickLabel::mouseDown, &MainWindow::zoomGridToggled);
@@ -262,6 +265,7 @@ void MainWindow::addShortcuts()
         {QKeySequence(Qt::CTRL | Qt::Key_Q), &MainWindow::closeByKey},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &MainWindow::openTilesByKey},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::writeBackByKey},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &MainWindow::toggleExtendedMode},
     };
     for (const auto& key : keys) {
         auto* shortcut = new QShortcut(key.keys, this);
@@ -286,6 +290,13 @@ void MainWindow::openTilesByKey()
 void MainWindow::writeBackByKey()
 {
     WriteBackTileSources();
+}
+
+// Extended mode, remembered for the next runs.
+void MainWindow::toggleExtendedMode()
+{
+    SetExtendedMode(!editor.extended);
+    QSettings().setValue(QLatin1String(kExtendedModeSetting), editor.extended);
 }
 
 int DropBank(const QPoint& at)
@@ -494,7 +505,8 @@ void MainWindow::paletteBlockPressed(QObject* sender)
 
 void MainWindow::paletteStripPressed(Qt::MouseButton button, int y)
 {
-    PressPaletteStrip(button == Qt::RightButton, y);
+    // With the PALETTE panel up a press picks colour A or B instead.
+    if (!PickPaletteChoice(y)) PressPaletteStrip(button == Qt::RightButton, y);
 }
 
 void MainWindow::sliderChanged(QObject* sender)

@@ -15,6 +15,9 @@ class MainWindow;
 // The version suffix that construction appends to the caption.
 inline constexpr const char* kVersionSuffix = "   Version 0.14  [ Mar 31 2000 ]";
 
+// The setting that keeps extended mode on or off between runs (Ctrl+Shift+E).
+inline constexpr const char* kExtendedModeSetting = "extendedMode";
+
 class MainWindow : public platform::Form {
     Q_OBJECT
 
@@ -81,6 +84,7 @@ private:
     void closeByKey();
     void openTilesByKey();
     void writeBackByKey();
+    void toggleExtendedMode();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     bool startupFailed_ = false;

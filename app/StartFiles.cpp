@@ -60,6 +60,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --user-folder  work in ~/.local/share/pixoria, filled with the samples\n"
+    "  --extended     extended mode for this run: PAINT, ROTATE, ELASTIC and\n"
+    "                 PALETTE act (Ctrl+Shift+E turns it on and off for good)\n"
     "  --layout L     open tiles of the one FILE in tile layout L (1bpp,\n"
     "                 2bpp-planes or nes, 2bpp-rows or gb, 4bpp-rows or snes,\n"
     "                 4bpp-lo or gba, 4bpp-hi or genesis, ...; any case), in\n"
@@ -124,7 +126,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
             ++files;
             continue;
         }
-        if (argument == "--user-folder") continue;
+        if (argument == "--user-folder" || argument == "--extended") continue;
         // The tile options and their values.
         bool tileOption = false;
         for (const char* option : {"--layout", "--offset", "--bank", "--arrangement", "--tiles"}) {
@@ -207,6 +209,8 @@ StartRequest ParseStartArguments(const QStringList& arguments)
             options = false;
         } else if (options && argument == QLatin1String("--user-folder")) {
             request.userFolder = true;
+        } else if (options && argument == QLatin1String("--extended")) {
+            request.extended = true;
         } else if (const auto name = options ? value(QLatin1String("--layout")) : std::nullopt) {
             layout = true;
             tiles.layout = formats::TileLayoutFromName(name->toStdString()).value_or(tiles.layout);

@@ -14,6 +14,8 @@ class MainWindow;
 struct StartRequest {
     // Run in the user's own folder (UserFolderPath), filled with the samples.
     bool userFolder = false;
+    // Extended mode for this run, whatever the setting says.
+    bool extended = false;
     // The files to read, as absolute paths.
     QStringList files;
     // --layout L [--offset N] [--bank B] [--arrangement A] [--tiles N] FILE:
@@ -24,7 +26,8 @@ struct StartRequest {
 };
 
 // Reads the arguments after the program name (Qt's own already taken out).
-// "--user-folder" asks for the user's folder; "--layout", "--offset",
+// "--user-folder" asks for the user's folder; "--extended" for extended
+// mode; "--layout", "--offset",
 // "--bank", "--arrangement" and "--tiles" (each with a value, "--name VALUE"
 // or "--name=VALUE") ask for tiles of the one file named; "--" ends the
 // options; every other argument names a file, made absolute against the

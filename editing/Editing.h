@@ -9,10 +9,9 @@ void PointerDown(MouseButton button, int x, int y);
 void PointerMove(int x, int y);
 void PointerUp(MouseButton button, int x, int y);
 
-// `index` is the sender's row in the tool table, or -1 for the struck-out
-// PAINT and PALETTE labels.
+// `index` is the sender's row in the tool table (-1 chooses nothing).
 void ChooseTool(int index);
-// END of the FLIP and SHIFT panels.
+// END of the tool panels.
 void EndToolPanel();
 
 // 0 left, 1 right, 2 up, 3 down; -1 for a sender outside the table.

@@ -5,10 +5,15 @@
 
 #include "editing/Editing.h"
 
+#include "editing/CanvasCommit.h"
 #include "editing/DrawingPrimitives.h"
+#include "editing/ExtendedTools.h"
+#include "editing/FloodFill.h"
 #include "editing/GrabBlock.h"
+#include "editing/RegionTransforms.h"
 #include "editing/Shapes.h"
 #include "editing/ToolTable.h"
+#include "editing/UndoLog.h"
 #include "editing/ZoomPaneFeedback.h"
 #include "palette/Palette.h"
 #include "platform/ImageControl.h"
@@ -75,7 +80,44 @@ void CentreViewOn(int qx, int qy)
     view.bottom = view.top + size;
     FitRectIntoBank(view);
     editor.region = view;
+    UnmarkRegion();
     RepaintPanes();
+}
+
+ToolRow ActingRowNow()
+{
+    return ActingRow(editor.tool, editor.extended);
+}
+
+// The white frame of bank rectangle `cells` (right and bottom excluded) over
+// the zoom pane, cut to the pane.
+void FrameBankCells(const Rect& cells)
+{
+    const int s = ZoomScale();
+    const int left = mainWindowParts.zoomPane->x();
+    const int top = mainWindowParts.zoomPane->y();
+    const Rect& view = editor.view;
+    FrameWindowRect({std::max(left + s * (cells.left - view.left), left), std::max(top + s * (cells.top - view.top), top),
+                     std::min(left + s * (cells.right - view.left), left + kPaneSide),
+                     std::min(top + s * (cells.bottom - view.top), top + kPaneSide)},
+                    kFrameWhite);
+}
+
+// ELASTIC's target: the bank cells from the press to the pointer, as a
+// selection takes them. It may reach past the bank's edges (the pointer
+// dragged beyond the pane): the stretch keeps its scale and writes the part
+// inside the bank.
+Rect StretchTarget(const ZoomPoint& p)
+{
+    const int ax = editor.anchorViewX + editor.view.left;
+    const int ay = editor.anchorViewY + editor.view.top;
+    return {std::min(ax, p.bx), std::min(ay, p.by), std::max(ax, p.bx), std::max(ay, p.by)};
+}
+
+Rect InCanvas(const Rect& cells)
+{
+    const Rect& bank = CurrentBank();
+    return {bank.left + cells.left, bank.top + cells.top, bank.left + cells.right, bank.top + cells.bottom};
 }
 
 void PickColour(std::uint8_t value)
@@ -122,6 +164,8 @@ void SelectRegion(const ZoomPoint& p)
     const int ax = std::clamp(editor.anchorViewX + view.left, view.left, view.right);
     const int ay = std::clamp(editor.anchorViewY + view.top, view.top, view.bottom);
     editor.region = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    editor.regionMarked = ActingRowNow().marksRegion && RegionHasPixels();
+    ShowRegionInToolPanels();
 }
 
 // COPY: a click within the pressed cell stamps the last grab there, cut off at
@@ -191,6 +235,48 @@ void ShowCopyFrame(const ZoomPoint& p)
 
 void Nothing(const ZoomPoint&) {}
 
+// PAINT: the press fills the pressed pixel's area of its value in the bank.
+void FillArea(const ZoomPoint& p)
+{
+    if (!p.inside) return;
+    FloodFill(editor.canvas, kCanvasSide, CurrentBank(), p.cx, p.cy, DrawingValue(), &LogPixel);
+}
+
+// ELASTIC: a press inside the marked region drags out the rectangle it is
+// stretched into; any other press selects a region.
+void StartElastic(const ZoomPoint& p)
+{
+    editor.stretching = editor.regionMarked && editor.region.contains(p.bx, p.by);
+}
+
+void DragElastic(const ZoomPoint& p)
+{
+    if (!editor.stretching) {
+        ShowSelectionFrame(p);
+        return;
+    }
+    RestoreZoomPane();
+    const Rect target = StretchTarget(p);
+    FrameBankCells({std::max(target.left, 0), std::max(target.top, 0), std::min(target.right, kBankSide),
+                    std::min(target.bottom, kBankSide)});
+}
+
+// The stretch goes through the drawing log, so UNDO takes it back; the
+// region is then no longer marked, and the next press selects anew.
+void FinishElastic(const ZoomPoint& p)
+{
+    if (!editor.stretching) {
+        SelectRegion(p);
+        return;
+    }
+    editor.stretching = false;
+    const Rect target = StretchTarget(p);
+    if (target.width() <= 0 || target.height() <= 0 || !RegionHasPixels()) return;
+    editor.undoCount = 0;
+    StretchPixels(editor.canvas, kCanvasSide, InCanvas(editor.region), InCanvas(target), CurrentBank(), &LogPixel);
+    UnmarkRegion();
+}
+
 }  // namespace gestures
 
 void PointerDown(MouseButton button, int x, int y)
@@ -201,16 +287,21 @@ void PointerDown(MouseButton button, int x, int y)
     const ZoomPoint p = MapZoomPane(x, y);
     if (button == MouseButton::Right && editor.operation == Operation::None && p.inside) {
         editor.pickPixel = &CanvasPixel(editor.canvas, p.cx, p.cy);
-        editor.operation = RowOf(editor.tool).rightPress;
+        editor.operation = ActingRowNow().rightPress;
     }
     if (button == MouseButton::Left && p.inside) {
         editor.anchorViewX = p.vx;
         editor.anchorViewY = p.vy;
         editor.anchorX = p.cx;
         editor.anchorY = p.cy;
-        // A tool's own drawing operation starts a new undoable operation.
-        editor.operation = RowOf(editor.tool).leftPress;
-        if (editor.operation != Operation::RegionSelection) editor.undoCount = 0;
+        // A tool's own drawing operation starts a new undoable operation;
+        // ELASTIC's stretch starts it on release.
+        const ToolRow row = ActingRowNow();
+        editor.operation = row.leftPress;
+        if (editor.operation != Operation::RegionSelection && editor.operation != Operation::Elastic &&
+            editor.operation != Operation::None)
+            editor.undoCount = 0;
+        row.press(p);
     }
     PointerMove(x, y);
 }

@@ -1,9 +1,10 @@
-// The tool labels, the END buttons of the FLIP and SHIFT panels, the SHIFT
-// and FLIP buttons, and UNDO.
+// The tool labels, the END buttons of the tool panels, the SHIFT and FLIP
+// buttons, and UNDO.
 
 #include "editing/Editing.h"
 
 #include "editing/CanvasCommit.h"
+#include "editing/ExtendedTools.h"
 #include "editing/FlipShift.h"
 #include "editing/ToolTable.h"
 #include "editing/UndoLog.h"
@@ -16,29 +17,49 @@
 #include <QSlider>
 #include <QWidget>
 
+namespace {
+
+QWidget* PanelOf(ToolPanel panel)
+{
+    switch (panel) {
+    case ToolPanel::Shift: return mainWindowParts.shiftPanel;
+    case ToolPanel::Flip: return mainWindowParts.flipPanel;
+    case ToolPanel::Rotate: return mainWindowParts.rotatePanel;
+    case ToolPanel::Palette: return mainWindowParts.palettePanel;
+    case ToolPanel::None: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void ChooseTool(int index)
 {
     // Every press on a tool label empties the log and remembers the tool
-    // before it, also on PAINT and PALETTE, which choose nothing.
+    // before it, also on a label that chooses nothing (PAINT and PALETTE with
+    // extended mode off).
     editor.undoCount = 0;
     editor.previousTool = editor.tool;
-    if (index >= 0 && static_cast<std::size_t>(index) < kToolTable.size())
-        editor.tool = kToolTable[static_cast<std::size_t>(index)].tool;
+    if (index >= 0 && static_cast<std::size_t>(index) < kToolTable.size()) {
+        const ToolRow& row = kToolTable[static_cast<std::size_t>(index)];
+        if (editor.extended || row.plainUse != PlainUse::ChoosesNothing) editor.tool = row.tool;
+    }
+    UnmarkRegion();
     HighlightTool();
     // The panels lie over the tool labels, so no other tool can be chosen
     // until END.
-    switch (RowOf(editor.tool).panel) {
-    case ToolPanel::Shift: mainWindowParts.shiftPanel->show(); break;
-    case ToolPanel::Flip: mainWindowParts.flipPanel->show(); break;
-    case ToolPanel::None: break;
+    if (QWidget* panel = PanelOf(ActingRow(editor.tool, editor.extended).panel)) {
+        ShowRegionInToolPanels();
+        panel->show();
     }
 }
 
 void EndToolPanel()
 {
-    mainWindowParts.shiftPanel->hide();
-    mainWindowParts.flipPanel->hide();
+    for (const ToolPanel panel : {ToolPanel::Shift, ToolPanel::Flip, ToolPanel::Rotate, ToolPanel::Palette})
+        if (QWidget* widget = PanelOf(panel)) widget->hide();
     editor.tool = editor.previousTool;
+    UnmarkRegion();
     HighlightTool();
 }
 

@@ -68,6 +68,42 @@
     </message>
 </context>
 <context>
+    <name>ExtendedPanels</name>
+    <message>
+        <source>90°は正方形の範囲のみ</source>
+        <translation>90° turns: square only</translation>
+    </message>
+    <message>
+        <source>置換</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>交換</source>
+        <translation>Swap</translation>
+    </message>
+    <message>
+        <source>今のバンクの色Aの点をすべて色Bにします</source>
+        <translation>Every pixel of colour A in this bank becomes colour B</translation>
+    </message>
+    <message>
+        <source>パレットの色AとBを入れ替え、全バンクの点もそれに合わせます</source>
+        <translation>Colours A and B change places in the palette, and the pixels of every bank follow</translation>
+    </message>
+    <message>
+        <source>パレットの帯を2回押して色AとBを選びます</source>
+        <translation>Press the palette strip twice to pick colours A and B</translation>
+    </message>
+</context>
+<context>
+    <name>ExtendedTools</name>
+    <message>
+        <source>BANK%1 はファイルの範囲から取ったバンクで、%2 ビットのため色 %3 を持てません。
+色の交換を取りやめました。</source>
+        <translation>BANK%1 was taken from a file&apos;s range, whose %2-bit pixels cannot hold colour %3.
+The colours were not swapped.</translation>
+    </message>
+</context>
+<context>
     <name>IncomingFiles</name>
     <message>
         <source>PNGとして短すぎます。</source>

@@ -9,6 +9,7 @@
 #include <array>
 
 class QLabel;
+class QPushButton;
 class QSlider;
 class QTimer;
 class QWidget;
@@ -39,6 +40,14 @@ struct MainWindowParts {
     QTimer* blinkTimer = nullptr;
     QWidget* shiftPanel = nullptr;  // SHIFT buttons
     QWidget* flipPanel = nullptr;  // FLIP buttons
+    // The panels of extended mode, built beside the form (app/ExtendedPanels).
+    QWidget* rotatePanel = nullptr;
+    std::array<QPushButton*, 2> quarterTurnButtons{};  // left, right
+    QLabel* turnHint = nullptr;                        // why quarter turns are off
+    QWidget* palettePanel = nullptr;
+    std::array<QPushButton*, 2> recolourButtons{};     // replace, swap
+    std::array<QLabel*, 2> paletteChoiceReadouts{};    // A, B: the entry in hex
+    std::array<QLabel*, 2> paletteChoiceSwatches{};    // A, B: the entry's colour
 };
 
 extern MainWindowParts mainWindowParts;

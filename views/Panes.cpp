@@ -61,7 +61,26 @@ void RenderZoomPane()
     BlitPicture(mainWindowParts.zoomBuffer->picture(), {0, 0, kPaneSide, kPaneSide},
                 {bank.left + view.left, bank.top + view.top, bank.left + view.right, bank.top + view.bottom});
     DrawZoomGrid();
+    if (editor.regionMarked) DrawMarkedRegion();
     CopyPaneToWindow(mainWindowParts.zoomBuffer, mainWindowParts.zoomPane);
+}
+
+void DrawMarkedRegion()
+{
+    QImage& image = mainWindowParts.zoomBuffer->picture();
+    const int s = ZoomScale();
+    const Rect& view = editor.view;
+    const Rect& r = editor.region;
+    const QRect frame = QRect(QPoint(s * (r.left - view.left), s * (r.top - view.top)),
+                              QPoint(s * (r.right - view.left) - 1, s * (r.bottom - view.top) - 1))
+                            .intersected(image.rect());
+    if (frame.isEmpty()) return;
+    QPainter painter(&image);
+    for (const QRect& side : {QRect(frame.left(), frame.top(), frame.width(), 1),
+                              QRect(frame.left(), frame.bottom(), frame.width(), 1),
+                              QRect(frame.left(), frame.top(), 1, frame.height()),
+                              QRect(frame.right(), frame.top(), 1, frame.height())})
+        painter.fillRect(side, kClWhite);
 }
 
 void DrawViewFrame()

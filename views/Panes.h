@@ -23,6 +23,9 @@ void RenderZoomPane();
 // The tile grid over a 256x256 image of one bank at twice its size.
 void DrawBankGrid(QImage& image);
 void DrawZoomGrid();
+// The white frame of the region chosen with ROTATE or ELASTIC in extended
+// mode (editor.regionMarked), over the zoom pane's image.
+void DrawMarkedRegion();
 void DrawViewFrame();
 
 // Moves the rectangle, keeping its size, to lie within 0..128 on both axes.

@@ -18,14 +18,16 @@ class Clipper;
 class SurfacePalette;
 }
 
-// The tools, in the order of their labels dotTool .. shiftTool; what each
-// does is its row of the tool table (editing/ToolTable.h).
-enum class Tool { Dot, Line, Box, Circle, Copy, Elastic, Rotate, Flip, Shift };
-inline constexpr std::size_t kToolCount = 9;
+// The tools, in the order of their labels dotTool .. shiftTool, then PAINT and
+// PALETTE, which act in extended mode only; what each does is its row of the
+// tool table (editing/ToolTable.h).
+enum class Tool { Dot, Line, Box, Circle, Copy, Elastic, Rotate, Flip, Shift, Paint, Palette };
+inline constexpr std::size_t kToolCount = 11;
 
 // The gesture under way in the zoom pane: a tool's own drawing operation, the
-// selection of a region, or nothing.
-enum class Operation { None = -1, Dot, Line, Box, Circle, Copy, RegionSelection = 100 };
+// selection of a region, or nothing. Fill and Elastic are PAINT's and
+// ELASTIC's in extended mode.
+enum class Operation { None = -1, Dot, Line, Box, Circle, Copy, Fill, Elastic, RegionSelection = 100 };
 
 // The zoom pane's magnification, in the order of its labels "x1", "x2", "x4".
 enum class Zoom { X1, X2, X4 };
@@ -51,6 +53,16 @@ struct EditorState {
     int anchorViewX = -6000;
     int anchorViewY = -6000;
     Tool previousTool = Tool::Dot;
+    // Extended mode: PAINT, ROTATE, ELASTIC and PALETTE act (off as described).
+    bool extended = false;
+    // The region was chosen by a drag with ROTATE or ELASTIC in extended mode:
+    // the zoom pane frames it, and a press inside it starts ELASTIC's stretch.
+    bool regionMarked = false;
+    bool stretching = false;  // the ELASTIC gesture under way drags out a target
+    // The colours A and B picked on the palette strip for PALETTE (-1 none),
+    // and which of them the next press picks.
+    std::array<int, 2> paletteChoice{-1, -1};
+    int nextPaletteChoice = 0;
     std::uint8_t* pickPixel = nullptr;
     std::unique_ptr<std::uint8_t[]> grabBuffer;  // COPY tool's last grab
     int undoCount = 0;
