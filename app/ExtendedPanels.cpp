@@ -54,9 +54,9 @@ void BuildExtendedPanels(QWidget &window, const QFrame &flipPanel) {
       NewPanel(window, flipPanel, QStringLiteral("ROTATE"), "rotatePanel");
   mainWindowParts.rotatePanel = rotate;
   mainWindowParts.quarterTurnButtons = {
-      NewButton(rotate, QStringLiteral("↺ 90°"), 16, 45, "turnLeftButton",
+      NewButton(rotate, QCoreApplication::translate("ExtendedPanels", "左90°"), 16, 45, "turnLeftButton",
                 [] { TurnRegion(Turn::QuarterLeft); }),
-      NewButton(rotate, QStringLiteral("↻ 90°"), 66, 45, "turnRightButton",
+      NewButton(rotate, QCoreApplication::translate("ExtendedPanels", "右90°"), 66, 45, "turnRightButton",
                 [] { TurnRegion(Turn::QuarterRight); })};
   NewButton(rotate, QStringLiteral("180°"), 116, 45, "halfTurnButton",
             [] { TurnRegion(Turn::Half); });
@@ -96,5 +96,5 @@ void BuildExtendedPanels(QWidget &window, const QFrame &flipPanel) {
   }
   palette->setToolTip(QCoreApplication::translate(
       "ExtendedPanels", "パレットの帯を2回押して色AとBを選びます"));
-  ShowRegionInToolPanels();
+  ShowToolPanelsAnew();
 }

@@ -512,6 +512,7 @@ void MainWindow::paletteStripPressed(Qt::MouseButton button, int y)
 void MainWindow::sliderChanged(QObject* sender)
 {
     TrackBarChanged(IndexOf(mainWindowParts.trackBars, sender));
+    ShowToolPanelsAnew();
 }
 
 void MainWindow::blinkTick()

@@ -102,7 +102,7 @@ void UnmarkRegion() {
     RenderZoomPane();
 }
 
-void ShowRegionInToolPanels() {
+void ShowToolPanelsAnew() {
   const bool square = editor.region.width() == editor.region.height();
   for (QPushButton *button : mainWindowParts.quarterTurnButtons)
     if (button)

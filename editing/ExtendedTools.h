@@ -15,8 +15,9 @@ void SetExtendedMode(bool on);
 // which is repainted when it was.
 void UnmarkRegion();
 
-// The ROTATE panel after the region changed: quarter turns only for a square.
-void ShowRegionInToolPanels();
+// The ROTATE and PALETTE panels as the region and the palette stand now:
+// quarter turns only for a square region, the colours of A and B.
+void ShowToolPanelsAnew();
 
 // ROTATE's buttons: the region turns in place.
 void TurnRegion(Turn turn);

@@ -165,7 +165,7 @@ void SelectRegion(const ZoomPoint& p)
     const int ay = std::clamp(editor.anchorViewY + view.top, view.top, view.bottom);
     editor.region = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
     editor.regionMarked = ActingRowNow().marksRegion && RegionHasPixels();
-    ShowRegionInToolPanels();
+    ShowToolPanelsAnew();
 }
 
 // COPY: a click within the pressed cell stamps the last grab there, cut off at

@@ -49,7 +49,7 @@ void ChooseTool(int index)
     // The panels lie over the tool labels, so no other tool can be chosen
     // until END.
     if (QWidget* panel = PanelOf(ActingRow(editor.tool, editor.extended).panel)) {
-        ShowRegionInToolPanels();
+        ShowToolPanelsAnew();
         panel->show();
     }
 }
@@ -103,6 +103,7 @@ void ShowWorkAnew()
     RepaintPanes();
     PaintPaletteStrip();
     SyncTrackBars();
+    ShowToolPanelsAnew();
 }
 
 bool WorkInMotion()

@@ -74,6 +74,14 @@
         <translation>90° turns: square only</translation>
     </message>
     <message>
+        <source>左90°</source>
+        <translation>L 90°</translation>
+    </message>
+    <message>
+        <source>右90°</source>
+        <translation>R 90°</translation>
+    </message>
+    <message>
         <source>置換</source>
         <translation>Replace</translation>
     </message>

@@ -75,12 +75,16 @@ void DrawMarkedRegion()
                               QPoint(s * (r.right - view.left) - 1, s * (r.bottom - view.top) - 1))
                             .intersected(image.rect());
     if (frame.isEmpty()) return;
-    QPainter painter(&image);
-    for (const QRect& side : {QRect(frame.left(), frame.top(), frame.width(), 1),
-                              QRect(frame.left(), frame.bottom(), frame.width(), 1),
-                              QRect(frame.left(), frame.top(), 1, frame.height()),
-                              QRect(frame.right(), frame.top(), 1, frame.height())})
-        painter.fillRect(side, kClWhite);
+    // Dashes of black and white, seen on pixels of any colour.
+    const auto dash = [&](int x, int y) { image.setPixel(x, y, ((x + y) / 4) % 2 ? 0xFFFFFFFFu : 0xFF000000u); };
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        dash(x, frame.top());
+        dash(x, frame.bottom());
+    }
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        dash(frame.left(), y);
+        dash(frame.right(), y);
+    }
 }
 
 void DrawViewFrame()

@@ -23,7 +23,7 @@ void RenderZoomPane();
 // The tile grid over a 256x256 image of one bank at twice its size.
 void DrawBankGrid(QImage& image);
 void DrawZoomGrid();
-// The white frame of the region chosen with ROTATE or ELASTIC in extended
+// The dashed frame of the region chosen with ROTATE or ELASTIC in extended
 // mode (editor.regionMarked), over the zoom pane's image.
 void DrawMarkedRegion();
 void DrawViewFrame();

@@ -56,13 +56,14 @@ std::vector<std::uint8_t> BankPixels(int bank)
 const QString kCbbFailed = QStringLiteral("ＣＢＢファイルの読込に失敗しました。");
 const QString kGcbFailed = QStringLiteral("ＧＣＢファイルの読込に失敗しました。");
 
-TEST(StartArguments, FilesAndTheUserFolderOption)
+TEST(StartArguments, FilesAndTheUserFolderAndExtendedOptions)
 {
     const QString here = QDir::currentPath();
     const struct {
         QStringList arguments;
         bool userFolder;
         QStringList files;
+        bool extended = false;
     } cases[] = {
         {{}, false, {}},
         {{"--user-folder"}, true, {}},
@@ -70,10 +71,13 @@ TEST(StartArguments, FilesAndTheUserFolderOption)
         // After "--" every argument is a file, also one named like the option.
         {{"--", "--user-folder", "-x.cbb"}, false, {here + "/--user-folder", here + "/-x.cbb"}},
         {{"/a/../b/c.cbb", ""}, false, {"/b/c.cbb"}},
+        {{"--extended", "a.cbb"}, false, {here + "/a.cbb"}, true},
+        {{"--", "--extended"}, false, {here + "/--extended"}, false},
     };
     for (const auto& c : cases) {
         const StartRequest request = ParseStartArguments(c.arguments);
         EXPECT_EQ(request.userFolder, c.userFolder) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(request.extended, c.extended) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(request.files, c.files) << c.arguments.join(' ').toStdString();
     }
 }
@@ -367,6 +371,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow)
         {{"--version"}, 0},
         {{"a.cbb", "--version"}, 0},
         {{"--user-folder", "a.cbb"}, std::nullopt},
+        {{"--extended"}, std::nullopt},
         {{"-platform", "offscreen", "a.cbb"}, std::nullopt},
         {{"--platform=offscreen", "-reverse"}, std::nullopt},
         {{"--bogus"}, 2},
