@@ -478,6 +478,8 @@ void MainWindow::zoomLabelPressed(QObject* sender)
     editor.view = {cx - half, cy - half, cx - half + size, cy - half + size};
     FitRectIntoBank(editor.view);
     editor.region = editor.view;
+    UnmarkRegion();
+    ShowToolPanelsAnew();
     RepaintPanes();
 }
 

@@ -81,6 +81,7 @@ void CentreViewOn(int qx, int qy)
     FitRectIntoBank(view);
     editor.region = view;
     UnmarkRegion();
+    ShowToolPanelsAnew();
     RepaintPanes();
 }
 
