@@ -65,7 +65,8 @@ constexpr int FastGroup(TileLayout layout)
     case TileLayout::TwoBitPlanes:
     case TileLayout::TwoBitRows: return 8;
     case TileLayout::ThreeBitRows:
-    case TileLayout::FourBitRows: return 4;
+    case TileLayout::FourBitRows:
+    case TileLayout::FourBitInterleaved: return 4;
     case TileLayout::EightBitRows:
     case TileLayout::Cbb:
     case TileLayout::FourBitLowFirst:

@@ -4,7 +4,8 @@
 // plane's bytes lie. The portable codec and the codecs for particular
 // processors (PortableTileCodec.cpp, TileKernels.cpp, TileKernelsAvx512.cpp)
 // all work from the rows, so a bit-plane layout more is its enumerator in
-// TileLayouts.h and its row here.
+// TileLayouts.h and its row here (and its tiles a step in FastGroup of
+// TileKernelsAvx512.cpp, two unless named there).
 
 #include "formats/CbbFormat.h"
 #include "formats/TileLayouts.h"
@@ -52,6 +53,8 @@ inline constexpr TileLayoutRow kTileLayoutTable[] = {
     // 8192 bytes on for planes 4-7.
     {{TileLayout::Cbb, "cbb", 8, kCbbFileBytes, "a whole bank as a CBB file holds it"},
      Planes{8, 32, {0, 1, 16, 17, 8192, 8193, 8208, 8209}, {2, 2, 2, 2, 2, 2, 2, 2}}},
+    {{TileLayout::FourBitInterleaved, "4bpp-sms", 4, 32, "4 bytes a row: byte 4r+k plane k of row r"},
+     Planes{4, 32, {0, 1, 2, 3}, {4, 4, 4, 4}}},
 };
 
 inline constexpr std::size_t kTileLayoutCount = std::size(kTileLayoutTable);

@@ -39,6 +39,7 @@ const LayoutAlias kAliases[] = {
     {"gba-4bpp", TileLayout::FourBitLowFirst}, {"nds", TileLayout::FourBitLowFirst},
     {"genesis", TileLayout::FourBitHighFirst}, {"megadrive", TileLayout::FourBitHighFirst},
     {"md", TileLayout::FourBitHighFirst},     {"gba-8bpp", TileLayout::EightBit},
+    {"sms", TileLayout::FourBitInterleaved},  {"gg", TileLayout::FourBitInterleaved},
 };
 
 }  // namespace

@@ -3,8 +3,9 @@
 // offset of any file. A tile is 8x8 pixels; in a plane byte bit 7 is the
 // leftmost pixel and plane k holds bit k of each pixel's value. The layouts
 // (1bpp, 2bpp-planes, 2bpp-rows, 3bpp-rows, 4bpp-rows, 8bpp-rows, 4bpp-lo,
-// 4bpp-hi, 8bpp, and cbb, a whole bank as a CBB file holds it) are the rows
-// of the table in TileLayoutTable.h: `pixoria-convert layouts` lists them.
+// 4bpp-hi, 8bpp, cbb, a whole bank as a CBB file holds it, and 4bpp-sms, the
+// Master System's) are the rows of the table in TileLayoutTable.h:
+// `pixoria-convert layouts` lists them.
 //
 // Tile n of a bank is the 8x8 block at column n % 16, row n / 16. Every byte
 // pattern of a layout is a valid tile and encoding gives it back; a pixel
@@ -36,6 +37,7 @@ enum class TileLayout {
     FourBitHighFirst,
     EightBit,
     Cbb,
+    FourBitInterleaved,  // after the others: bank source records keep a layout's number
 };
 
 struct TileLayoutInfo {
@@ -51,7 +53,7 @@ struct TileLayoutInfo {
 std::span<const TileLayoutInfo> TileLayouts();
 const TileLayoutInfo& LayoutInfo(TileLayout layout);
 // A layout by its name or by a console name it goes by (nes, gb, snes, pce,
-// gba, genesis, ...), in any case.
+// gba, genesis, sms, ...), in any case.
 std::optional<TileLayout> TileLayoutFromName(std::string_view name);
 // The console names a layout goes by, separated by spaces ("" for none).
 std::string LayoutAliases(TileLayout layout);

@@ -573,8 +573,8 @@ const Refusal kRefusals[] = {
     {"no layout", {"extract", "target.bin", "x.cbb"}, 2,
      "extract needs --layout (pixoria-convert layouts lists them) (see pixoria-convert --help)"},
     {"unknown layout", {"extract", "--layout", "5bpp", "target.bin", "x.cbb"}, 2,
-     "unknown layout 5bpp (1bpp, 2bpp-planes, 2bpp-rows, 3bpp-rows, 4bpp-rows, 8bpp-rows, 4bpp-lo, 4bpp-hi, 8bpp, cbb) "
-     "(see pixoria-convert --help)"},
+     "unknown layout 5bpp (1bpp, 2bpp-planes, 2bpp-rows, 3bpp-rows, 4bpp-rows, 8bpp-rows, 4bpp-lo, 4bpp-hi, 8bpp, cbb, "
+     "4bpp-sms) (see pixoria-convert --help)"},
     {"an offset that is no number", {"extract", "--layout", "1bpp", "--offset", "0xg", "target.bin", "x.cbb"}, 2,
      "--offset takes a byte offset, decimal or 0x hexadecimal, not 0xg (see pixoria-convert --help)"},
     {"inserting a bank into itself", {"insert", "--layout", "cbb", "bank.cbb", "DIR/./bank.cbb"}, 2,

@@ -159,7 +159,7 @@ printf 'old' >"$work/kept.cbb"
 # Tiles at an offset of another file: the layouts listed, extract through a
 # pipe as from the file, and insert changing nothing outside its range.
 expect 0 '' -- layouts
-[ "$(grep -cE '^(1bpp|2bpp-planes|2bpp-rows|3bpp-rows|4bpp-rows|8bpp-rows|4bpp-lo|4bpp-hi|8bpp|cbb) ' "$work/out")" -eq 10 ] \
+[ "$(grep -cE '^(1bpp|2bpp-planes|2bpp-rows|3bpp-rows|4bpp-rows|8bpp-rows|4bpp-lo|4bpp-hi|8bpp|cbb|4bpp-sms) ' "$work/out")" -eq 11 ] \
   || { echo "FAIL: layouts printed $(cat "$work/out")"; failures=$((failures + 1)); }
 head -c 70000 /dev/urandom >"$work/game.bin"
 cp "$work/game.bin" "$work/game-old.bin"

@@ -44,6 +44,7 @@ inline std::pair<std::size_t, int> BitPlace(TileLayout layout, int n, int x, int
     case TileLayout::FourBitLowFirst: return {32 * N + 4 * Y + static_cast<std::size_t>(x / 2), (x % 2) * 4 + k};
     case TileLayout::FourBitHighFirst: return {32 * N + 4 * Y + static_cast<std::size_t>(x / 2), (1 - x % 2) * 4 + k};
     case TileLayout::EightBit: return {64 * N + 8 * Y + static_cast<std::size_t>(x), k};
+    case TileLayout::FourBitInterleaved: return {32 * N + 4 * Y + K, planeBit};
     }
     return {0, 0};
 }
