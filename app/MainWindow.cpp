@@ -382,6 +382,7 @@ QString UnsavedWorkQuestion()
     QStringList banks;
     for (int bank = 0; bank < kBankCount; ++bank)
         if (BankUnsaved(bank)) banks.append(QStringLiteral("BANK%1").arg(bank));
+    if (MapUnsaved()) banks.append(QStringLiteral("MAP"));
     const bool palette = PaletteUnsaved();
     if (banks.isEmpty() && !palette) return {};
     const QString names = banks.join(QStringLiteral(", "));

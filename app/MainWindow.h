@@ -95,7 +95,7 @@ private:
 int DropBank(const QPoint& at);
 
 // The question before closing with unsaved work, naming what is unsaved
-// ("BANK0, BANK3 とパレット"); empty when nothing is unsaved.
+// ("BANK0, BANK3, MAP とパレット"); empty when nothing is unsaved.
 QString UnsavedWorkQuestion();
 
 // The support page address: the setting "supportUrl", or our default.

@@ -2,6 +2,7 @@
 
 #include "work/EditorState.h"
 #include "work/PictureCanvas.h"
+#include "work/WorkMap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,18 +38,27 @@ struct SourceChange {
     TileSources after;
 };
 
+// The map and the banks' palette rows (EncodeMapPart) before and after a
+// step that changed them.
+struct MapChange {
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+};
+
 // One user action: what it changed of the work, of what was last loaded or
-// saved (a load, a drop or a restore changes both), and of where the banks
-// came from.
+// saved (a load, a drop or a restore changes both), of where the banks
+// came from, and of the map.
 struct Step {
     Changes work;
     Changes saved;
     std::unique_ptr<SourceChange> sources;  // held apart: most steps have none
+    std::unique_ptr<MapChange> map;         // the same
 
-    bool empty() const { return work.empty() && saved.empty() && !sources; }
+    bool empty() const { return work.empty() && saved.empty() && !sources && !map; }
     std::size_t bytes() const
     {
-        return sizeof(Step) + work.bytes() + saved.bytes() + (sources ? sizeof(SourceChange) : 0);
+        return sizeof(Step) + work.bytes() + saved.bytes() + (sources ? sizeof(SourceChange) : 0) +
+               (map ? sizeof(MapChange) + map->before.capacity() + map->after.capacity() : 0);
     }
 };
 
@@ -69,6 +79,10 @@ struct History {
     // in their ranges as last read or written (no step changes that).
     TileSources sources;
     HeldRanges held;
+    // The map and the banks' palette rows as of the last step, and the map
+    // as last loaded or saved (EncodeMapFile).
+    std::vector<std::uint8_t> mapPart;
+    std::vector<std::uint8_t> savedMap;
     std::deque<Step> steps;
     std::size_t position = 0;  // steps applied; steps[position..] lie ahead
     std::uint64_t serial = 0;
@@ -251,6 +265,16 @@ std::unique_ptr<SourceChange> DiffSources()
     return change;
 }
 
+// The map, if it changed since the last step.
+std::unique_ptr<MapChange> DiffMap()
+{
+    std::vector<std::uint8_t> now = EncodeMapPart();
+    if (now == history.mapPart) return nullptr;
+    auto change = std::make_unique<MapChange>(MapChange{std::move(history.mapPart), now});
+    history.mapPart = std::move(now);
+    return change;
+}
+
 // Takes the sources as `where` says, each with what its file holds now.
 void SetSources(const TileSources& where)
 {
@@ -264,6 +288,10 @@ void ApplyStep(const Step& step, bool back)
     ApplyChanges(WorkSides(), step.work);
     ApplyChanges(SavedSides(), step.saved);
     if (step.sources) SetSources(back ? step.sources->before : step.sources->after);
+    if (step.map) {
+        history.mapPart = back ? step.map->before : step.map->after;
+        DecodeMapPart(history.mapPart);
+    }
     editor.undoCount = 0;
     ++history.serial;
 }
@@ -299,6 +327,7 @@ void ResetHistory()
     // What was last loaded or saved is the work as it is now.
     CopyBanksFromCanvas(history.savedBanks);
     history.savedPalette = CurrentPalette();
+    history.savedMap = EncodeMapFile(workMap);
     StartHistoryHere();
 }
 
@@ -311,6 +340,7 @@ void StartHistoryHere()
     history.stepSavedPalette = history.savedPalette;
     history.held.Remember(tileSources);
     history.sources = WhereFrom(tileSources);
+    history.mapPart = EncodeMapPart();
     history.steps.clear();
     history.position = 0;
     ++history.serial;
@@ -331,7 +361,7 @@ void RememberHeldRanges()
 bool RecordHistoryStep()
 {
     if (!EnsureKnown()) return false;
-    Step step{Diff(WorkSides()), Diff(SavedSides()), DiffSources()};
+    Step step{Diff(WorkSides()), Diff(SavedSides()), DiffSources(), DiffMap()};
     if (step.empty()) return false;
     history.steps.erase(history.steps.begin() + static_cast<std::ptrdiff_t>(history.position), history.steps.end());
     history.steps.push_back(std::move(step));
@@ -453,9 +483,21 @@ bool PaletteEntryUnsaved(int entry)
     return ColorTable[static_cast<std::size_t>(entry)] != history.savedPalette[static_cast<std::size_t>(entry)];
 }
 
+void MarkMapSaved()
+{
+    if (!EnsureKnown()) return;
+    history.savedMap = EncodeMapFile(workMap);
+    ++history.serial;
+}
+
+bool MapUnsaved()
+{
+    return editor.canvas && history.known && EncodeMapFile(workMap) != history.savedMap;
+}
+
 bool AnythingUnsaved()
 {
-    if (PaletteUnsaved()) return true;
+    if (PaletteUnsaved() || MapUnsaved()) return true;
     for (int bank = 0; bank < kBankCount; ++bank)
         if (BankUnsaved(bank)) return true;
     return false;
@@ -475,6 +517,8 @@ WorkSnapshot CaptureWork()
     work.savedBanks = history.savedBanks;
     work.savedPalette = history.savedPalette;
     work.sources = tileSources;
+    work.mapPart = EncodeMapPart();
+    work.savedMap = history.savedMap;
     return work;
 }
 
@@ -488,6 +532,12 @@ void RestoreWork(const WorkSnapshot& work)
     history.savedBanks = work.savedBanks;
     history.savedPalette = work.savedPalette;
     tileSources = work.sources;
+    // A copy from before maps knows none: the map starts anew.
+    if (work.mapPart.empty() || !DecodeMapPart(work.mapPart)) {
+        workMap = WorkMap{};
+        bankPaletteRows.fill(0);
+    }
+    history.savedMap = work.savedMap.empty() ? EncodeMapFile(workMap) : work.savedMap;
     RecordHistoryStep();
     ++history.serial;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The history of the work: what each user action changed in the eight banks
-// and the palette, to step back and forward through, and what was last loaded
+// The history of the work: what each user action changed in the eight banks,
+// the palette and the map, to step back and forward through, and what was last loaded
 // or saved, to tell unsaved work.
 //
 // Nothing reports its changes here as they happen. The history keeps a copy of
@@ -74,6 +74,10 @@ void MarkPaletteEntryLoaded(int entry);
 bool BankUnsaved(int bank);
 bool PaletteUnsaved();
 bool PaletteEntryUnsaved(int entry);
+// The map (work/WorkMap.h) as it is now is what its file holds (a save or a
+// load); whether it differs from that.
+void MarkMapSaved();
+bool MapUnsaved();
 bool AnythingUnsaved();
 
 // Grows whenever the work or what counts as saved changes: recorded steps,
@@ -89,6 +93,10 @@ struct WorkSnapshot {
     std::array<std::uint32_t, 256> savedPalette{};
     // The ranges of files that banks and palette entries were taken from.
     TileSources sources;
+    // The map with the banks' palette rows (EncodeMapPart), and the map as
+    // last loaded or saved (EncodeMapFile); empty in a copy that knows none.
+    std::vector<std::uint8_t> mapPart;
+    std::vector<std::uint8_t> savedMap;
 };
 
 // The work as it stands now.

@@ -6,6 +6,7 @@
 #include "editing/UndoLog.h"
 #include "work/History.h"
 #include "work/RecoveryFormat.h"
+#include "work/WorkMap.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,55 @@ TEST_F(HistoryTest, RecoveryFileKeepsTheWorkByteForByteAndRefusesDamage)
     std::vector<std::uint8_t> longer = file;
     longer.push_back(0);
     EXPECT_FALSE(DecodeRecovery(longer));
+}
+
+// The map and the banks' palette rows are work like the banks: a change is a
+// step, it counts as unsaved until saved, and the recovery copy keeps it.
+TEST_F(HistoryTest, TheMapIsPartOfTheWork)
+{
+    const WorkMap starting = workMap;
+    workMap.cells[33] = {.tile = 300, .row = 5, .hflip = true, .vflip = false, .priority = true, .kept = 0};
+    bankPaletteRows[2] = 7;
+    ASSERT_TRUE(RecordHistoryStep());
+    const WorkMap changed = workMap;
+    EXPECT_TRUE(MapUnsaved());
+    EXPECT_TRUE(AnythingUnsaved());
+    EXPECT_FALSE(BankUnsaved(0));
+
+    ASSERT_TRUE(StepBackInHistory());
+    EXPECT_EQ(workMap, starting);
+    EXPECT_EQ(bankPaletteRows[2], 0);
+    EXPECT_FALSE(MapUnsaved());
+    ASSERT_TRUE(StepForwardInHistory());
+    EXPECT_EQ(workMap, changed);
+    EXPECT_EQ(bankPaletteRows[2], 7);
+    MarkMapSaved();
+    EXPECT_FALSE(MapUnsaved());
+
+    // A larger map of another format, unsaved, through the recovery copy.
+    workMap.format = formats::MapFormat::Nes;
+    workMap.width = 64;
+    workMap.height = 60;
+    workMap.cells.assign(64 * 60, formats::MapCell{.tile = 9, .row = 3});
+    const WorkSnapshot work = CaptureWork();
+    const std::vector<std::uint8_t> file = EncodeRecovery(work);
+    EXPECT_GT(file.size(), kRecoveryFileBytes);
+    const auto back = DecodeRecovery(file);
+    ASSERT_TRUE(back);
+    SetUp();
+    RestoreWork(*back);
+    EXPECT_EQ(workMap.format, formats::MapFormat::Nes);
+    EXPECT_EQ(workMap.cells, std::vector<formats::MapCell>(64 * 60, formats::MapCell{.tile = 9, .row = 3}));
+    EXPECT_EQ(bankPaletteRows[2], 7);
+    EXPECT_TRUE(MapUnsaved());  // it differs from the map saved above, which came back too
+    std::vector<std::uint8_t> damaged = file;
+    damaged[file.size() - 100] ^= 1;
+    EXPECT_FALSE(DecodeRecovery(damaged));
+
+    // Work with the map as it starts is written as before maps.
+    SetUp();
+    ResetHistory();
+    EXPECT_EQ(EncodeRecovery(CaptureWork()).size(), kRecoveryFileBytes);
 }
 
 }  // namespace

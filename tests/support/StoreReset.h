@@ -4,6 +4,7 @@
 #include "work/EditorState.h"
 #include "work/PictureCanvas.h"
 #include "work/TileSources.h"
+#include "work/WorkMap.h"
 
 inline void ResetEditorStores()
 {
@@ -11,4 +12,6 @@ inline void ResetEditorStores()
     editor = EditorState{};
     ColorTable.fill(0);
     tileSources = TileSources{};
+    workMap = WorkMap{};
+    bankPaletteRows.fill(0);
 }
