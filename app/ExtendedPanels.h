@@ -7,5 +7,6 @@ class QFrame;
 class QWidget;
 
 // Builds both panels on `window`, modelled on `flipPanel`, wires their
-// buttons and fills their parts into mainWindowParts.
+// buttons and fills their parts into mainWindowParts; also the read-out of
+// the current bank's palette row.
 void BuildExtendedPanels(QWidget& window, const QFrame& flipPanel);

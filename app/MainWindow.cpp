@@ -266,6 +266,8 @@ void MainWindow::addShortcuts()
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &MainWindow::openTilesByKey},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::writeBackByKey},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &MainWindow::toggleExtendedMode},
+        {QKeySequence(Qt::Key_BracketLeft), &MainWindow::previousBankRow},
+        {QKeySequence(Qt::Key_BracketRight), &MainWindow::nextBankRow},
     };
     for (const auto& key : keys) {
         auto* shortcut = new QShortcut(key.keys, this);
@@ -290,6 +292,17 @@ void MainWindow::openTilesByKey()
 void MainWindow::writeBackByKey()
 {
     WriteBackTileSources();
+}
+
+// The current bank's palette row, in extended mode.
+void MainWindow::previousBankRow()
+{
+    StepBankRow(-1);
+}
+
+void MainWindow::nextBankRow()
+{
+    StepBankRow(1);
 }
 
 // Extended mode, remembered for the next runs.
@@ -463,7 +476,11 @@ void MainWindow::bankLabelPressed(QObject* sender)
     if (index < 0) return;
     editor.bank = index;
     HighlightBank();
-    RepaintPanes();
+    // In extended mode the bank's palette row shows too (with the panes).
+    if (editor.extended)
+        ShowBankRow();
+    else
+        RepaintPanes();
 }
 
 void MainWindow::zoomLabelPressed(QObject* sender)

@@ -85,6 +85,8 @@ private:
     void openTilesByKey();
     void writeBackByKey();
     void toggleExtendedMode();
+    void previousBankRow();
+    void nextBankRow();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     bool startupFailed_ = false;

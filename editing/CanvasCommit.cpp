@@ -1,6 +1,7 @@
 #include "editing/CanvasCommit.h"
 
 #include "editing/UndoLog.h"
+#include "work/BankRows.h"
 #include "work/EditorState.h"
 #include "work/PictureCanvas.h"
 
@@ -13,7 +14,7 @@ ClipWindow ViewClipWindow()
 
 std::uint8_t DrawingValue()
 {
-    return static_cast<std::uint8_t>(editor.paletteBase + editor.colorIndex);
+    return static_cast<std::uint8_t>(ValueInBankRow(editor.bank, editor.paletteBase + editor.colorIndex));
 }
 
 void CommitPixel(std::uint8_t* target, int x, int y, std::uint8_t value)

@@ -9,7 +9,8 @@
 // The view of the current bank in canvas coordinates.
 ClipWindow ViewClipWindow();
 
-// The palette index the tools draw with: paletteBase + colorIndex.
+// The value the tools draw with: paletteBase + colorIndex, or its place in
+// the current bank's palette row (extended mode, work/BankRows.h).
 std::uint8_t DrawingValue();
 
 // The commit step: log the pixel's old value, then write `value` into

@@ -21,8 +21,10 @@ struct Pen {
 
 Pen CurrentPen(std::uint8_t* target)
 {
-    const std::uint8_t value = DrawingValue();
-    return {ViewClipWindow(), value, ColorTable[value], target};
+    // The colour shown is the chosen entry's, which a bank in a palette row
+    // stores as its place in the row.
+    return {ViewClipWindow(), DrawingValue(), ColorTable[static_cast<std::size_t>(editor.paletteBase + editor.colorIndex)],
+            target};
 }
 
 // Paints the pixel's cell if it is drawable and, with a target, commits it.

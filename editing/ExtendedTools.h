@@ -34,6 +34,13 @@ bool PickPaletteChoice(int y);
 void ReplaceChosenColour();
 void SwapChosenColours();
 
+// The current bank's palette row: its read-out (shown in extended mode), the
+// panes and the palette strip.
+void ShowBankRow();
+// Steps the current bank's palette row by `delta` within 0 to 15 (extended
+// mode only).
+void StepBankRow(int delta);
+
 // Why swapping A and B is refused ("" when it is not): the first bank from a
 // file's range that holds one of them while its layout cannot hold the other.
 QString WhySwapRefused(int a, int b);

@@ -14,8 +14,7 @@ enum class Turn { QuarterLeft, QuarterRight, Half };
 // clockwise, or a half turn. Quarter turns keep the rectangle only when it is
 // square: for any other, and for an empty rectangle, nothing changes and the
 // answer is false.
-bool TurnPixels(std::uint8_t *pixels, std::ptrdiff_t stride, const Rect &rect,
-                Turn turn);
+bool TurnPixels(std::uint8_t* pixels, std::ptrdiff_t stride, const Rect& rect, Turn turn);
 
 // Stretches or shrinks the pixels of `source` into `target`, nearest
 // neighbour: target pixel i of a row takes source pixel
@@ -25,20 +24,16 @@ bool TurnPixels(std::uint8_t *pixels, std::ptrdiff_t stride, const Rect &rect,
 // rectangles may overlap: the source is read as it was before. `before(x, y)`,
 // when given, is called for each pixel just before it changes. The number of
 // pixels changed.
-int StretchPixels(std::uint8_t *pixels, std::ptrdiff_t stride,
-                  const Rect &source, const Rect &target, const Rect &bounds,
-                  void (*before)(int x, int y) = nullptr);
+int StretchPixels(std::uint8_t* pixels, std::ptrdiff_t stride, const Rect& source, const Rect& target,
+                  const Rect& bounds, void (*before)(int x, int y) = nullptr);
 
 // Within `rect`, every pixel of value `from` becomes `to` (logging each with
 // `before` first). The number of pixels changed.
-int ReplaceValue(std::uint8_t *pixels, std::ptrdiff_t stride, const Rect &rect,
-                 std::uint8_t from, std::uint8_t to,
+int ReplaceValue(std::uint8_t* pixels, std::ptrdiff_t stride, const Rect& rect, std::uint8_t from, std::uint8_t to,
                  void (*before)(int x, int y) = nullptr);
 
 // Within `rect`, pixels of value `a` become `b` and those of `b` become `a`.
-void ExchangeValues(std::uint8_t *pixels, std::ptrdiff_t stride,
-                    const Rect &rect, std::uint8_t a, std::uint8_t b);
+void ExchangeValues(std::uint8_t* pixels, std::ptrdiff_t stride, const Rect& rect, std::uint8_t a, std::uint8_t b);
 
 // Whether `rect` holds a pixel of `value`.
-bool HoldsValue(const std::uint8_t *pixels, std::ptrdiff_t stride,
-                const Rect &rect, std::uint8_t value);
+bool HoldsValue(const std::uint8_t* pixels, std::ptrdiff_t stride, const Rect& rect, std::uint8_t value);

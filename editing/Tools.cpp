@@ -104,6 +104,7 @@ void ShowWorkAnew()
     PaintPaletteStrip();
     SyncTrackBars();
     ShowToolPanelsAnew();
+    if (editor.extended) ShowBankRow();
 }
 
 bool WorkInMotion()

@@ -4,6 +4,7 @@
 #include "platform/ImageControl.h"
 #include "views/MainWindowParts.h"
 #include "views/Panes.h"
+#include "work/BankRows.h"
 #include "work/EditorState.h"
 #include "work/History.h"
 #include "work/PictureCanvas.h"
@@ -40,6 +41,15 @@ void PaintPaletteStrip()
     QPainter painter(&strip);
     for (int i = 0; i < 16; ++i)
         painter.fillRect(0, 16 * i, 16, 16, ColorOf(ColorTable[static_cast<std::size_t>(editor.paletteBase + i)]));
+    // The entries of the current bank's palette row (extended mode) have a
+    // white and black bar down their left edge.
+    const ShownRow row = ShownBankRow(editor.bank);
+    for (int i = 0; i < 16; ++i) {
+        const int entry = editor.paletteBase + i;
+        if (row.colours == 0 || entry < row.base || entry >= row.base + row.colours) continue;
+        painter.fillRect(0, 16 * i, 1, 16, QColor(0xFF, 0xFF, 0xFF));
+        painter.fillRect(1, 16 * i, 1, 16, QColor(0, 0, 0));
+    }
     painter.end();
     mainWindowParts.paletteStrip->repaint();
 }

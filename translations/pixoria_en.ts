@@ -101,6 +101,10 @@
         <source>パレットの帯を2回押して色AとBを選びます</source>
         <translation>Press the palette strip twice to pick colours A and B</translation>
     </message>
+    <message>
+        <source>このバンクのパレット行（[ と ] で変えます）</source>
+        <translation>This bank&apos;s palette row ([ and ] change it)</translation>
+    </message>
 </context>
 <context>
     <name>ExtendedTools</name>

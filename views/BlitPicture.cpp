@@ -7,7 +7,9 @@
 
 #include <QImage>
 
-void BlitPicture(QImage& image, const Rect& dest, const Rect& src)
+#include <algorithm>
+
+void BlitPicture(QImage& image, const Rect& dest, const Rect& src, int rowBase, int rowColours)
 {
     // ColorTable holds 0x00BBGGRR; the image wants 0xAARRGGBB.
     std::uint32_t lut[256];
@@ -21,6 +23,8 @@ void BlitPicture(QImage& image, const Rect& dest, const Rect& src)
     if (editor.blinkIndex >= 0 && editor.blinkIndex < 256 && override >= 0) {
         lut[editor.blinkIndex] = 0xFF000000u | static_cast<std::uint32_t>(override);
     }
+    if (rowColours > 0 && rowBase > 0 && rowBase + rowColours <= 256)
+        std::copy_n(lut + rowBase, rowColours, lut);
 
     const IndexedSource source{editor.canvas, kCanvasSide, kCanvasSide, kCanvasSide};
     const RgbTarget target{reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.width(),

@@ -6,6 +6,7 @@
 
 class QImage;
 
-// `dest` in the image's pixels, `src` in canvas coordinates. Shows "DIB copy
-// Error" when the rectangles cannot be painted.
-void BlitPicture(QImage& image, const Rect& dest, const Rect& src);
+// `dest` in the image's pixels, `src` in canvas coordinates. Values below
+// `rowColours` show as entries `rowBase` + value (a bank in a palette row).
+// Shows "DIB copy Error" when the rectangles cannot be painted.
+void BlitPicture(QImage& image, const Rect& dest, const Rect& src, int rowBase = 0, int rowColours = 0);

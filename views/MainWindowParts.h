@@ -48,6 +48,7 @@ struct MainWindowParts {
     std::array<QPushButton*, 2> recolourButtons{};     // replace, swap
     std::array<QLabel*, 2> paletteChoiceReadouts{};    // A, B: the entry in hex
     std::array<QLabel*, 2> paletteChoiceSwatches{};    // A, B: the entry's colour
+    QLabel* bankRowLabel = nullptr;                    // the current bank's palette row
 };
 
 extern MainWindowParts mainWindowParts;

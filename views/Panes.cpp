@@ -8,6 +8,7 @@
 #include "views/BlitPicture.h"
 #include "views/GridLines.h"
 #include "views/MainWindowParts.h"
+#include "work/BankRows.h"
 #include "work/EditorState.h"
 
 #include <QPainter>
@@ -48,7 +49,9 @@ void RepaintPanes()
 void RenderOverviewPane()
 {
     QImage& image = mainWindowParts.overviewBuffer->picture();
-    BlitPicture(image, {0, 0, kPaneSide, kPaneSide}, editor.bankRects[static_cast<std::size_t>(editor.bank)]);
+    const ShownRow row = ShownBankRow(editor.bank);
+    BlitPicture(image, {0, 0, kPaneSide, kPaneSide}, editor.bankRects[static_cast<std::size_t>(editor.bank)], row.base,
+                row.colours);
     DrawViewFrame();
     if (editor.overviewGrid != 0) DrawBankGrid(image);
     CopyPaneToWindow(mainWindowParts.overviewBuffer, mainWindowParts.overviewPane);
@@ -58,8 +61,10 @@ void RenderZoomPane()
 {
     const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
     const Rect& view = editor.view;
+    const ShownRow row = ShownBankRow(editor.bank);
     BlitPicture(mainWindowParts.zoomBuffer->picture(), {0, 0, kPaneSide, kPaneSide},
-                {bank.left + view.left, bank.top + view.top, bank.left + view.right, bank.top + view.bottom});
+                {bank.left + view.left, bank.top + view.top, bank.left + view.right, bank.top + view.bottom}, row.base,
+                row.colours);
     DrawZoomGrid();
     if (editor.regionMarked) DrawMarkedRegion();
     CopyPaneToWindow(mainWindowParts.zoomBuffer, mainWindowParts.zoomPane);

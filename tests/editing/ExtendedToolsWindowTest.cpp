@@ -6,6 +6,7 @@
 #include "editing/ExtendedTools.h"
 #include "work/History.h"
 #include "work/TileSources.h"
+#include "work/WorkMap.h"
 
 #include <QPushButton>
 #include <QSettings>
@@ -298,6 +299,49 @@ TEST_F(ExtendedTools, SwapIsRefusedWhereABankFromAFileCannotHoldTheOtherValue)
     Click(Button("swapColoursButton"));
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(CanvasPixel(editor.canvas, editor.bankRects[3].left, editor.bankRects[3].top), 2);
+}
+
+TEST_F(ExtendedTools, ABankOfFewColoursShowsInItsPaletteRowAndDrawsItsPlaceInIt)
+{
+    const Rect& bank = editor.bankRects[0];
+    for (int y = bank.top; y < bank.bottom; ++y)
+        for (int x = bank.left; x < bank.right; ++x) Pixel(x, y) = static_cast<std::uint8_t>((x + y) % 16);
+    for (int i = 0; i < 256; ++i) ColorTable[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i * 0x010305 + 7);
+    ResetHistory();
+    const std::uint8_t value = CellPixel(3, 4);
+    TurnOn();
+    EXPECT_EQ(mainWindowParts.bankRowLabel->text(), QStringLiteral("R0"));
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_BracketRight, Qt::NoModifier);
+    EXPECT_EQ(bankPaletteRows[0], 3);
+    EXPECT_EQ(mainWindowParts.bankRowLabel->text(), QStringLiteral("R3"));
+    EXPECT_EQ(WindowPixel(Cell(3, 4)), ScreenColour(48 + value));
+    EXPECT_FALSE(MapUnsaved());  // a row is no saved work
+
+    // Entry 3 * 16 + 9 of the row draws 9.
+    ChooseColour(3, 9);
+    Click(ui().dotTool);
+    pointer->click(Qt::LeftButton, Cell(10, 10));
+    EXPECT_EQ(CellPixel(10, 10), 9);
+    EXPECT_EQ(WindowPixel(Cell(10, 10)), ScreenColour(48 + 9));
+
+    // Ctrl+Z takes back the dot, then the row steps one at a time.
+    StepBack();
+    EXPECT_EQ(CellPixel(10, 10), static_cast<std::uint8_t>((10 + 10) % 16));
+    StepBack();
+    EXPECT_EQ(bankPaletteRows[0], 2);
+
+    // A value that does not fit a row: the bank shows its values as they are.
+    CellPixel(0, 0) = 200;
+    pointer->click(Qt::LeftButton, Cell(10, 10));
+    EXPECT_EQ(CellPixel(10, 10), 3 * 16 + 9);  // the entry itself now
+    EXPECT_EQ(WindowPixel(Cell(3, 4)), ScreenColour(value));
+    CellPixel(0, 0) = 0;
+    CellPixel(10, 10) = 0;
+
+    // Extended mode off: every bank as described.
+    ToggleExtendedMode();
+    EXPECT_FALSE(mainWindowParts.bankRowLabel->isVisible());
+    EXPECT_EQ(WindowPixel(Cell(3, 4)), ScreenColour(value));
 }
 
 }  // namespace
