@@ -50,6 +50,8 @@ const char* ExtensionFor(const Target& target)
     switch (target.kind) {
     case Kind::Png: return "png";
     case Kind::Bank: return "cbb";
+    case Kind::Map: return "map";
+    case Kind::Tiles: return "bin";
     case Kind::Palette: break;
     }
     return FormatInfo(target.format).extension;
@@ -106,6 +108,8 @@ std::string WhatGoes(const Target& target)
     switch (target.kind) {
     case Kind::Png: return "a PNG image";
     case Kind::Bank: return "a tile bank";
+    case Kind::Map: return "a tilemap";
+    case Kind::Tiles: return "tiles in a hardware layout";
     case Kind::Palette: break;
     }
     return FormatInfo(target.format).what;

@@ -46,7 +46,13 @@ auto FromFile(const std::string& name, Read read)
 
 // ---- What goes where: the outputs' kinds, and checks before anything is read.
 
-enum class Kind { Png, Bank, Palette };
+enum class Kind {
+    Png,
+    Bank,
+    Palette,
+    Map,    // a tilemap's entries, or gbc's attribute map
+    Tiles,  // tiles in a layout of tile hardware
+};
 
 struct Target {
     std::string name;

@@ -5,6 +5,7 @@
 #include "convert/Commands.h"
 
 #include "convert/CommandFiles.h"
+#include "convert/MapCommands.h"
 #include "convert/PaletteCommands.h"
 #include "convert/TileCommands.h"
 
@@ -19,8 +20,9 @@ using namespace formats;
 namespace {
 
 constexpr const char* kIntro = R"(Converts Pixoria's tile banks (CBB) and palettes (GCB) to and from indexed
-PNG images and the palette formats of other paint programs, with the editor's
-own codecs. Needs no display.
+PNG images and the palette formats of other paint programs, and the tilemaps
+of tile hardware to and from pictures, with the editor's own codecs. Needs
+no display.
 )";
 
 // The help's end (HelpEnd): the files, then the options of every command,
@@ -187,6 +189,43 @@ the master palette's nearest colour (squared RGB distance, the lower
 entry on a tie). TARGET - writes the words alone.
 )",
      "Bits shown as x, - or 0 are the file's, kept as they were.\n", InsertPalette},
+    {"map-to-png", "MAP TILES.cbb [TILES1.cbb ...] OUT.png", nullptr,
+     R"(A tilemap drawn into an 8-bit indexed PNG, 8x8 pixels a cell. The map
+is read from MAP at byte offset --offset N (default 0) in the format
+of --map-format, --width by --height cells (default the format's usual
+size, listed below); gbc's attribute map from --attributes FILE, or from
+MAP, at --attributes-offset N (one of the two is needed). The tiles come
+from CBB files, one a bank, or with --layout from one file of tiles in
+that layout at --tiles-offset N, 256 a bank. Map tile N is tile N % 256
+of bank B + N / 256, B from --first-bank (default 0); a cell naming a
+tile that no file holds is refused. A cell draws its tile flipped as it
+says, and a value v below the colours of a palette row (16; 4 for nes
+and gbc) as index colours * row + v; a value wider than a row stays v.
+The colours are those of --palette PALETTE (any palette file that
+palette reads; black for indices it lacks), or without one a grey ramp
+of the indices the format names and the picture holds.
+)",
+     nullptr, MapToPng},
+    {"png-to-map", "IN.png OUT.map OUT.gcb TILES.cbb [TILES1.cbb ...]", nullptr,
+     R"(The inverse of map-to-png: an indexed PNG whose sides are whole 8x8
+cells cut into unique tiles and a map of --map-format, as many cells
+as the picture holds. In a format with palette rows, all the indices
+of a block lie in one row of its colours (16; 4 for nes and gbc): the
+cell takes the row, index / colours, and its tile the values index %
+colours, so that one tile serves every row; nes gives a whole 16x16
+area one row. In a format with one row the tiles hold the indices as
+they are. Where the format has flips, a tile mirrored, upside down or
+both is that tile again, the cell flipped. Tiles are numbered in the
+order they first show from the format's lowest number; tile N goes to
+bank N / 256, the CBB files in order (those named past the tiles'
+banks hold none), or with --layout to one file of tiles 0 to the
+highest in that layout. The map goes to OUT.map, gbc's attribute map
+to --attributes FILE, and the PNG's palette to OUT.gcb (black past its
+entries; --round as for from-png). A picture that needs more unique
+tiles or palette rows than the format has, or a block whose colours
+span two rows, is refused, saying which; nothing is written then.
+)",
+     nullptr, PngToMap},
     {"layouts", "", nullptr,
      R"(Lists the tile layouts of extract and insert: bits a pixel, bytes a
 tile, the console names each goes by (--layout takes them too) and the

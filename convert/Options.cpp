@@ -6,6 +6,7 @@
 #include "convert/FileAccess.h"
 #include "formats/ColourWords.h"
 #include "formats/InputError.h"
+#include "formats/MapFormats.h"
 #include "formats/PaletteFormats.h"
 #include "formats/TileArrangement.h"
 #include "formats/TileLayouts.h"
@@ -64,6 +65,20 @@ std::string ColourWordTable(const char* indent)
     return table;
 }
 
+// The map formats, one a line: name, usual size, bits; their columns stand
+// where they are, whatever the indent.
+std::string MapFormatTable(const char* indent)
+{
+    std::string table = std::string(indent) + "Map formats (--map-format; name, usual size in cells, entry):\n";
+    const std::string lines = MapFormatsHelp();
+    for (std::string_view rest = lines; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        table.append("        ").append(rest.substr(0, end)).append("\n");
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    return table;
+}
+
 // ---- The table.
 
 constexpr Option kOptions[] = {
@@ -76,11 +91,29 @@ constexpr Option kOptions[] = {
     {.name = "--transparent", .reading = Reading::PaletteIndex, .slot = &CommandLine::transparent, .value = "INDEX",
      .needs = "a palette index", .uses = {{"to-png"}, {"sheet"}}},
     {.name = "--round", .reading = Reading::Flag, .slot = &CommandLine::round,
-     .uses = {{"from-png"}, {"unsheet"}, {"palette"}, {"insert-palette", Shown::OptionalLast}}},
+     .uses = {{"from-png"}, {"unsheet"}, {"palette"}, {"insert-palette", Shown::OptionalLast},
+              {"png-to-map", Shown::OptionalLast}}},
+    {.name = "--map-format", .reading = Reading::Text, .slot = &CommandLine::mapFormat, .value = "F",
+     .needs = "a map format", .uses = {{"map-to-png", Shown::Required}, {"png-to-map", Shown::Required}},
+     .choices = MapFormatTable},
     {.name = "--layout", .reading = Reading::Text, .slot = &CommandLine::layout, .value = "LAYOUT", .needs = "a layout",
-     .uses = {{"extract", Shown::Required}, {"insert", Shown::Required}}, .choices = LayoutNames},
+     .uses = {{"extract", Shown::Required}, {"insert", Shown::Required}, {"map-to-png"}, {"png-to-map"}},
+     .choices = LayoutNames},
     {.name = "--offset", .reading = Reading::ByteOffset, .slot = &CommandLine::offset, .value = "N",
-     .needs = "a byte offset", .uses = {{"extract"}, {"insert"}, {"extract-palette"}, {"insert-palette"}}},
+     .needs = "a byte offset",
+     .uses = {{"extract"}, {"insert"}, {"extract-palette"}, {"insert-palette"}, {"map-to-png"}}},
+    {.name = "--width", .reading = Reading::Cells, .slot = &CommandLine::width, .value = "W",
+     .needs = "a number of cells", .uses = {{"map-to-png"}}},
+    {.name = "--height", .reading = Reading::Cells, .slot = &CommandLine::height, .value = "H",
+     .needs = "a number of cells", .uses = {{"map-to-png"}}},
+    {.name = "--attributes", .reading = Reading::Text, .slot = &CommandLine::attributes, .value = "FILE",
+     .needs = "a file for gbc's attribute map", .uses = {{"map-to-png"}, {"png-to-map"}}},
+    {.name = "--attributes-offset", .reading = Reading::ByteOffset, .slot = &CommandLine::attributesOffset,
+     .value = "N", .needs = "a byte offset", .uses = {{"map-to-png"}}},
+    {.name = "--tiles-offset", .reading = Reading::ByteOffset, .slot = &CommandLine::tilesOffset, .value = "N",
+     .needs = "a byte offset", .uses = {{"map-to-png"}}},
+    {.name = "--first-bank", .reading = Reading::BankNumber, .slot = &CommandLine::firstBank, .value = "B",
+     .needs = "a bank number", .uses = {{"map-to-png"}}},
     {.name = "--tiles", .reading = Reading::Count, .slot = &CommandLine::tiles, .value = "N",
      .needs = "a number of tiles", .uses = {{"extract"}, {"insert"}}},
     {.name = "--colours", .reading = Reading::Count, .slot = &CommandLine::colours, .value = "N",
@@ -97,7 +130,7 @@ constexpr Option kOptions[] = {
     {.name = "--png", .reading = Reading::Text, .slot = &CommandLine::png, .value = "FILE.png", .needs = "a PNG file",
      .uses = {{"extract", Shown::SecondForm, "OUT.png"}, {"insert", Shown::SecondForm, "IN.png"}}},
     {.name = "--palette", .reading = Reading::Text, .slot = &CommandLine::palette, .value = "PALETTE",
-     .needs = "a palette file", .uses = {{"extract", Shown::SecondFormOptional}}},
+     .needs = "a palette file", .uses = {{"extract", Shown::SecondFormOptional}, {"map-to-png"}}},
 };
 
 // Each row keeps its value in a slot of its reading's kind; one that takes a
@@ -111,6 +144,8 @@ constexpr bool SlotFits(const Option& option)
         return std::holds_alternative<std::optional<std::string> CommandLine::*>(option.slot) && option.value && option.needs;
     case Reading::PaletteIndex:
     case Reading::Count:
+    case Reading::Cells:
+    case Reading::BankNumber:
         return std::holds_alternative<std::optional<int> CommandLine::*>(option.slot) && option.value && option.needs;
     case Reading::ByteOffset:
         return std::holds_alternative<std::uint64_t CommandLine::*>(option.slot) && option.value && option.needs;
@@ -151,6 +186,20 @@ void Keep(const Option& option, const std::string& text, CommandLine& line)
         line.*std::get<std::optional<int> CommandLine::*>(option.slot) = count;
         return;
     }
+    case Reading::Cells: {
+        const std::optional<int> cells = ReadNumber<int>(text, true);
+        if (!cells || *cells < 1 || *cells > 256)
+            throw UsageError{name + " takes 1 to 256 cells, not " + Printable(text, 60)};
+        line.*std::get<std::optional<int> CommandLine::*>(option.slot) = cells;
+        return;
+    }
+    case Reading::BankNumber: {
+        const std::optional<int> bank = ReadNumber<int>(text, false);
+        if (!bank || *bank < 0 || *bank > 255)
+            throw UsageError{name + " takes a bank number 0..255, not " + Printable(text, 60)};
+        line.*std::get<std::optional<int> CommandLine::*>(option.slot) = bank;
+        return;
+    }
     case Reading::Help:
     case Reading::Version:
     case Reading::EndOfOptions: break;
@@ -172,7 +221,8 @@ std::span<const Option> OptionTable()
 bool TakesValue(const Option& option)
 {
     return option.reading == Reading::Text || option.reading == Reading::PaletteIndex ||
-           option.reading == Reading::ByteOffset || option.reading == Reading::Count;
+           option.reading == Reading::ByteOffset || option.reading == Reading::Count ||
+           option.reading == Reading::Cells || option.reading == Reading::BankNumber;
 }
 
 const Use* UseBy(const Option& option, std::string_view command)

@@ -43,6 +43,13 @@ struct CommandLine {
     std::optional<std::string> arrangement;
     std::optional<std::string> png;
     std::optional<std::string> palette;
+    std::optional<std::string> mapFormat;  // the tilemap format of map-to-png and png-to-map
+    std::optional<int> width;              // a map's size in cells
+    std::optional<int> height;
+    std::optional<std::string> attributes;  // gbc's attribute map, when a file of its own
+    std::uint64_t attributesOffset = 0;
+    std::uint64_t tilesOffset = 0;
+    std::optional<int> firstBank;
     std::vector<const Option*> given;  // the commands' options on the line, in its order
     enum class Info { None, Help, Version } info = Info::None;  // the first of --help and --version
     std::optional<UsageError> error;  // the first; kept so that --help or --version later on the line still win
@@ -58,6 +65,8 @@ enum class Reading : unsigned char {
     PaletteIndex,  // 0..255
     ByteOffset,    // decimal, or hexadecimal after 0x
     Count,         // 1 to 256 of what the option is named after, decimal or 0x hexadecimal
+    Cells,         // 1 to 256 cells of a map, decimal or 0x hexadecimal
+    BankNumber,    // 0..255
     Help,          // --help: the help instead of a run
     Version,       // --version
     EndOfOptions,  // --: the arguments that follow are file names

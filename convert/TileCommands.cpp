@@ -16,8 +16,6 @@ namespace convert {
 
 using namespace formats;
 
-namespace {
-
 TileLayout LayoutNamed(const CommandLine& line)
 {
     if (!line.layout) throw UsageError{line.command + " needs --layout (pixoria-convert layouts lists them)"};
@@ -29,6 +27,19 @@ TileLayout LayoutNamed(const CommandLine& line)
     }
     return *layout;
 }
+
+Palette PictureColours(const std::optional<std::string>& palette, int bits, const Context& context)
+{
+    if (!palette) return PngColours(Palette{GreyRamp(bits), {}, {}, {}}, bits);
+    const std::string& in = *palette;
+    const std::vector<std::uint8_t> bytes = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
+    return PngColours(FromFile(in, [&] {
+                          return ReadPalette(bytes, DetectPaletteFormat(bytes, in == kStandardStream ? std::string() : in));
+                      }),
+                      bits);
+}
+
+namespace {
 
 // The arrangement of --arrangement, and --tiles checked against the tiles
 // its sprites place in a bank.
@@ -72,19 +83,6 @@ bool TileEmpty(const BankPixels& pixels, int n)
         if (std::any_of(row, row + 8, [](std::uint8_t v) { return v != 0; })) return false;
     }
     return true;
-}
-
-// The colours of extract --png: a palette file's, or the layout's grey ramp.
-Palette ExtractColours(const CommandLine& line, TileLayout layout, const Context& context)
-{
-    const int bits = LayoutInfo(layout).bits;
-    if (!line.palette) return PngColours(Palette{GreyRamp(bits), {}, {}, {}}, bits);
-    const std::string& in = *line.palette;
-    const std::vector<std::uint8_t> bytes = ReadInput(in, context.streams, kPaletteInputLimit, "a palette file is at most 1 MiB");
-    return PngColours(FromFile(in, [&] {
-                          return ReadPalette(bytes, DetectPaletteFormat(bytes, in == kStandardStream ? std::string() : in));
-                      }),
-                      bits);
 }
 
 // What insert writes: the bank's tiles in the file's order (tile n is bank
@@ -238,7 +236,7 @@ void Extract(const CommandLine& line, const Context& context)
     if (line.palette) inputs.push_back(*line.palette);
     CheckPlan(line, context, inputs, outputs);
     const std::optional<Palette> colours =
-        line.png ? std::optional<Palette>(ExtractColours(line, layout, context)) : std::nullopt;
+        line.png ? std::optional<Palette>(PictureColours(line.palette, LayoutInfo(layout).bits, context)) : std::nullopt;
     FileRange range;
     const std::vector<std::uint8_t> bytes = ReadInputPart(
         line.files[0], context.streams, line.offset, TileRangeBytes(layout, line.tiles.value_or(kBankTiles)),

@@ -3,6 +3,7 @@
 #include "formats/IndexedPng.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace convert {
 
@@ -32,10 +33,16 @@ formats::Palette PngColours(const formats::Palette& palette, int bits)
 
 std::vector<std::uint8_t> PixelsToPng(const BankPixels& pixels, const formats::Palette& colours)
 {
+    return PictureToPng(kBankSide, kBankSide, {pixels.begin(), pixels.end()}, colours);
+}
+
+std::vector<std::uint8_t> PictureToPng(int width, int height, std::vector<std::uint8_t> pixels,
+                                       const formats::Palette& colours)
+{
     formats::IndexedImage image;
-    image.width = kBankSide;
-    image.height = kBankSide;
-    image.pixels.assign(pixels.begin(), pixels.end());
+    image.width = width;
+    image.height = height;
+    image.pixels = std::move(pixels);
     image.palette = colours.colours;
     // tRNS lists entries up to the last one that is not opaque.
     std::size_t listed = colours.alpha.size();

@@ -1,7 +1,7 @@
 #pragma once
 // A bank's pixels as the 128x128 indexed PNG of extract --png and insert
-// --png, and the grey ramp that shows a layout's values when no palette is
-// given. No Qt.
+// --png, a picture of any size as map-to-png draws one, and the grey ramp
+// that shows a layout's values when no palette is given. No Qt.
 
 #include "formats/BankSheet.h"
 #include "formats/PaletteFormats.h"
@@ -28,6 +28,9 @@ formats::Palette PngColours(const formats::Palette& palette, int bits);
 // A 128x128 8-bit indexed PNG of the pixels with those colours, and a tRNS
 // chunk when the palette has opacities.
 std::vector<std::uint8_t> PixelsToPng(const BankPixels& pixels, const formats::Palette& colours);
+// The same for a picture of any size, its pixels row by row from the top.
+std::vector<std::uint8_t> PictureToPng(int width, int height, std::vector<std::uint8_t> pixels,
+                                       const formats::Palette& colours);
 
 // The indices of a 128x128 indexed PNG of 1, 2, 4 or 8 bits a pixel; its
 // palette plays no part. Throws InputError as the PNG reader does.

@@ -64,6 +64,10 @@ TEST(OptionTable, EachCommandTakesTheOptionsItsHelpDescribes)
         {"extract-palette", {"--colours", "--format", "--offset", "--words"}},
         {"insert-palette", {"--colours", "--from", "--offset", "--round", "--words"}},
         {"layouts", {}},
+        {"map-to-png",
+         {"--attributes", "--attributes-offset", "--first-bank", "--height", "--layout", "--map-format", "--offset",
+          "--palette", "--tiles-offset", "--width"}},
+        {"png-to-map", {"--attributes", "--layout", "--map-format", "--round"}},
     };
     ASSERT_EQ(std::size(commands), convert::CommandNames().size());
     for (const auto& c : commands) {
