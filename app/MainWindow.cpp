@@ -89,7 +89,6 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_
     blinkTimer.setInterval(100);
     previewTimer.setInterval(100);
     fillMainWindowParts();
-    BuildExtendedPanels(*this, *ui_->flipPanel);
     wireEvents();
     addShortcuts();
     // A bank taken from a file's range says where from as its tooltip.
@@ -129,7 +128,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent), ui_(std::make_
     loadSampleFiles();
     ResetHistory();
     // Extended mode as last left; off as described.
-    if (QSettings().value(QLatin1String(kExtendedModeSetting), false).toBool()) SetExtendedMode(true);
+    if (QSettings().value(QLatin1String(kExtendedModeSetting), false).toBool()) setExtendedMode(true);
     // 11. Both panes and the strip; the sliders stay at 0.
     RepaintPanes();
     PaintPaletteStrip();
@@ -305,10 +304,18 @@ void MainWindow::nextBankRow()
     StepBankRow(1);
 }
 
+// The panels of extended mode are built when it first turns on, so that a
+// start as described builds nothing more.
+void MainWindow::setExtendedMode(bool on)
+{
+    if (on && !mainWindowParts.rotatePanel) BuildExtendedPanels(*this, *ui_->flipPanel);
+    SetExtendedMode(on);
+}
+
 // Extended mode, remembered for the next runs.
 void MainWindow::toggleExtendedMode()
 {
-    SetExtendedMode(!editor.extended);
+    setExtendedMode(!editor.extended);
     QSettings().setValue(QLatin1String(kExtendedModeSetting), editor.extended);
 }
 

@@ -32,6 +32,9 @@ public:
     QTimer blinkTimer;  // colour blink
     QTimer previewTimer;  // preview frames
 
+    // Extended mode on or off (Ctrl+Shift+E, the setting, --extended).
+    void setExtendedMode(bool on);
+
     void activated();
     void paintWindow();
     void tearDown();

@@ -4,7 +4,6 @@
 #include "app/Recovery.h"
 #include "app/StartFiles.h"
 #include "app/MainWindow.h"
-#include "editing/ExtendedTools.h"
 #include "incoming/OpenFiles.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
@@ -48,7 +47,7 @@ int main(int argc, char** argv)
 
         ProgramWindows windows(HiddenWindows::AfterFirstPaint);
         MainWindow& main = *windows.main;
-        if (request.extended && !main.startupFailed()) SetExtendedMode(true);
+        if (request.extended && !main.startupFailed()) main.setExtendedMode(true);
         std::unique_ptr<RecoverySession> recovery;
         if (!main.startupFailed()) {
             recovery = std::make_unique<RecoverySession>();

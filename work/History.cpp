@@ -81,7 +81,8 @@ struct History {
     HeldRanges held;
     // The map and the banks' palette rows as of the last step, and the map
     // as last loaded or saved (EncodeMapFile).
-    std::vector<std::uint8_t> mapPart;
+    WorkMap map;
+    std::array<std::uint8_t, kBankCount> rows{};
     std::vector<std::uint8_t> savedMap;
     std::deque<Step> steps;
     std::size_t position = 0;  // steps applied; steps[position..] lie ahead
@@ -268,10 +269,10 @@ std::unique_ptr<SourceChange> DiffSources()
 // The map, if it changed since the last step.
 std::unique_ptr<MapChange> DiffMap()
 {
-    std::vector<std::uint8_t> now = EncodeMapPart();
-    if (now == history.mapPart) return nullptr;
-    auto change = std::make_unique<MapChange>(MapChange{std::move(history.mapPart), now});
-    history.mapPart = std::move(now);
+    if (workMap == history.map && bankPaletteRows == history.rows) return nullptr;
+    auto change = std::make_unique<MapChange>(MapChange{EncodeMapPart(history.map, history.rows), EncodeMapPart()});
+    history.map = workMap;
+    history.rows = bankPaletteRows;
     return change;
 }
 
@@ -289,8 +290,9 @@ void ApplyStep(const Step& step, bool back)
     ApplyChanges(SavedSides(), step.saved);
     if (step.sources) SetSources(back ? step.sources->before : step.sources->after);
     if (step.map) {
-        history.mapPart = back ? step.map->before : step.map->after;
-        DecodeMapPart(history.mapPart);
+        DecodeMapPart(back ? step.map->before : step.map->after);
+        history.map = workMap;
+        history.rows = bankPaletteRows;
     }
     editor.undoCount = 0;
     ++history.serial;
@@ -340,7 +342,8 @@ void StartHistoryHere()
     history.stepSavedPalette = history.savedPalette;
     history.held.Remember(tileSources);
     history.sources = WhereFrom(tileSources);
-    history.mapPart = EncodeMapPart();
+    history.map = workMap;
+    history.rows = bankPaletteRows;
     history.steps.clear();
     history.position = 0;
     ++history.serial;

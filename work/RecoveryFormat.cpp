@@ -19,10 +19,9 @@ constexpr std::uint32_t kVersionWithMap = 5;
 bool HasOwnMap(const WorkSnapshot& work)
 {
     if (work.mapPart.empty()) return false;
-    std::vector<std::uint8_t> starting = EncodeMapFile(WorkMap{});
-    if (work.savedMap != starting) return true;
-    starting.resize(starting.size() + formats::kBankCount, 0);
-    return work.mapPart != starting;
+    static const std::vector<std::uint8_t> startingMap = EncodeMapFile(WorkMap{});
+    static const std::vector<std::uint8_t> startingPart = EncodeMapPart(WorkMap{}, {});
+    return work.savedMap != startingMap || work.mapPart != startingPart;
 }
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)

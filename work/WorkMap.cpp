@@ -12,12 +12,6 @@ constexpr std::array<std::uint8_t, 8> kSignature{'P', 'X', 'M', 'A', 'P', '\r', 
 constexpr std::uint16_t kVersion = 1;
 constexpr std::size_t kFormatNameBytes = 16;
 
-void PutU16(std::vector<std::uint8_t>& out, unsigned value)
-{
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
-}
-
 unsigned GetU16(const std::uint8_t* at)
 {
     return static_cast<unsigned>(at[0]) | static_cast<unsigned>(at[1]) << 8;
@@ -33,22 +27,29 @@ std::optional<WorkMap> Refuse(std::string* why, const std::string& reason)
 
 std::vector<std::uint8_t> EncodeMapFile(const WorkMap& map)
 {
-    std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
-    out.reserve(kMapFileHeaderBytes + kMapFileCellBytes * map.cells.size());
-    PutU16(out, kVersion);
-    PutU16(out, static_cast<unsigned>(map.width));
-    PutU16(out, static_cast<unsigned>(map.height));
-    out.push_back(static_cast<std::uint8_t>(map.firstBank));
-    out.push_back(0);
-    std::array<std::uint8_t, kFormatNameBytes> name{};
+    // Written in place, not appended: the history and the recovery copy
+    // encode the map often.
+    std::vector<std::uint8_t> out(kMapFileHeaderBytes + kMapFileCellBytes * map.cells.size());
+    std::uint8_t* at = out.data();
+    const auto put16 = [&at](unsigned value) {
+        at[0] = static_cast<std::uint8_t>(value & 0xFF);
+        at[1] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
+        at += 2;
+    };
+    at = std::copy(kSignature.begin(), kSignature.end(), at);
+    put16(kVersion);
+    put16(static_cast<unsigned>(map.width));
+    put16(static_cast<unsigned>(map.height));
+    *at++ = static_cast<std::uint8_t>(map.firstBank);
+    *at++ = 0;
     const char* formatName = formats::MapFormatOf(map.format).name;
-    std::memcpy(name.data(), formatName, std::min(std::strlen(formatName), kFormatNameBytes));
-    out.insert(out.end(), name.begin(), name.end());
+    std::memcpy(at, formatName, std::min(std::strlen(formatName), kFormatNameBytes));
+    at += kFormatNameBytes;
     for (const formats::MapCell& cell : map.cells) {
-        PutU16(out, static_cast<unsigned>(cell.tile));
-        out.push_back(static_cast<std::uint8_t>(cell.row));
-        out.push_back(static_cast<std::uint8_t>((cell.hflip ? 1 : 0) | (cell.vflip ? 2 : 0) | (cell.priority ? 4 : 0)));
-        PutU16(out, cell.kept);
+        put16(static_cast<unsigned>(cell.tile));
+        *at++ = static_cast<std::uint8_t>(cell.row);
+        *at++ = static_cast<std::uint8_t>((cell.hflip ? 1 : 0) | (cell.vflip ? 2 : 0) | (cell.priority ? 4 : 0));
+        put16(cell.kept);
     }
     return out;
 }
@@ -89,11 +90,16 @@ std::optional<WorkMap> DecodeMapFile(std::span<const std::uint8_t> bytes, std::s
     return map;
 }
 
+std::vector<std::uint8_t> EncodeMapPart(const WorkMap& map, const std::array<std::uint8_t, formats::kBankCount>& rows)
+{
+    std::vector<std::uint8_t> part = EncodeMapFile(map);
+    part.insert(part.end(), rows.begin(), rows.end());
+    return part;
+}
+
 std::vector<std::uint8_t> EncodeMapPart()
 {
-    std::vector<std::uint8_t> part = EncodeMapFile(workMap);
-    part.insert(part.end(), bankPaletteRows.begin(), bankPaletteRows.end());
-    return part;
+    return EncodeMapPart(workMap, bankPaletteRows);
 }
 
 bool DecodeMapPart(std::span<const std::uint8_t> bytes)

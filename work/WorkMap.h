@@ -53,6 +53,7 @@ std::optional<WorkMap> DecodeMapFile(std::span<const std::uint8_t> bytes, std::s
 
 // The map and the banks' palette rows as one block of bytes (the map file,
 // then the eight rows): what the history and the recovery copy keep.
+std::vector<std::uint8_t> EncodeMapPart(const WorkMap& map, const std::array<std::uint8_t, formats::kBankCount>& rows);
 std::vector<std::uint8_t> EncodeMapPart();
 // Takes a block of EncodeMapPart back; false, changing nothing, when it is
 // not one.
