@@ -18,6 +18,7 @@
 #include "views/Preview.h"
 #include "windows/BankCopyWindow.h"
 #include "windows/FormSetup.h"
+#include "windows/MapWindow.h"
 #include "windows/OpenTilesWindow.h"
 #include "windows/LoadWindow.h"
 #include "windows/SaveWindow.h"
@@ -207,6 +208,7 @@ void MainWindow::wireEvents()
     onClick(u.loadLabel, &ClickLabel::clicked, &MainWindow::loadClicked);
     onClick(u.saveLabel, &ClickLabel::clicked, &MainWindow::saveClicked);
     onClick(u.copyLabel, &ClickLabel::clicked, &MainWindow::copyClicked);
+    onClick(u.mapLabel, &ClickLabel::mouseDown, &MainWindow::openMap);
     onClick(u.supportLabel, &ClickLabel::clicked, &MainWindow::supportClicked);
     onClick(u.undoLabel, &ClickLabel::clicked, &MainWindow::undoClicked);
     onClick(u.printLabel, &ClickLabel::clicked, &MainWindow::printClicked);
@@ -265,6 +267,7 @@ void MainWindow::addShortcuts()
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &MainWindow::openTilesByKey},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::writeBackByKey},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &MainWindow::toggleExtendedMode},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), &MainWindow::openMap},
         {QKeySequence(Qt::Key_BracketLeft), &MainWindow::previousBankRow},
         {QKeySequence(Qt::Key_BracketRight), &MainWindow::nextBankRow},
     };
@@ -286,6 +289,12 @@ void MainWindow::closeByKey()
 void MainWindow::openTilesByKey()
 {
     TheOpenTilesWindow().ShowForCurrentBank();
+}
+
+// The map window, in extended mode only.
+void MainWindow::openMap()
+{
+    if (editor.extended) ShowMapWindow();
 }
 
 void MainWindow::writeBackByKey()
@@ -310,6 +319,7 @@ void MainWindow::setExtendedMode(bool on)
 {
     if (on && !mainWindowParts.rotatePanel) BuildExtendedPanels(*this, *ui_->flipPanel);
     SetExtendedMode(on);
+    if (!on) HideMapWindow();
 }
 
 // Extended mode, remembered for the next runs.

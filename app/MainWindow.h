@@ -86,6 +86,7 @@ private:
     void requestEnd();
     void closeByKey();
     void openTilesByKey();
+    void openMap();
     void writeBackByKey();
     void toggleExtendedMode();
     void previousBankRow();

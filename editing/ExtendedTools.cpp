@@ -75,6 +75,12 @@ void SetExtendedMode(bool on)
         font.setStrikeOut(!on);
         label->setFont(font);
     }
+    // MAP opens the map window, which is extended mode's.
+    if (platform::ClickLabel* map = mainWindowParts.commandLabels[3]) {
+        QFont font = map->font();
+        font.setStrikeOut(!on);
+        map->setFont(font);
+    }
     if (!on) {
         if (RowOf(editor.tool).plainUse != PlainUse::Acts) {
             editor.tool = Tool::Dot;

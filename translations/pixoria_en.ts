@@ -597,6 +597,61 @@ Open this address in a browser:
     </message>
 </context>
 <context>
+    <name>MapWindow</name>
+    <message>
+        <source>格子</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>拡大</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>バンク</source>
+        <translation>Bank</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>幅</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高さ</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>形式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>先頭バンク</source>
+        <translation>First bank</translation>
+    </message>
+    <message>
+        <source>ブラシ</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>置けません: %1</source>
+        <translation>Not placed: %1</translation>
+    </message>
+    <message>
+        <source>先頭バンクより前のバンクのタイルは置けません</source>
+        <translation>Banks before the first bank give no tiles</translation>
+    </message>
+    <message>
+        <source>この形式のパレット行は 0 から %1 までです</source>
+        <translation>This format has palette rows 0 to %1</translation>
+    </message>
+    <message>
+        <source>この大きさにはできません: %1</source>
+        <translation>Size refused: %1</translation>
+    </message>
+</context>
+<context>
     <name>OpenTilesWindow</name>
     <message>
         <source>タイルを開く</source>
