@@ -183,12 +183,13 @@ void MapCellView::mouseReleaseEvent(QMouseEvent* event)
     emit released(event->button());
 }
 
-// Keys go to the window, before the scroll area would take PageUp and PageDown.
+// Keys go to the window, before the scroll area would take PageUp and PageDown;
+// handled there, they go no further up, or H would flip the brush twice.
 void MapCellView::keyPressEvent(QKeyEvent* event)
 {
     if (QWidget* top = window(); top != this) {
-        event->ignore();
         QCoreApplication::sendEvent(top, event);
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -67,8 +67,10 @@ TEST_F(MapWindowTest, ADragPlacesThePickedTileAsOneStepThatCtrlZTakesBack)
 {
     ASSERT_EQ(workMap.format, formats::MapFormat::Snes);
     mapPointer->click(Qt::LeftButton, PickerTile(0x23));
-    Key(*map, Qt::Key_H, Qt::NoModifier);
+    // Keys typed with the map itself focused, as after a click on it: each
+    // acts once.
     Key(*map, Qt::Key_3, Qt::NoModifier);
+    QTest::keyClick(map->view, Qt::Key_H);
     EXPECT_EQ(map->brush(), (MapBrush{0x23, 3, true, false}));
 
     const int before = HistoryStepsBack();
