@@ -5,6 +5,8 @@
 
 #include "convert/MapPictures.h"
 
+#include "formats/Conversions.h"
+
 #include "formats/InputError.h"
 #include "formats/PaletteFormats.h"
 
@@ -112,20 +114,6 @@ std::string RowsOf(const TileRows& block, int colours)
     for (std::size_t i = 0; i < rows.size(); ++i)
         text += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i]);
     return text;
-}
-
-// The palette's colours as a GCB image; entries the PNG lacks are black.
-GcbImage GcbOfPicture(const IndexedImage& image, bool round)
-{
-    if (!round) {
-        const auto misfit = std::find_if_not(image.palette.begin(), image.palette.end(), FitsFifteenBits);
-        if (misfit != image.palette.end())
-            RequireFifteenBits(Palette{{*misfit}, {"PLTE entry " + std::to_string(misfit - image.palette.begin())}, {}, {}});
-    }
-    const std::vector<std::uint8_t> gcb = WritePalette(Palette{image.palette, {}, {}, {}}, PaletteFormat::Gcb, round, {});
-    GcbImage out;
-    std::copy(gcb.begin(), gcb.end(), out.begin());
-    return out;
 }
 
 // The tiles in a layout, from number 0 to the highest; values the layout's
@@ -282,7 +270,7 @@ MapOutputs MapFromPng(std::span<const std::uint8_t> png, MapFormat format, std::
     out.map.assign(MapRangeBytes(format, width, height), 0);
     out.attributes.assign(MapAttributeBytes(format, width, height), 0);
     EncodeMap(format, cut.cells, width, height, out.map, out.attributes);
-    out.palette = GcbOfPicture(image, round);
+    out.palette = PngPaletteAsGcb(image, round);
     for (std::size_t i = 0; i < image.alpha.size(); ++i)
         if (image.alpha[i] != 255) (image.alpha[i] == 0 ? out.transparent : out.partly).push_back(static_cast<int>(i));
 

@@ -33,9 +33,20 @@ std::size_t BankOffset(std::size_t b)
     return static_cast<std::size_t>(place.y) * kSheetWidth + static_cast<std::size_t>(place.x);
 }
 
+// The entries of the given opacity: 0 fully transparent, 1 partly.
+std::vector<int> Entries(const IndexedImage& image, bool partly)
+{
+    std::vector<int> entries;
+    for (std::size_t i = 0; i < image.alpha.size(); ++i)
+        if (image.alpha[i] != 255 && (image.alpha[i] != 0) == partly) entries.push_back(static_cast<int>(i));
+    return entries;
+}
+
+}  // namespace
+
 // The PNG's palette as a GCB image; entries it lacks are black. Checked here
 // so the places are named only for a message.
-GcbImage GcbOf(const IndexedImage& image, bool round)
+GcbImage PngPaletteAsGcb(const IndexedImage& image, bool round)
 {
     if (!round) {
         const auto misfit = std::find_if_not(image.palette.begin(), image.palette.end(), FitsFifteenBits);
@@ -47,17 +58,6 @@ GcbImage GcbOf(const IndexedImage& image, bool round)
     std::copy(gcb.begin(), gcb.end(), out.begin());
     return out;
 }
-
-// The entries of the given opacity: 0 fully transparent, 1 partly.
-std::vector<int> Entries(const IndexedImage& image, bool partly)
-{
-    std::vector<int> entries;
-    for (std::size_t i = 0; i < image.alpha.size(); ++i)
-        if (image.alpha[i] != 255 && (image.alpha[i] != 0) == partly) entries.push_back(static_cast<int>(i));
-    return entries;
-}
-
-}  // namespace
 
 CbbImage CbbFromFile(std::span<const std::uint8_t> file)
 {
@@ -98,7 +98,7 @@ BankAndPalette PngToBank(std::span<const std::uint8_t> png, bool round)
     const IndexedImage image = ReadIndexedPng(png, kCbbSide, kCbbSide);
     RequireIndicesInPalette(image, 0, 0, kCbbSide, kCbbSide);
     BankAndPalette out{};
-    out.palette = GcbOf(image, round);
+    out.palette = PngPaletteAsGcb(image, round);
     out.transparent = Entries(image, false);
     out.partly = Entries(image, true);
     EncodeCbbPixels(image.pixels.data(), kCbbSide, out.bank);
@@ -113,7 +113,7 @@ SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool
         RequireIndicesInPalette(image, place.x, place.y, kCbbSide, kCbbSide);
     }
     SheetBanks out;
-    out.palette = GcbOf(image, round);
+    out.palette = PngPaletteAsGcb(image, round);
     out.transparent = Entries(image, false);
     out.partly = Entries(image, true);
     out.banks.resize(std::min<std::size_t>(count, kMaxSheetBanks));

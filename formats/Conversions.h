@@ -14,6 +14,8 @@
 
 namespace formats {
 
+struct IndexedImage;
+
 using CbbImage = std::array<std::uint8_t, kCbbFileBytes>;
 using GcbImage = std::array<std::uint8_t, kGcbFileBytes>;
 
@@ -61,5 +63,10 @@ struct SheetBanks {
 // first `count` banks of the layout (1 to 8). Only those banks' places are
 // looked at.
 SheetBanks PngToSheet(std::span<const std::uint8_t> png, std::size_t count, bool round);
+
+// The palette of an indexed PNG as a GCB image; entries it lacks are black.
+// Colours wider than 15 bits are an InputError naming the PLTE entry, unless
+// `round` rounds them.
+GcbImage PngPaletteAsGcb(const IndexedImage& image, bool round);
 
 }  // namespace formats
