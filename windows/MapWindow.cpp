@@ -452,8 +452,18 @@ void MapWindow::place(QPoint cell)
         return;
     }
     statusLabel->clear();
-    if (next == target) return;
+    // An NES attribute table gives each 2x2 area one row: the area follows.
+    const bool areaRow = workMap.format == formats::MapFormat::Nes;
+    bool changed = next != target;
     target = next;
+    if (areaRow)
+        for (int y = cell.y() & ~1; y < std::min((cell.y() & ~1) + 2, workMap.height); ++y)
+            for (int x = cell.x() & ~1; x < std::min((cell.x() & ~1) + 2, workMap.width); ++x) {
+                int& row = workMap.cells[static_cast<std::size_t>(y) * workMap.width + x].row;
+                changed = changed || row != next.row;
+                row = next.row;
+            }
+    if (!changed) return;
     refresh();
     showPointed(cell);
 }

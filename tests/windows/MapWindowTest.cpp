@@ -130,6 +130,26 @@ TEST_F(MapWindowTest, ACellTheFormatCannotHoldIsRefusedWithAReason)
     EXPECT_EQ(map->brush().row, 0);
 }
 
+// An NES attribute table has one row a 2x2 area: placing a cell's row sets
+// its area's, and no other cell's.
+TEST_F(MapWindowTest, InAnNesMapARowGoesToTheCellsWholeArea)
+{
+    map->widthBox->setValue(32);
+    map->heightBox->setValue(30);
+    map->formatBox->setCurrentIndex(static_cast<int>(formats::MapFormat::Nes));
+    mapPointer->click(Qt::LeftButton, map->applyButton->mapTo(map, QPoint(4, 4)));
+    ASSERT_EQ(workMap.format, formats::MapFormat::Nes);
+    mapPointer->click(Qt::LeftButton, PickerTile(5));
+    Key(*map, Qt::Key_2, Qt::NoModifier);
+    mapPointer->click(Qt::LeftButton, MapCell(3, 5));
+    EXPECT_EQ(Cell(3, 5).tile, 5);
+    EXPECT_EQ(Cell(2, 4).tile, 0);  // the area's other cells keep their tiles
+    for (const auto& [x, y] : {std::pair{2, 4}, std::pair{3, 4}, std::pair{2, 5}, std::pair{3, 5}})
+        EXPECT_EQ(Cell(x, y).row, 2) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{1, 5}, std::pair{3, 6}, std::pair{3, 3}})
+        EXPECT_EQ(Cell(x, y).row, 0) << x << "," << y;
+}
+
 TEST_F(MapWindowTest, ACellShowsItsTilesPixelInItsRowAndFlippedInThePalettesColour)
 {
     // Tile 0x11 of bank 1 (map tile 0x111) has one pixel of value 2 in its top-left corner.
