@@ -12,6 +12,12 @@ ClipWindow ViewClipWindow()
     return {bank.left + view.left, bank.top + view.top, view.width(), view.height()};
 }
 
+Rect CurrentBankCellsInCanvas(const Rect& cells)
+{
+    const Rect& bank = editor.bankRects[static_cast<std::size_t>(editor.bank)];
+    return {bank.left + cells.left, bank.top + cells.top, bank.left + cells.right, bank.top + cells.bottom};
+}
+
 std::uint8_t DrawingValue()
 {
     return static_cast<std::uint8_t>(ValueInBankRow(editor.bank, editor.paletteBase + editor.colorIndex));

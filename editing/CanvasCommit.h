@@ -9,6 +9,9 @@
 // The view of the current bank in canvas coordinates.
 ClipWindow ViewClipWindow();
 
+// Bank rectangle `cells` of the current bank in canvas coordinates.
+Rect CurrentBankCellsInCanvas(const Rect& cells);
+
 // The value the tools draw with: paletteBase + colorIndex, or its place in
 // the current bank's palette row (extended mode, work/BankRows.h).
 std::uint8_t DrawingValue();

@@ -29,11 +29,12 @@ const Rect& BankInCanvas(int bank)
     return editor.bankRects[static_cast<std::size_t>(bank)];
 }
 
-Rect RegionInCanvas()
+void StrikeOut(platform::ClickLabel* label, bool struck)
 {
-    const Rect& bank = BankInCanvas(editor.bank);
-    const Rect& r = editor.region;
-    return {bank.left + r.left, bank.top + r.top, bank.left + r.right, bank.top + r.bottom};
+    if (!label) return;
+    QFont font = label->font();
+    font.setStrikeOut(struck);
+    label->setFont(font);
 }
 
 void HidePanelsOfExtendedMode()
@@ -68,19 +69,10 @@ void ShowPaletteChoices()
 void SetExtendedMode(bool on)
 {
     editor.extended = on;
-    for (std::size_t i = 0; i < kToolTable.size(); ++i) {
-        platform::ClickLabel* label = mainWindowParts.toolLabels[i];
-        if (!label || kToolTable[i].plainUse == PlainUse::Acts) continue;
-        QFont font = label->font();
-        font.setStrikeOut(!on);
-        label->setFont(font);
-    }
+    for (std::size_t i = 0; i < kToolTable.size(); ++i)
+        if (kToolTable[i].plainUse != PlainUse::Acts) StrikeOut(mainWindowParts.toolLabels[i], !on);
     // MAP opens the map window, which is extended mode's.
-    if (platform::ClickLabel* map = mainWindowParts.commandLabels[3]) {
-        QFont font = map->font();
-        font.setStrikeOut(!on);
-        map->setFont(font);
-    }
+    StrikeOut(mainWindowParts.commandLabels[3], !on);
     if (!on) {
         if (RowOf(editor.tool).plainUse != PlainUse::Acts) {
             editor.tool = Tool::Dot;
@@ -134,7 +126,7 @@ void ShowToolPanelsAnew()
 void TurnRegion(Turn turn)
 {
     if (!RegionHasPixels()) return;
-    if (!TurnPixels(editor.canvas, kCanvasSide, RegionInCanvas(), turn)) return;
+    if (!TurnPixels(editor.canvas, kCanvasSide, CurrentBankCellsInCanvas(editor.region), turn)) return;
     RepaintPanes();
 }
 

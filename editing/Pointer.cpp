@@ -115,12 +115,6 @@ Rect StretchTarget(const ZoomPoint& p)
     return {std::min(ax, p.bx), std::min(ay, p.by), std::max(ax, p.bx), std::max(ay, p.by)};
 }
 
-Rect InCanvas(const Rect& cells)
-{
-    const Rect& bank = CurrentBank();
-    return {bank.left + cells.left, bank.top + cells.top, bank.left + cells.right, bank.top + cells.bottom};
-}
-
 void PickColour(std::uint8_t value)
 {
     editor.paletteBase = value & 0xF0;
@@ -274,7 +268,8 @@ void FinishElastic(const ZoomPoint& p)
     const Rect target = StretchTarget(p);
     if (target.width() <= 0 || target.height() <= 0 || !RegionHasPixels()) return;
     editor.undoCount = 0;
-    StretchPixels(editor.canvas, kCanvasSide, InCanvas(editor.region), InCanvas(target), CurrentBank(), &LogPixel);
+    StretchPixels(editor.canvas, kCanvasSide, CurrentBankCellsInCanvas(editor.region), CurrentBankCellsInCanvas(target),
+                  CurrentBank(), &LogPixel);
     UnmarkRegion();
 }
 
